@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PrinterPage.h"
+
+namespace pelmora {
+
+// The print job of a run: its header, its entries, and sending or discarding it.
+class PrintJob {
+public:
+    explicit PrintJob(PrintDevice &device);
+
+    // Title and "Good Luck !!!" 1440 twips in from the left and the top, then an empty line.
+    void begin();
+    // One game's entry, then an empty line.
+    void addEntry(const PrintedEntry &entry);
+    // EndDoc.
+    PrintOutcome send();
+    // KillDoc.
+    void discard();
+
+    bool hasOpenDocument() const;
+
+private:
+    PrinterPage m_page;
+};
+
+} // namespace pelmora

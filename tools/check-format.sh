@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of the project is not formatted by .clang-format.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+[[ ${#files[@]} -eq 0 ]] && exit 0
+clang-format --dry-run --Werror "${files[@]}"
+echo "format check: ${#files[@]} files formatted"
