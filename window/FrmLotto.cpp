@@ -1,11 +1,310 @@
 #include "FrmLotto.h"
 
+#include "AboutText.h"
+#include "Centring.h"
+#include "ClientArea.h"
+#include "CountBox.h"
+#include "DrawGame.h"
+#include "GameRule.h"
+#include "ResultText.h"
+#include "Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+
 namespace pelmora {
 
-FrmLotto::FrmLotto(RandomSource &, PrintDevice &, QWidget *parent)
-    : QMainWindow(parent)
+namespace {
+
+const qint16 fullLimit = ruleFor(GameKind::Lotto).mostGamesPerRun;
+const qint16 pick10Limit = ruleFor(GameKind::Pick10).mostGamesPerRun;
+const QString windowTitleText = QStringLiteral("Pelmora New Dari for Windows 95");
+
+QString toQString(const std::string &text)
 {
-    setObjectName(QStringLiteral("frmLotto"));
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *parent)
+    : QMainWindow(parent)
+    , m_random(random)
+    , m_printJob(printDevice)
+    , m_clientArea(new ClientArea(this))
+    , m_board(*m_clientArea)
+{
+    defineControls();
+    defineMenus();
+    defineTabOrder();
+    connectHandlers();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    cmdDoQuickPick->setFocus();
+    Form_Load();
+}
+
+FrmLotto::~FrmLotto() = default;
+
+void FrmLotto::connectHandlers()
+{
+    connect(m_gameButtons, &QButtonGroup::idClicked, this, &FrmLotto::gameChosen);
+    connect(hsbHowMany, &QScrollBar::valueChanged, this, &FrmLotto::hsbHowMany_Change);
+    connect(hsbHowMany, &QScrollBar::sliderMoved, this, &FrmLotto::hsbHowMany_Scroll);
+    connect(cmdDoQuickPick, &QPushButton::clicked, this, &FrmLotto::cmdDoQuickPick_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &FrmLotto::cmdPrint_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &FrmLotto::cmdClear_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &FrmLotto::cmdExit_Click);
+    connect(mnuPrintOff, &QAction::triggered, this, &FrmLotto::mnuPrintOff_Click);
+    connect(mnuPrintOn, &QAction::triggered, this, &FrmLotto::mnuPrintOn_Click);
+    connect(mnuExit, &QAction::triggered, this, &FrmLotto::mnuExit_Click);
+    connect(mnuAbout, &QAction::triggered, this, &FrmLotto::mnuAbout_Click);
+    // The cancel button: Esc clicks Exit in every state of the window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdExit, &QPushButton::click);
+}
+
+// The default button: Enter clicks Do Quick Picks while it is enabled, unless another command
+// button has the focus and takes the key itself.
+void FrmLotto::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && cmdDoQuickPick->isEnabled()) {
+        cmdDoQuickPick->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void FrmLotto::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+// ---- Startup ----------------------------------------------------------------------------
+
+void FrmLotto::Form_Load()
+{
+    const QScreen &screen = *this->screen();
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const QSize outer = frameGeometry().size();
+    const WindowPlacement placement
+        = centredPlacement(pixelsToTwips(screen.geometry().width(), dpiX),
+            pixelsToTwips(screen.geometry().height(), dpiY), pixelsToTwips(outer.width(), dpiX),
+            pixelsToTwips(outer.height(), dpiY));
+    const QPoint screenOrigin = screen.geometry().topLeft();
+    move(x(), screenOrigin.y() + twipsToPixels(placement.top, dpiY));
+    move(screenOrigin.x() + twipsToPixels(placement.left, dpiX), y());
+}
+
+// ---- Game choice and game count ---------------------------------------------------------
+
+void FrmLotto::gameChosen(int id)
+{
+    static constexpr std::array handlers { &FrmLotto::opt6_Click, &FrmLotto::opt5_Click,
+        &FrmLotto::Opt4_Click, &FrmLotto::opt3_Click, &FrmLotto::opt10_Click };
+    (this->*handlers.at(static_cast<std::size_t>(id)))();
+}
+
+void FrmLotto::opt10_Click()
+{
+    lowerTheLimit();
+}
+void FrmLotto::opt6_Click()
+{
+    raiseTheLimit();
+}
+void FrmLotto::opt5_Click()
+{
+    raiseTheLimit();
+}
+void FrmLotto::Opt4_Click()
+{
+    raiseTheLimit();
+}
+void FrmLotto::opt3_Click()
+{
+    raiseTheLimit();
+}
+
+// A maximum set below the value brings the value down with it, reported as a change.
+void FrmLotto::lowerTheLimit()
+{
+    if (hsbHowMany->maximum() == fullLimit)
+        hsbHowMany->setMaximum(pick10Limit);
+}
+
+void FrmLotto::raiseTheLimit()
+{
+    if (hsbHowMany->maximum() == pick10Limit)
+        hsbHowMany->setMaximum(fullLimit);
+}
+
+void FrmLotto::hsbHowMany_Change()
+{
+    echoTheCount();
+}
+void FrmLotto::hsbHowMany_Scroll()
+{
+    echoTheCount();
+}
+
+// While the thumb is dragged, its position is the count it shows.
+void FrmLotto::echoTheCount()
+{
+    txtHowMany->setText(toQString(numberText(hsbHowMany->sliderPosition())));
+}
+
+// ---- The quick-pick run -----------------------------------------------------------------
+
+void FrmLotto::cmdDoQuickPick_Click()
+{
+    const auto gameCount = static_cast<qint16>(hsbHowMany->value());
+    qint16 gameCounter = 1;
+    m_board.setLineCount(0);
+    setRunInputsEnabled(false);
+    if (printingIsOn())
+        m_printJob.begin();
+    else
+        cmdPrint->setEnabled(false);
+    if (const std::optional<GameKind> kind = chosenGame()) {
+        while (gameCounter <= gameCount) {
+            ++gameCounter;
+            playOneGame(*kind);
+        }
+    }
+    cmdClear->setEnabled(true);
+    if (printingIsOn())
+        cmdPrint->setEnabled(true);
+}
+
+// The inputs that could change a run, in the order a run disables them and Clear enables them.
+void FrmLotto::setRunInputsEnabled(bool enabled)
+{
+    for (QRadioButton *button : { opt6, opt5, Opt4, opt3, opt10 })
+        button->setEnabled(enabled);
+    hsbHowMany->setEnabled(enabled);
+    mnuPrintOn->setEnabled(enabled);
+    mnuPrintOff->setEnabled(enabled);
+    cmdDoQuickPick->setEnabled(enabled);
+}
+
+// The first option button that is on, in catalogue order.
+std::optional<GameKind> FrmLotto::chosenGame() const
+{
+    for (const GameRule &rule : gameCatalogue) {
+        if (m_gameButtons->button(int(rule.kind))->isChecked())
+            return rule.kind;
+    }
+    return std::nullopt;
+}
+
+void FrmLotto::playOneGame(GameKind kind)
+{
+    const DrawnGame numbers = drawGame(kind, m_random);
+    const qint16 line = m_board.lineCount();
+    m_board.addResultLine(kind);
+    m_board.setLineCaption(line, toQString(resultCaption(kind, numbers)));
+    if (printingIsOn())
+        m_printJob.addEntry(printedEntry(kind, static_cast<qint16>(line + 1), numbers));
+    m_board.raiseLineCount();
+}
+
+// ---- Commands and menus -----------------------------------------------------------------
+
+void FrmLotto::cmdClear_Click()
+{
+    m_printJob.discard();
+    cmdPrint->setEnabled(false);
+    cmdClear->setEnabled(false);
+    m_board.removeLines();
+    setRunInputsEnabled(true);
+    m_board.applyClearedWidthRule();
+}
+
+void FrmLotto::cmdExit_Click()
+{
+    m_printJob.discard();
+    endTheProgram();
+}
+
+void FrmLotto::mnuExit_Click()
+{
+    m_printJob.discard();
+    endTheProgram();
+}
+
+void FrmLotto::Form_Unload()
+{
+    m_printJob.discard();
+}
+
+void FrmLotto::endTheProgram()
+{
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void FrmLotto::mnuAbout_Click()
+{
+    QMessageBox box(
+        QMessageBox::Information, aboutTitle(), aboutTextAsShown(), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// ---- Printing ---------------------------------------------------------------------------
+
+void FrmLotto::cmdPrint_Click()
+{
+    cmdClear->setEnabled(false);
+    const PrintOutcome outcome = m_printJob.send();
+    cmdClear->setEnabled(true);
+    if (!outcome.sent())
+        warnNothingPrinted(outcome.reason);
+}
+
+void FrmLotto::mnuPrintOn_Click()
+{
+    mnuPrintOff->setChecked(false);
+    mnuPrintOn->setChecked(true);
+}
+
+void FrmLotto::mnuPrintOff_Click()
+{
+    m_printJob.discard();
+    mnuPrintOn->setChecked(false);
+    mnuPrintOff->setChecked(true);
+}
+
+bool FrmLotto::printingIsOn() const
+{
+    return mnuPrintOn->isChecked();
+}
+
+// A document the printer did not take stays in the print job, so Print can send it later.
+void FrmLotto::warnNothingPrinted(const QString &reason)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitleText,
+        QStringLiteral("Nothing was printed.\n\n%1\n\nThe games are kept: press Print again once "
+                       "a printer is ready.")
+            .arg(reason),
+        QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("printWarning"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace pelmora

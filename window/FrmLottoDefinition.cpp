@@ -1,0 +1,198 @@
+// The window definition: the controls with their captions, places, looks and first states,
+// the menu tree and the tab order.
+
+#include "FrmLotto.h"
+
+#include "ClientArea.h"
+#include "CountBox.h"
+#include "GameRule.h"
+#include "Twips.h"
+#include "WindowColours.h"
+#include "WindowFont.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace pelmora {
+
+namespace {
+
+constexpr TwipsRect clientAreaSize { 0.0F, 0.0F, 9480.0F, 6180.0F };
+constexpr qint16 gameCountMinimum = 1;
+constexpr qint16 gameCountStart = 1;
+
+template<typename Control>
+Control *makeControl(QWidget &parent, const char *name, const TwipsRect &place)
+{
+    auto *control = new Control(&parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(pixelRect(place.toRectF(), parent));
+    control->setProperty("twips", place.toRectF());
+    return control;
+}
+
+QRadioButton *makeOptionButton(QWidget &parent, GameKind kind, const TwipsRect &place)
+{
+    const GameRule &rule = ruleFor(kind);
+    auto *button = makeControl<QRadioButton>(parent, rule.optionButton.data(), place);
+    button->setText(QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size())));
+    QPalette palette = button->palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        palette.setColor(group, QPalette::Window, optionBackColour);
+        palette.setColor(group, QPalette::Button, optionBackColour);
+    }
+    palette.setColor(QPalette::WindowText, optionTextColour);
+    palette.setColor(QPalette::ButtonText, optionTextColour);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+    return button;
+}
+
+QPushButton *makeCommandButton(
+    QWidget &parent, const char *name, const QString &caption, const TwipsRect &place)
+{
+    auto *button = makeControl<QPushButton>(parent, name, place);
+    button->setText(caption);
+    // Enter clicks the command button that has the focus, as in a dialog.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLabel *makeHeading(
+    QWidget &parent, const char *name, const QString &caption, const TwipsRect &place)
+{
+    auto *label = makeControl<QLabel>(parent, name, place);
+    label->setText(caption);
+    label->setTextFormat(Qt::PlainText);
+    styleBorderedLabel(*label, headingTextColour, Qt::AlignCenter);
+    label->setEnabled(false);
+    return label;
+}
+
+CountBox *makeCountBox(QWidget &parent, const TwipsRect &place)
+{
+    auto *box = makeControl<CountBox>(parent, "txtHowMany", place);
+    QPalette palette = box->palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    box->setPalette(palette);
+    box->setText(QStringLiteral("1\r\n"));
+    box->setEnabled(false);
+    return box;
+}
+
+QScrollBar *makeGameCountBar(QWidget &parent, const TwipsRect &place)
+{
+    auto *bar = makeControl<QScrollBar>(parent, "hsbHowMany", place);
+    bar->setOrientation(Qt::Horizontal);
+    bar->setRange(gameCountMinimum, ruleFor(GameKind::Lotto).mostGamesPerRun);
+    bar->setValue(gameCountStart);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    // The value changes when the thumb is let go; while it is dragged, the thumb is
+    // reported on its own.
+    bar->setTracking(false);
+    return bar;
+}
+
+QAction *makeAction(QMenu &menu, const char *name, const QString &caption)
+{
+    QAction *action = menu.addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QMenu *makeMenu(QMenuBar &bar, const char *name, const QString &title)
+{
+    QMenu *menu = bar.addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+} // namespace
+
+void FrmLotto::defineControls()
+{
+    setObjectName(QStringLiteral("frmLotto"));
+    setWindowTitle(QStringLiteral("Pelmora New Dari for Windows 95"));
+    setWindowIcon(QIcon(QStringLiteral(":/pelmora/pelmora.png")));
+    setCentralWidget(m_clientArea);
+    m_clientArea->setObjectName(QStringLiteral("clientArea"));
+    m_clientArea->setFixedSize(pixelRect(clientAreaSize.toRectF(), *m_clientArea).size());
+    m_clientArea->setFont(windowFont());
+
+    QWidget &area = *m_clientArea;
+    opt10 = makeOptionButton(area, GameKind::Pick10, { 120, 2640, 1335, 375 });
+    Opt4 = makeOptionButton(area, GameKind::Win4, { 120, 1680, 1335, 375 });
+    cmdClear
+        = makeCommandButton(area, "cmdClear", QStringLiteral("&Clear"), { 5640, 5520, 1695, 495 });
+    cmdClear->setEnabled(false);
+    cmdPrint
+        = makeCommandButton(area, "cmdPrint", QStringLiteral("&Print"), { 2160, 5520, 1695, 495 });
+    cmdPrint->setEnabled(false);
+    hsbHowMany = makeGameCountBar(area, { 6480, 120, 2775, 375 });
+    txtHowMany = makeCountBox(area, { 5880, 120, 495, 360 });
+    cmdExit
+        = makeCommandButton(area, "cmdExit", QStringLiteral("E&xit"), { 7560, 5520, 1695, 495 });
+    cmdDoQuickPick = makeCommandButton(
+        area, "cmdDoQuickPick", QStringLiteral("Do &Quick Picks"), { 240, 5520, 1695, 495 });
+    cmdDoQuickPick->setDefault(true);
+    opt3 = makeOptionButton(area, GameKind::Numbers, { 120, 2160, 1335, 375 });
+    opt5 = makeOptionButton(area, GameKind::Take5, { 120, 1200, 1335, 375 });
+    opt6 = makeOptionButton(area, GameKind::Lotto, { 120, 720, 1335, 375 });
+    opt6->setChecked(true);
+    lblHowMany = makeHeading(
+        area, "lblHowMany", QStringLiteral("How Many Games?"), { 3720, 120, 2055, 375 });
+    lblWhatType = makeHeading(
+        area, "lblWhatType", QStringLiteral("What Type Quick Pick?"), { 120, 120, 2535, 375 });
+
+    m_gameButtons = new QButtonGroup(this);
+    for (QRadioButton *button : { opt6, opt5, Opt4, opt3, opt10 })
+        m_gameButtons->addButton(button);
+    m_gameButtons->setId(opt6, int(GameKind::Lotto));
+    m_gameButtons->setId(opt5, int(GameKind::Take5));
+    m_gameButtons->setId(Opt4, int(GameKind::Win4));
+    m_gameButtons->setId(opt3, int(GameKind::Numbers));
+    m_gameButtons->setId(opt10, int(GameKind::Pick10));
+}
+
+void FrmLotto::defineMenus()
+{
+    QMenuBar &bar = *menuBar();
+    mnuPelmora = makeMenu(bar, "mnuPelmora", QStringLiteral("Pelmora"));
+    mnuPrintOptions = mnuPelmora->addMenu(QStringLiteral("Printing Options"));
+    mnuPrintOptions->setObjectName(QStringLiteral("mnuPrintOptions"));
+    mnuPrintOptions->menuAction()->setObjectName(QStringLiteral("mnuPrintOptions"));
+    mnuPrintOff = makeAction(*mnuPrintOptions, "mnuPrintOff", QStringLiteral("Printing Off"));
+    mnuPrintOff->setCheckable(true);
+    mnuPrintOff->setChecked(true);
+    mnuPrintOn = makeAction(*mnuPrintOptions, "mnuPrintOn", QStringLiteral("Printing On"));
+    mnuPrintOn->setCheckable(true);
+    mnuSeparator = mnuPelmora->addSeparator();
+    mnuSeparator->setObjectName(QStringLiteral("mnuSeparator"));
+    mnuExit = makeAction(*mnuPelmora, "mnuExit", QStringLiteral("E&xit"));
+    mnuHelp = makeMenu(bar, "mnuHelp", QStringLiteral("Help"));
+    mnuAbout = makeAction(*mnuHelp, "mnuAbout", QStringLiteral("&About Pelmora"));
+}
+
+// Tab indexes 0 to 13; the labels and the disabled count box never take the focus.
+void FrmLotto::defineTabOrder()
+{
+    const QList<QWidget *> byTabIndex { cmdDoQuickPick, cmdPrint, cmdClear, cmdExit, opt6, opt5,
+        opt3, lblWhatType, lblHowMany, txtHowMany, &m_board.elementZero(), hsbHowMany, Opt4,
+        opt10 };
+    for (qsizetype index = 1; index < byTabIndex.size(); ++index)
+        setTabOrder(byTabIndex[index - 1], byTabIndex[index]);
+    for (QLabel *label : { lblWhatType, lblHowMany })
+        label->setFocusPolicy(Qt::NoFocus);
+}
+
+} // namespace pelmora

@@ -1,0 +1,186 @@
+#include "ResultBoard.h"
+
+#include "GameRule.h"
+#include "Twips.h"
+#include "WindowColours.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr TwipsRect elementZeroAtCreation { 1560.0F, 720.0F, 3735.0F, 375.0F };
+constexpr float secondColumnLeft = 5520.0F;
+constexpr float firstLineTop = 720.0F;
+constexpr double linePitch = 480.0;
+constexpr qint16 linesPerColumn = 10;
+constexpr float widenedWidth = 6510.0F;
+constexpr float widthAfterWidenedBoard = 3255.0F;
+
+QString elementName(qint16 index)
+{
+    return QStringLiteral("lblSet_%1").arg(index);
+}
+
+// Every line of the board, element 0 included, comes from here.
+QLabel *makeBoardLabel(QWidget &parent, qint16 index)
+{
+    auto *label = new QLabel(&parent);
+    label->setObjectName(elementName(index));
+    label->setAccessibleName(QStringLiteral("Result line %1").arg(index + 1));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void copyLook(const QLabel &from, QLabel &to)
+{
+    to.setFont(from.font());
+    to.setPalette(from.palette());
+    to.setAutoFillBackground(from.autoFillBackground());
+    to.setStyleSheet(from.styleSheet());
+    to.setFrameStyle(from.frameStyle());
+    to.setLineWidth(from.lineWidth());
+    to.setAlignment(from.alignment());
+    to.setIndent(from.indent());
+    to.setEnabled(from.isEnabled());
+    to.setText(from.text());
+}
+
+float below(const TwipsRect &place)
+{
+    return static_cast<float>(static_cast<double>(place.top) + linePitch);
+}
+
+} // namespace
+
+void styleBorderedLabel(QLabel &label, const QColor &textColour, Qt::Alignment alignment)
+{
+    // A style sheet, unlike the palette, keeps the colours of a disabled label.
+    label.setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; "
+                                       "border: 1px solid black; padding-left: 1px; }")
+                            .arg(labelBackColour.name(), textColour.name()));
+    label.setAlignment(alignment);
+}
+
+ResultBoard::ResultBoard(QWidget &clientArea)
+    : m_clientArea(clientArea)
+{
+    QLabel *zero = makeBoardLabel(clientArea, 0);
+    styleBorderedLabel(*zero, lineTextColour, Qt::AlignLeft | Qt::AlignVCenter);
+    zero->setEnabled(false);
+    zero->hide();
+    m_elements.push_back({ nullptr, zero, {} });
+    setPlace(m_elements.front(), elementZeroAtCreation);
+}
+
+void ResultBoard::addResultLine(GameKind kind)
+{
+    const qint16 index = intLineCount;
+    if (index == 0) {
+        Element &zero = elementAt(0);
+        if (const auto width = ruleFor(kind).lineZeroWidth)
+            setPlace(zero, { zero.place.left, zero.place.top, *width, zero.place.height });
+        zero.label->show();
+        return;
+    }
+    createElement(index);
+    placeCreatedElement(index, kind);
+    elementAt(index).label->show();
+}
+
+void ResultBoard::setLineCaption(qint16 index, const QString &text)
+{
+    elementAt(index).label->setText(text);
+}
+
+void ResultBoard::clearBoard()
+{
+    removeLines();
+    applyClearedWidthRule();
+}
+
+void ResultBoard::removeLines()
+{
+    while (intLineCount != 0) {
+        --intLineCount;
+        if (intLineCount == 0)
+            break;
+        removeElement(intLineCount);
+    }
+    QLabel &zero = *elementAt(0).label;
+    zero.setText(QString());
+    zero.hide();
+}
+
+void ResultBoard::applyClearedWidthRule()
+{
+    Element &zero = elementAt(0);
+    if (zero.place.width == widenedWidth)
+        setPlace(
+            zero, { zero.place.left, zero.place.top, widthAfterWidenedBoard, zero.place.height });
+}
+
+qint16 ResultBoard::elementCount() const
+{
+    return static_cast<qint16>(m_elements.size());
+}
+
+const QLabel &ResultBoard::element(qint16 index) const
+{
+    return *m_elements.at(static_cast<std::size_t>(index)).label;
+}
+
+TwipsRect ResultBoard::placeOf(qint16 index) const
+{
+    return m_elements.at(static_cast<std::size_t>(index)).place;
+}
+
+ResultBoard::Element &ResultBoard::elementAt(qint16 index)
+{
+    return m_elements.at(static_cast<std::size_t>(index));
+}
+
+// A new element is a copy of element 0 as it stands now, hidden until it is placed.
+void ResultBoard::createElement(qint16 index)
+{
+    const Element &zero = elementAt(0);
+    std::unique_ptr<QLabel> label(makeBoardLabel(m_clientArea, index));
+    copyLook(*zero.label, *label);
+    label->hide();
+    QLabel *const shown = label.get();
+    const TwipsRect place = zero.place;
+    m_elements.push_back({ std::move(label), shown, {} });
+    setPlace(m_elements.back(), place);
+}
+
+void ResultBoard::placeCreatedElement(qint16 index, GameKind kind)
+{
+    Element &element = elementAt(index);
+    const TwipsRect previous = elementAt(static_cast<qint16>(index - 1)).place;
+    TwipsRect place = element.place;
+    const bool twoColumns = ruleFor(kind).arrangement == BoardArrangement::TwoColumnsOfTen;
+    if (twoColumns && index == linesPerColumn) {
+        place.left = secondColumnLeft;
+        place.top = firstLineTop;
+    } else if (twoColumns && index > linesPerColumn) {
+        place.left = secondColumnLeft;
+        place.top = below(previous);
+    } else {
+        place.top = below(previous);
+    }
+    setPlace(element, place);
+}
+
+void ResultBoard::removeElement(qint16 index)
+{
+    // Only the last element is ever removed, so the indexes stay dense.
+    Q_ASSERT(index == elementCount() - 1);
+    m_elements.erase(m_elements.begin() + index);
+}
+
+void ResultBoard::setPlace(Element &element, const TwipsRect &place)
+{
+    element.place = place;
+    element.label->setGeometry(pixelRect(place.toRectF(), m_clientArea));
+}
+
+} // namespace pelmora
