@@ -1,6 +1,7 @@
 #include "ClientArea.h"
 
 #include "WindowColours.h"
+#include "WindowFont.h"
 
 #include <QPainter>
 
@@ -11,6 +12,8 @@ ClientArea::ClientArea(QWidget *parent)
     , m_picture(QStringLiteral(":/pelmora/background.png"))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Every control takes the window's face; the menu bar keeps the platform's menu font.
+    setFont(windowFont());
 }
 
 void ClientArea::paintEvent(QPaintEvent *)

@@ -8,7 +8,6 @@
 #include "GameRule.h"
 #include "Twips.h"
 #include "WindowColours.h"
-#include "WindowFont.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -127,7 +126,6 @@ void FrmLotto::defineControls()
     setCentralWidget(m_clientArea);
     m_clientArea->setObjectName(QStringLiteral("clientArea"));
     m_clientArea->setFixedSize(pixelRect(clientAreaSize.toRectF(), *m_clientArea).size());
-    m_clientArea->setFont(windowFont());
 
     QWidget &area = *m_clientArea;
     opt10 = makeOptionButton(area, GameKind::Pick10, { 120, 2640, 1335, 375 });
@@ -183,16 +181,17 @@ void FrmLotto::defineMenus()
     mnuAbout = makeAction(*mnuHelp, "mnuAbout", QStringLiteral("&About Pelmora"));
 }
 
-// Tab indexes 0 to 13; the labels and the disabled count box never take the focus.
+// The tab indexes run 0 to 13; the labels (7, 8 and 10) never take the focus, so the chain
+// holds the other controls in that order.
 void FrmLotto::defineTabOrder()
 {
+    hsbHowMany->setFocusPolicy(Qt::StrongFocus);
+    for (QLabel *label : { lblWhatType, lblHowMany, &m_board.elementZero() })
+        label->setFocusPolicy(Qt::NoFocus);
     const QList<QWidget *> byTabIndex { cmdDoQuickPick, cmdPrint, cmdClear, cmdExit, opt6, opt5,
-        opt3, lblWhatType, lblHowMany, txtHowMany, &m_board.elementZero(), hsbHowMany, Opt4,
-        opt10 };
+        opt3, txtHowMany, hsbHowMany, Opt4, opt10 };
     for (qsizetype index = 1; index < byTabIndex.size(); ++index)
         setTabOrder(byTabIndex[index - 1], byTabIndex[index]);
-    for (QLabel *label : { lblWhatType, lblHowMany })
-        label->setFocusPolicy(Qt::NoFocus);
 }
 
 } // namespace pelmora
