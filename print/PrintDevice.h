@@ -11,6 +11,8 @@ struct PrinterMetrics {
     double averageCharWidth = 0; // one tab column
     double lineHeight = 0;
     double printableHeight = 0; // text below this starts a new page
+
+    friend bool operator==(const PrinterMetrics &, const PrinterMetrics &) = default;
 };
 
 // What became of a document handed to a device.

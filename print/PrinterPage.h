@@ -1,15 +1,18 @@
 #pragma once
 
+#include "PageLayout.h"
 #include "PrintDevice.h"
 #include "PrintItem.h"
 #include "PrintedDocument.h"
 
-#include <optional>
+#include <vector>
 
 namespace pelmora {
 
 // The page-description object of the default printer. The first output after start, or after a
-// document was ended or discarded, opens a new document on a new first page.
+// document was ended or discarded, opens a new document on a new first page. Positions are in
+// twips from the printable area's left and top edges; text that would pass the bottom of the
+// printable area goes on a new page, as far down as the document started.
 class PrinterPage {
 public:
     explicit PrinterPage(PrintDevice &device);
@@ -28,7 +31,9 @@ public:
     void printEmptyLine();
 
     // Sends the open document as one job; with none open, does nothing and reports Sent.
-    // A document the device could not take stays open, so that it can be sent again.
+    // A document the device could not take stays open, so that it can be sent again. When the
+    // device measures differently than when the document opened (another default printer), the
+    // document is laid out again with the device's metrics before it goes.
     PrintOutcome endDoc();
     // Throws the open document away; with none open, does nothing.
     void killDoc();
@@ -36,7 +41,13 @@ public:
     bool hasOpenDocument() const;
 
 private:
-    // ... implementation state
+    void take(PageStep step);
+    void forgetDocument();
+
+    PrintDevice &m_device;
+    // Everything written since the last document ended, and where it stands on the pages.
+    std::vector<PageStep> m_steps;
+    PageLayout m_layout;
 };
 
 } // namespace pelmora

@@ -1,0 +1,48 @@
+#include "PrintJob.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr double headerIndentTwips = 1440;
+
+} // namespace
+
+PrintJob::PrintJob(PrintDevice &device)
+    : m_page(device)
+{
+}
+
+void PrintJob::begin()
+{
+    m_page.setCurrentX(headerIndentTwips);
+    m_page.setCurrentY(headerIndentTwips);
+    m_page.printLine(QStringLiteral("Pelmora New Dari for Windows 95"));
+    // The title line went back to the left edge; the second line needs its own indent.
+    m_page.setCurrentX(headerIndentTwips);
+    m_page.printLine(QStringLiteral("Good Luck !!!"));
+    m_page.printEmptyLine();
+}
+
+void PrintJob::addEntry(const PrintedEntry &entry)
+{
+    m_page.printLine(entry);
+    m_page.printEmptyLine();
+}
+
+PrintOutcome PrintJob::send()
+{
+    return m_page.endDoc();
+}
+
+void PrintJob::discard()
+{
+    m_page.killDoc();
+}
+
+bool PrintJob::hasOpenDocument() const
+{
+    return m_page.hasOpenDocument();
+}
+
+} // namespace pelmora
