@@ -98,6 +98,8 @@ QScrollBar *makeGameCountBar(QWidget &parent, const TwipsRect &place)
     // The value changes when the thumb is let go; while it is dragged, the thumb is
     // reported on its own.
     bar->setTracking(false);
+    // Right and Page Up raise the count (Qt's scroll bars invert the keys by default).
+    bar->setInvertedControls(false);
     return bar;
 }
 

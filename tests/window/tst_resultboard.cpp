@@ -1,0 +1,179 @@
+// The result board: where each line stands, the copy of element 0, clearing, and the width
+// of line 0 from one run to the next.
+
+#include "ClientArea.h"
+#include "ResultBoard.h"
+
+#include <QTest>
+
+using namespace pelmora;
+
+Q_DECLARE_METATYPE(pelmora::GameKind)
+
+namespace {
+
+// A board on its own client area, filled the way a run fills it.
+struct Board {
+    ClientArea area;
+    ResultBoard board { area };
+
+    void fill(GameKind kind, int lines)
+    {
+        for (int line = 0; line < lines; ++line) {
+            const qint16 index = board.lineCount();
+            board.addResultLine(kind);
+            board.setLineCaption(index, QStringLiteral("line %1").arg(index));
+            board.raiseLineCount();
+        }
+    }
+};
+
+} // namespace
+
+class ResultBoardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linesStandInTheirColumns_data();
+    void linesStandInTheirColumns();
+    void aNewLineIsACopyOfLineZeroAsItStands();
+    void clearRemovesFromTheLastLineDown_data();
+    void clearRemovesFromTheLastLineDown();
+    void widthOfLineZeroCarriesOver_data();
+    void widthOfLineZeroCarriesOver();
+};
+
+void ResultBoardTest::linesStandInTheirColumns_data()
+{
+    QTest::addColumn<GameKind>("kind");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<float>("width");
+    QTest::addColumn<bool>("twoColumns");
+    QTest::newRow("Lotto 20") << GameKind::Lotto << 20 << 3735.0F << true;
+    QTest::newRow("Take 5 20") << GameKind::Take5 << 20 << 3735.0F << true;
+    QTest::newRow("Win 4 11") << GameKind::Win4 << 11 << 3735.0F << true;
+    QTest::newRow("Numbers 10") << GameKind::Numbers << 10 << 3735.0F << true;
+    QTest::newRow("Pick 10 10") << GameKind::Pick10 << 10 << 6510.0F << false;
+    QTest::newRow("Lotto 1") << GameKind::Lotto << 1 << 3735.0F << true;
+    QTest::newRow("Pick 10 1") << GameKind::Pick10 << 1 << 6510.0F << false;
+}
+
+void ResultBoardTest::linesStandInTheirColumns()
+{
+    QFETCH(GameKind, kind);
+    QFETCH(int, lines);
+    QFETCH(float, width);
+    QFETCH(bool, twoColumns);
+
+    Board b;
+    b.area.show();
+    b.fill(kind, lines);
+    QCOMPARE(b.board.lineCount(), lines);
+    QCOMPARE(b.board.elementCount(), lines);
+    for (qint16 index = 0; index < lines; ++index) {
+        const bool second = twoColumns && index >= 10;
+        const float left = second ? 5520.0F : 1560.0F;
+        const float top = 720.0F + 480.0F * float(second ? index - 10 : index);
+        QCOMPARE(b.board.placeOf(index), (TwipsRect { left, top, width, 375.0F }));
+        const QLabel &line = b.board.element(index);
+        QCOMPARE(line.geometry(), QRect(int(left / 15), int(top / 15), int(width / 15), 25));
+        QVERIFY(line.isVisible());
+        QCOMPARE(line.text(), QStringLiteral("line %1").arg(index));
+        QCOMPARE(line.objectName(), QStringLiteral("lblSet_%1").arg(index));
+        QVERIFY(!line.accessibleName().isEmpty());
+    }
+}
+
+void ResultBoardTest::aNewLineIsACopyOfLineZeroAsItStands()
+{
+    Board b;
+    b.area.show();
+    b.fill(GameKind::Lotto, 1);
+    b.board.addResultLine(GameKind::Take5);
+    const QLabel &zero = b.board.element(0);
+    const QLabel &copy = b.board.element(1);
+    QCOMPARE(copy.text(), zero.text()); // until its own caption is set
+    QCOMPARE(copy.font(), zero.font());
+    QCOMPARE(copy.styleSheet(), zero.styleSheet());
+    QCOMPARE(copy.alignment(), zero.alignment());
+    QCOMPARE(copy.isEnabled(), zero.isEnabled());
+    QCOMPARE(copy.textFormat(), Qt::PlainText);
+    QCOMPARE(b.board.placeOf(1).width, 3735.0F);
+    QCOMPARE(b.board.placeOf(1).left, 1560.0F);
+    QCOMPARE(b.board.placeOf(1).top, 1200.0F);
+}
+
+void ResultBoardTest::clearRemovesFromTheLastLineDown_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty board") << 0;
+    QTest::newRow("one line") << 1;
+    QTest::newRow("two lines") << 2;
+    QTest::newRow("twenty lines") << 20;
+}
+
+void ResultBoardTest::clearRemovesFromTheLastLineDown()
+{
+    QFETCH(int, lines);
+
+    Board b;
+    b.area.show();
+    b.fill(GameKind::Win4, lines);
+    QList<int> removed;
+    for (qint16 index = 1; index < b.board.elementCount(); ++index) {
+        connect(&b.board.element(index), &QObject::destroyed, this,
+            [&removed, index] { removed.append(index); });
+    }
+    b.board.clearBoard();
+
+    QList<int> expected;
+    for (int index = lines - 1; index >= 1; --index)
+        expected.append(index);
+    QCOMPARE(removed, expected);
+    QCOMPARE(b.board.lineCount(), 0);
+    QCOMPARE(b.board.elementCount(), 1);
+    QVERIFY(b.board.element(0).text().isEmpty());
+    QVERIFY(b.board.element(0).isHidden());
+    QCOMPARE(b.area.findChildren<QLabel *>().size(), 1);
+}
+
+void ResultBoardTest::widthOfLineZeroCarriesOver_data()
+{
+    // Each step is a run of three games of a kind, then Clear; the width is line 0's after the
+    // run and after the Clear.
+    QTest::addColumn<QList<GameKind>>("runs");
+    QTest::addColumn<QList<float>>("widths");
+    const auto L = GameKind::Lotto, T = GameKind::Take5, W = GameKind::Win4, N = GameKind::Numbers,
+               P = GameKind::Pick10;
+    QTest::newRow("Pick 10, Take 5, Lotto")
+        << QList { P, T, L } << QList { 6510.0F, 3255.0F, 3255.0F, 3255.0F, 3735.0F, 3735.0F };
+    QTest::newRow("Win 4 at start") << QList { W } << QList { 3735.0F, 3735.0F };
+    QTest::newRow("Pick 10 twice, Numbers")
+        << QList { P, P, N } << QList { 6510.0F, 3255.0F, 6510.0F, 3255.0F, 3255.0F, 3255.0F };
+    QTest::newRow("Lotto after Pick 10 sets 3735 again")
+        << QList { P, L, W } << QList { 6510.0F, 3255.0F, 3735.0F, 3735.0F, 3735.0F, 3735.0F };
+}
+
+void ResultBoardTest::widthOfLineZeroCarriesOver()
+{
+    QFETCH(QList<GameKind>, runs);
+    QFETCH(QList<float>, widths);
+
+    Board b;
+    QList<float> seen;
+    for (const GameKind kind : runs) {
+        b.fill(kind, 3);
+        for (qint16 index = 0; index < 3; ++index)
+            QCOMPARE(b.board.placeOf(index).width, b.board.placeOf(0).width);
+        seen.append(b.board.placeOf(0).width);
+        b.board.clearBoard();
+        seen.append(b.board.placeOf(0).width);
+    }
+    QCOMPARE(seen, widths);
+    // Clearing an empty board still applies the width rule and changes nothing else.
+    b.board.clearBoard();
+    QCOMPARE(b.board.placeOf(0).width, widths.last());
+}
+
+QTEST_MAIN(ResultBoardTest)
+#include "tst_resultboard.moc"
