@@ -1,9 +1,18 @@
+#include "ClockRandomSource.h"
 #include "FrmLotto.h"
+#include "SystemPrinterDevice.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pelmora"));
+    QApplication::setOrganizationName(QStringLiteral("Pelmora"));
+
+    pelmora::ClockRandomSource random;
+    pelmora::SystemPrinterDevice printer;
+    pelmora::FrmLotto window(random, printer);
+    window.show();
     return QApplication::exec();
 }
