@@ -20,6 +20,8 @@ struct PlacedText {
 struct PrintedDocument {
     QList<PlacedText> texts;
     int pageCount = 1;
+
+    friend bool operator==(const PrintedDocument &, const PrintedDocument &) = default;
 };
 
 } // namespace pelmora

@@ -1,0 +1,36 @@
+#include "SampleRun.h"
+
+#include "ResultText.h"
+
+namespace pelmora {
+
+PrintedEntry SampleGame::entry() const
+{
+    return printedEntry(kind, gameNumber, numbers);
+}
+
+const std::vector<SampleGame> &sampleGames()
+{
+    static const std::vector<SampleGame> games {
+        { "Lotto", GameKind::Lotto, 1, { 7, 23, 54, 1, 38, 12, 45 },
+            { QStringLiteral("          [Game 1 ]   7  - 23 - 54 - 1  - 38 - 12 S 45") } },
+        { "Take5", GameKind::Take5, 2, { 3, 39, 15, 22, 8 },
+            { QStringLiteral("          [Game 2 ]   3  - 39 - 15 - 22 - 8") } },
+        { "Win4", GameKind::Win4, 3, { 0, 7, 7, 2 },
+            { QStringLiteral("          [Game 3 ]   0  - 7  - 7  - 2") } },
+        { "Pick10", GameKind::Pick10, 4, { 80, 1, 44, 17, 62, 5, 33, 71, 29, 10 },
+            { QStringLiteral("          [Game 4 ]   80 - 1  - 44 - 17 - 62"),
+                QStringLiteral("                      5  - 33 - 71 - 29 - 10") } },
+        { "Numbers", GameKind::Numbers, 10, { 5, 0, 9 },
+            { QStringLiteral("          [Game 10]   5  - 0  - 9") } },
+    };
+    return games;
+}
+
+QStringList headerLines()
+{
+    return { QStringLiteral("          Pelmora New Dari for Windows 95"),
+        QStringLiteral("          Good Luck !!!"), QString() };
+}
+
+} // namespace pelmora

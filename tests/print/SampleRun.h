@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DrawGame.h"
+#include "GameKind.h"
+#include "PrintItem.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+
+// A drawn game and its printed entry as it comes out in a fixed-pitch font, one column a
+// character, column 1 at the left edge.
+struct SampleGame {
+    std::string name;
+    GameKind kind;
+    std::int16_t gameNumber;
+    DrawnGame numbers;
+    QStringList printedLines;
+
+    PrintedEntry entry() const;
+};
+
+// One game of each kind, Pick 10's two lines included, and a game number past 9.
+const std::vector<SampleGame> &sampleGames();
+
+// The header lines of a run's page in the same font: title and "Good Luck !!!" ten columns in
+// (1440 twips at 144 twips a column), then an empty line.
+QStringList headerLines();
+
+} // namespace pelmora
