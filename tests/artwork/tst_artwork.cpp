@@ -1,0 +1,232 @@
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRect>
+#include <QtTest>
+
+namespace {
+
+constexpr QRgb blueLight = 0xff0033cc; // RGB (0, 51, 204)
+constexpr QRgb blueDark = 0xff003399; // RGB (0, 51, 153)
+constexpr QRgb white = 0xffffffff;
+
+// Where the result lines lie over the picture; everything else is covered by controls or is
+// bare field.
+const QRect resultArea(104, 48, 449, 314);
+
+const QList<QRgb> standardSixteenColours { 0xff000000, 0xff800000, 0xff008000, 0xff808000,
+    0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
+    0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff };
+
+QString resource(const char *name)
+{
+    return QStringLiteral(PELMORA_RESOURCES_DIR "/") + QLatin1String(name);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct PngHeader {
+    int bitDepth = -1;
+    int colourType = -1;
+};
+
+// The first chunk of a PNG file is IHDR: width, height, bit depth, colour type, ...
+PngHeader pngHeader(const QByteArray &bytes)
+{
+    if (bytes.size() < 26 || !bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.mid(12, 4) != "IHDR")
+        return {};
+    return { static_cast<uchar>(bytes[24]), static_cast<uchar>(bytes[25]) };
+}
+
+int littleEndianWord(const QByteArray &bytes, int offset)
+{
+    return static_cast<uchar>(bytes[offset]) | static_cast<uchar>(bytes[offset + 1]) << 8;
+}
+
+bool isFieldBlue(QRgb colour)
+{
+    return colour == blueLight || colour == blueDark;
+}
+
+QString at(int x, int y)
+{
+    return QStringLiteral("pixel %1, %2").arg(x).arg(y);
+}
+
+// Where a pixel of the picture, white edge lines aside, breaks the field's pattern outside the
+// result area: a colour other than the two blues, or the same blue as its left or upper neighbour.
+QString firstFaultInField(const QImage &image)
+{
+    for (int y = 1; y < image.height(); ++y) {
+        for (int x = 1; x < image.width(); ++x) {
+            if (resultArea.contains(x, y))
+                continue;
+            const QRgb colour = image.pixel(x, y);
+            if (!isFieldBlue(colour))
+                return at(x, y) + QStringLiteral(" is not a field blue");
+            if ((x > 1 && image.pixel(x - 1, y) == colour)
+                || (y > 1 && image.pixel(x, y - 1) == colour))
+                return at(x, y) + QStringLiteral(" repeats its neighbour's blue");
+        }
+    }
+    return {};
+}
+
+// Where an icon pixel breaks its rows' rule: transparent above and below the flag, opaque and in
+// a standard colour in the flag's rows 4 to 27.
+QString firstFaultInIcon(const QImage &icon)
+{
+    for (int y = 0; y < icon.height(); ++y) {
+        const bool flagRow = y >= 4 && y <= 27;
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb pixel = icon.pixel(x, y);
+            if (qAlpha(pixel) != (flagRow ? 255 : 0))
+                return at(x, y) + QStringLiteral(" has alpha %1").arg(qAlpha(pixel));
+            if (flagRow && !standardSixteenColours.contains(pixel))
+                return at(x, y) + QStringLiteral(" is #%1").arg(pixel, 8, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestArtwork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void backgroundIsAnEightBitPaletteImage();
+    void backgroundHasWhiteLinesAlongTopAndLeft();
+    void fieldIsAChessboardOfTheTwoBlues();
+    void armsLieInTheMiddleOfTheResultArea();
+    void iconIsTheFlagInSixteenColours_data();
+    void iconIsTheFlagInSixteenColours();
+    void iconPngKeepsTheSixteenColourTable();
+    void icoFileHoldsTheSameIconAtFourBitsPerPixel();
+
+private:
+    QImage background;
+};
+
+void TestArtwork::initTestCase()
+{
+    background = QImage(resource("background.png"));
+    QVERIFY2(!background.isNull(), "background.png cannot be read");
+}
+
+void TestArtwork::backgroundIsAnEightBitPaletteImage()
+{
+    const PngHeader header = pngHeader(fileBytes(resource("background.png")));
+    QCOMPARE(header.colourType, 3); // palette
+    QCOMPARE(header.bitDepth, 8);
+
+    QCOMPARE(background.size(), QSize(632, 412));
+    QCOMPARE(background.format(), QImage::Format_Indexed8);
+    QCOMPARE(background.colorCount(), 256);
+    QVERIFY(background.colorTable().contains(blueLight));
+    QVERIFY(background.colorTable().contains(blueDark));
+}
+
+void TestArtwork::backgroundHasWhiteLinesAlongTopAndLeft()
+{
+    int notWhite = 0;
+    for (int x = 0; x < background.width(); ++x)
+        notWhite += background.pixel(x, 0) != white;
+    for (int y = 0; y < background.height(); ++y)
+        notWhite += background.pixel(0, y) != white;
+    QCOMPARE(notWhite, 0);
+}
+
+// Outside the result lines the picture is bare field: the two blues alternating pixel by pixel,
+// right up to the one-pixel white lines.
+void TestArtwork::fieldIsAChessboardOfTheTwoBlues()
+{
+    const QString fault = firstFaultInField(background);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestArtwork::armsLieInTheMiddleOfTheResultArea()
+{
+    QRect arms;
+    qint64 armsPixels = 0;
+    for (int y = 1; y < background.height(); ++y) {
+        for (int x = 1; x < background.width(); ++x) {
+            if (!isFieldBlue(background.pixel(x, y))) {
+                arms |= QRect(x, y, 1, 1);
+                ++armsPixels;
+            }
+        }
+    }
+    QVERIFY2(resultArea.contains(arms),
+        qPrintable(QStringLiteral("arms at %1, %2, %3 x %4")
+                       .arg(arms.x())
+                       .arg(arms.y())
+                       .arg(arms.width())
+                       .arg(arms.height())));
+    // A figure that fills the middle, not a few stray pixels.
+    QVERIFY(arms.width() > resultArea.width() / 2);
+    QVERIFY(arms.height() > resultArea.height() * 3 / 4);
+    QVERIFY(armsPixels > static_cast<qint64>(arms.width()) * arms.height() / 3);
+    QVERIFY(qAbs(arms.center().x() - resultArea.center().x()) <= 20);
+    QVERIFY(qAbs(arms.center().y() - resultArea.center().y()) <= 20);
+}
+
+void TestArtwork::iconIsTheFlagInSixteenColours_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("png") << resource("pelmora.png") << QByteArray("png");
+    QTest::newRow("ico") << resource("pelmora.ico") << QByteArray("ico");
+}
+
+// Rows 4 to 27 hold the flag, opaque and in standard colours; the four rows above and below are
+// transparent.
+void TestArtwork::iconIsTheFlagInSixteenColours()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, format);
+    QImageReader reader(file, format);
+    const QImage icon = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    const QString fault = firstFaultInIcon(icon);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestArtwork::iconPngKeepsTheSixteenColourTable()
+{
+    QCOMPARE(pngHeader(fileBytes(resource("pelmora.png"))).colourType, 3);
+    const QImage icon(resource("pelmora.png"));
+    QCOMPARE(icon.format(), QImage::Format_Indexed8);
+    const QList<QRgb> table = icon.colorTable();
+    QCOMPARE(table.mid(0, 16), standardSixteenColours);
+    for (const QRgb extra : table.mid(16))
+        QCOMPARE(qAlpha(extra), 0);
+}
+
+void TestArtwork::icoFileHoldsTheSameIconAtFourBitsPerPixel()
+{
+    const QByteArray ico = fileBytes(resource("pelmora.ico"));
+    QVERIFY(ico.size() > 22 + 40);
+    QCOMPARE(littleEndianWord(ico, 2), 1); // an icon, not a cursor
+    QCOMPARE(littleEndianWord(ico, 4), 1); // one image
+    QCOMPARE(int(static_cast<uchar>(ico[6])), 32); // width
+    QCOMPARE(int(static_cast<uchar>(ico[7])), 32); // height
+    QCOMPARE(int(static_cast<uchar>(ico[8])), 16); // colours
+    QCOMPARE(littleEndianWord(ico, 12), 4); // bits per pixel
+    QCOMPARE(littleEndianWord(ico, 22 + 14), 4); // bits per pixel of the bitmap itself
+
+    QImageReader reader(resource("pelmora.ico"), "ico");
+    const QImage fromIco = reader.read().convertToFormat(QImage::Format_ARGB32);
+    const QImage fromPng = QImage(resource("pelmora.png")).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!fromIco.isNull() && !fromPng.isNull());
+    QCOMPARE(fromIco, fromPng);
+}
+
+QTEST_MAIN(TestArtwork)
+#include "tst_artwork.moc"

@@ -1,0 +1,55 @@
+#include "FlagPicture.h"
+
+#include "ArmsParts.h"
+#include "Palettes.h"
+
+#include <QFontInfo>
+#include <QPainter>
+
+namespace artwork {
+
+namespace {
+
+// The two blues alternate like a chessboard, one pixel a square.
+void fillDitheredField(QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = (x + y) % 2 == 0 ? fieldBlueLight : fieldBlueDark;
+    }
+}
+
+void drawEdgeLines(QImage &image)
+{
+    for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, 0, white);
+    for (int y = 0; y < image.height(); ++y)
+        image.setPixel(0, y, white);
+}
+
+} // namespace
+
+QString missingPictureFont()
+{
+    const QFont wanted = mottoFont();
+    return QFontInfo(wanted).family() == wanted.family() ? QString() : wanted.family();
+}
+
+QImage drawFlagPicture()
+{
+    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    fillDitheredField(image);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The arms are drawn around their own centre line; this puts them in the middle of the
+        // area that the result lines cover, between the option buttons and the right edge.
+        painter.translate(armsCentreX, armsTop);
+        drawArms(painter);
+    }
+    drawEdgeLines(image);
+    return image;
+}
+
+} // namespace artwork
