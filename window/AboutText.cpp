@@ -19,9 +19,9 @@ QString aboutText()
 {
     const QStringList paragraphs {
         QStringLiteral("Pelmora New Dari for Windows 95 Version 1.0"),
-        QStringLiteral("Copyright (C) 2026 the Pelmora developers. All rights reserved."),
-        QStringLiteral("Quick picks are drawn at random and do not raise the chance of winning."),
-        QStringLiteral("Pelmora is not made, sold or endorsed by the New Dari State lottery."),
+        QStringLiteral("Copyright (C) 2026 the Pelmora developers."),
+        QStringLiteral("Picks are random; no pick has better odds."),
+        QStringLiteral("Not made or endorsed by the state lottery."),
     };
     return paragraphs.join(lineBreak + lineBreak);
 }

@@ -33,7 +33,20 @@ struct ShownBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+    bool everyLineFits = false; // no line of the text is wrapped
 };
+
+bool everyLineFits(const QMessageBox &box)
+{
+    const auto *label = box.findChild<const QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return false;
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = box.text().split(QLatin1Char('\n'));
+    return std::all_of(lines.begin(), lines.end(), [&](const QString &line) {
+        return metrics.horizontalAdvance(line) <= label->contentsRect().width();
+    });
+}
 
 QMessageBox *openMessageBox()
 {
@@ -54,7 +67,8 @@ ShownBox answerBoxOf(Step step)
         if (!box)
             return;
         watcher.stop();
-        shown = { box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()) };
+        shown = { box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()),
+            everyLineFits(*box) };
         box->button(QMessageBox::Ok)->click();
     });
     watcher.start(10);
@@ -221,6 +235,7 @@ void QuickPickRunTest::aboutShowsItsMessageAndChangesNothing()
     for (const int blank : { 1, 3, 5 })
         QVERIFY(shownLines[blank].isEmpty());
     QVERIFY(!shown.text.contains(QLatin1Char('\r')));
+    QVERIFY(shown.everyLineFits);
 
     QCOMPARE(boardGames(f), board);
     QCOMPARE(enabledControls(f), enabled);

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with a private print server as its default printer and
+# drives it with keys and clicks only, as a user would: Printing On, a run of Lotto games,
+# Print, Clear, Pick 10, another run, Print, the About box, Esc. Then checks the jobs that
+# arrived and that the program ended.
+#
+#   drive-pelmora.sh PELMORA PRIVATE_CUPS_SH [SCREENSHOT_DIR]
+set -euo pipefail
+
+pelmora=$1
+private_cups=$2
+shots=${3:-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-e2e.XXXXXX")
+xvfb_pid=
+app_pid=
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    bash "$private_cups" stop "$work/cups" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+for tool in Xvfb xdotool import pdftotext cupsd lpadmin; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (see tools/debian-packages.txt)"
+done
+
+# The print server, with its capture queue as the default printer.
+export PRIVATE_CUPS_WATCH_PID=$$
+CUPS_SERVER=$(bash "$private_cups" start "$work/cups")
+export CUPS_SERVER
+export HOME=$work/home
+mkdir -p "$HOME"
+lpadmin -p Test -v capture:/ -E
+lpadmin -d Test
+
+# A display of our own.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$display_fd" display_number || fail "Xvfb did not start"
+export DISPLAY=:$display_number
+unset QT_QPA_PLATFORM
+
+"$pelmora" >"$work/pelmora.log" 2>&1 &
+app_pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pelmora New Dari for Windows 95$' \
+    | head -n 1 || true)
+[[ -n "$wid" ]] || fail "the window did not appear"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+sleep 0.5
+
+# Keys go through the X server's test extension, as from a keyboard, to the focused window.
+key() { xdotool key --delay 60 "$@"; sleep 0.4; }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.15; }
+shot() { [[ -z "$shots" ]] || import -window "$wid" "$shots/$1"; }
+jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
+wait_for_jobs() {
+    local want=$1 attempt
+    for attempt in $(seq 1 100); do
+        [[ $(jobs_arrived) -ge $want ]] && return 0
+        sleep 0.1
+    done
+    fail "expected $want jobs, $(jobs_arrived) arrived"
+}
+
+[[ -z "$shots" ]] || mkdir -p "$shots"
+shot window.png
+
+# The menu bar is 19 pixels high at 96 dpi; the client area starts below it.
+menu_y=9
+client_y=19
+
+# Printing On: Pelmora > Printing Options > Printing On.
+click_at 28 "$menu_y"
+key Down Right Down Return
+
+# Five Lotto games: four clicks on the right arrow of the count bar (its right end is 8 px in).
+for _ in 1 2 3 4; do click_at 610 $((client_y + 16)); done
+key alt+q
+key alt+p
+wait_for_jobs 1
+key alt+c
+
+# Pick 10 (Alt+P belongs to Pick 10 once Print is off again), a run, its print.
+key alt+p
+key alt+q
+shot board.png
+key alt+p
+wait_for_jobs 2
+
+# The About box, answered with Enter.
+click_at 82 "$menu_y"
+key Down Return
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About Pelmora New Dari for Windows 95$' \
+    | head -n 1 || true)
+[[ -n "$about" ]] || fail "the About box did not show"
+[[ -z "$shots" ]] || import -window "$about" "$shots/about.png"
+xdotool windowfocus --sync "$about" 2>/dev/null || true
+key Return
+
+# Without a window manager nothing gives the focus back once the box has gone.
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+key Escape
+for _ in $(seq 1 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Esc"
+wait "$app_pid" || fail "the program ended with status $? (log: $(cat "$work/pelmora.log"))"
+app_pid=
+
+# Two jobs: five Lotto games, then five Pick 10 games of two lines each.
+mapfile -t jobs < <(find "$work/cups/out" -name 'job-*' -type f | sort -V)
+[[ ${#jobs[@]} -eq 2 ]] || fail "expected 2 jobs, found ${#jobs[@]}"
+check_job() {
+    local job=$1 lines_per_game=$2 text
+    text=$(pdftotext -layout "$job" - 2>/dev/null) || fail "$job is no PDF"
+    grep -q 'Pelmora New Dari for Windows 95' <<<"$text" || fail "$job has no title"
+    grep -q 'Good Luck !!!' <<<"$text" || fail "$job has no greeting"
+    for game in 1 2 3 4 5; do
+        grep -Eq "\[Game $game \]" <<<"$text" || fail "$job has no game $game"
+    done
+    grep -Eq '\[Game 6' <<<"$text" && fail "$job has more than five games"
+    local numbered
+    numbered=$(grep -cE '^ *(\[Game [0-9]+ \] +)?[0-9]+ +([-S] +[0-9]+ *)+$' <<<"$text")
+    [[ $numbered -eq $((5 * lines_per_game)) ]] \
+        || fail "$job has $numbered lines of numbers, expected $((5 * lines_per_game))"
+}
+check_job "${jobs[0]}" 1
+grep -q ' S ' <<<"$(pdftotext -layout "${jobs[0]}" -)" || fail "the Lotto job has no supplementary mark"
+check_job "${jobs[1]}" 2
+echo "end to end: 2 jobs checked, the program ended on Esc"
