@@ -27,10 +27,31 @@ const std::vector<SampleGame> &sampleGames()
     return games;
 }
 
+SampleGame renumbered(const SampleGame &game, std::int16_t gameNumber)
+{
+    SampleGame copy = game;
+    copy.gameNumber = gameNumber;
+    copy.printedLines.first().replace(QStringLiteral("[Game %1]").arg(game.gameNumber, -2),
+        QStringLiteral("[Game %1]").arg(gameNumber, -2));
+    return copy;
+}
+
 QStringList headerLines()
 {
     return { QStringLiteral("          Pelmora New Dari for Windows 95"),
         QStringLiteral("          Good Luck !!!"), QString() };
+}
+
+QList<PrintedLine> runPage(const std::vector<SampleGame> &games)
+{
+    QList<PrintedLine> lines { { 72, QStringLiteral("Pelmora New Dari for Windows 95") },
+        { 72, QStringLiteral("Good Luck !!!") }, {} };
+    for (const SampleGame &game : games) {
+        for (const QString &line : game.printedLines)
+            lines.append(PrintedLine { 0, line });
+        lines.append(PrintedLine {});
+    }
+    return lines;
 }
 
 } // namespace pelmora

@@ -2,6 +2,7 @@
 
 #include "DrawGame.h"
 #include "GameKind.h"
+#include "PdfWords.h"
 #include "PrintItem.h"
 
 #include <QStringList>
@@ -27,8 +28,15 @@ struct SampleGame {
 // One game of each kind, Pick 10's two lines included, and a game number past 9.
 const std::vector<SampleGame> &sampleGames();
 
+// The same game with another game number.
+SampleGame renumbered(const SampleGame &game, std::int16_t gameNumber);
+
 // The header lines of a run's page in the same font: title and "Good Luck !!!" ten columns in
 // (1440 twips at 144 twips a column), then an empty line.
 QStringList headerLines();
+
+// A run's page as it is printed: title and "Good Luck !!!" 72 pt in, an empty line, then each
+// game's lines and an empty line.
+QList<PrintedLine> runPage(const std::vector<SampleGame> &games);
 
 } // namespace pelmora
