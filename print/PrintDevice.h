@@ -25,7 +25,9 @@ struct PrintOutcome {
 };
 
 // Where finished documents go: the default printer in the program, a PDF file or a recorder in
-// tests. Metrics come from the device so that tab columns are measured in its own font.
+// tests. Metrics come from the device so that tab columns are measured in its own font; the page
+// asks for them when a document opens and again before it hands the document over, and lays the
+// document out anew when they changed.
 class PrintDevice {
 public:
     virtual ~PrintDevice() = default;
