@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CapturingPrintDevice.h"
 #include "FrmLotto.h"
+#include "RecordingPrintDevice.h"
 #include "SeededRandomSource.h"
 
 #include <QLabel>
@@ -14,7 +14,7 @@ namespace pelmora::test {
 // One window with a repeatable random source and a print device that keeps its jobs.
 struct WindowFixture {
     SeededRandomSource random;
-    CapturingPrintDevice printer;
+    RecordingPrintDevice printer;
     FrmLotto window { random, printer };
 
     template<typename Control = QWidget>

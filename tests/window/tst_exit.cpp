@@ -53,7 +53,7 @@ void ExitTest::escapeAndExitDiscardAnUnsentDocument()
         click(f, how.toLatin1().constData());
     QVERIFY(f.window.isHidden());
     QVERIFY(!f.window.printJob().hasOpenDocument());
-    QVERIFY(f.printer.jobs.isEmpty());
+    QVERIFY(f.printer.printed().isEmpty());
 }
 
 QTEST_MAIN(ExitTest)

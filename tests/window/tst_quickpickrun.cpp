@@ -159,13 +159,13 @@ void QuickPickRunTest::scenarios()
     QCOMPARE(f.lines().size(), qMax(lines, 1));
     for (const QLabel *line : f.lines())
         QCOMPARE(line->isVisible(), lines > 0);
-    QCOMPARE(f.printer.jobs.size(), jobs);
+    QCOMPARE(f.printer.printed().size(), jobs);
     QCOMPARE(f.window.printJob().hasOpenDocument(), documentOpen);
     QCOMPARE(enabledControls(f), enabled);
     QCOMPARE(f.control<QAction>("mnuPrintOn").isChecked(), printingOn);
     QCOMPARE(f.control<QAction>("mnuPrintOff").isChecked(), !printingOn);
     if (jobs > 0) {
-        const PrintedDocument &job = f.printer.jobs.last();
+        const PrintedDocument &job = f.printer.printed().last();
         QCOMPARE(headerOf(job), printedHeader);
         if (lines > 0)
             QCOMPARE(printedGames(job), boardGames(f));
@@ -193,7 +193,7 @@ void QuickPickRunTest::runFollowsTheDrawingOrderOfTheEngine()
                 folded(QString::fromStdString(resultCaption(rule.kind, numbers)))));
         }
         QCOMPARE(boardGames(f), expected);
-        QCOMPARE(printedGames(f.printer.jobs.value(0)), expected);
+        QCOMPARE(printedGames(f.printer.printed().value(0)), expected);
     }
 }
 
@@ -263,7 +263,8 @@ void QuickPickRunTest::aFailedPrintWarnsAndKeepsTheGames()
 {
     WindowFixture f;
     QVERIFY(f.showAndActivate());
-    f.printer.available = false;
+    f.printer.refuseWith(
+        PrintOutcome::Status::NoDefaultPrinter, QStringLiteral("No printer here."));
     click(f, QStringLiteral("mnuPrintOn"));
     f.control<QScrollBar>("hsbHowMany").setValue(3);
     click(f, QStringLiteral("cmdDoQuickPick"));
@@ -277,10 +278,10 @@ void QuickPickRunTest::aFailedPrintWarnsAndKeepsTheGames()
     QVERIFY(f.control("cmdClear").isEnabled());
     QVERIFY(f.control("cmdPrint").isEnabled());
 
-    f.printer.available = true;
+    f.printer.succeed();
     click(f, QStringLiteral("cmdPrint"));
-    QCOMPARE(f.printer.jobs.size(), 1);
-    QCOMPARE(printedGames(f.printer.jobs.first()), boardGames(f));
+    QCOMPARE(f.printer.printed().size(), 1);
+    QCOMPARE(printedGames(f.printer.printed().first()), boardGames(f));
     QVERIFY(!f.window.printJob().hasOpenDocument());
 }
 

@@ -133,15 +133,15 @@ void RandomWalkTest::everyStepKeepsTheWindowsRules()
 
         if (count > 0 && action == QLatin1String("cmdDoQuickPick"))
             ++runs;
-        for (; jobsChecked < f.printer.jobs.size(); ++jobsChecked) {
-            const PrintedDocument &job = f.printer.jobs.at(jobsChecked);
+        for (; jobsChecked < f.printer.printed().size(); ++jobsChecked) {
+            const PrintedDocument &job = f.printer.printed().at(jobsChecked);
             QVERIFY2(headerOf(job) == printedHeader, where);
             QVERIFY2(printedGames(job) == boardGames(f), where);
         }
     }
     // The walk really went through runs and printed jobs.
     QVERIFY(runs > 50);
-    QVERIFY(f.printer.jobs.size() > 20);
+    QVERIFY(f.printer.printed().size() > 20);
 }
 
 QTEST_MAIN(RandomWalkTest)
