@@ -6,19 +6,25 @@ namespace pelmora {
 
 namespace {
 
-    // 2^-24: the spacing of floats in [0.5, 1), so 24 random bits fill every float exactly.
-    constexpr float unitOf24Bits = 1.0F / 16777216.0F;
+// 2^-24: the spacing of floats in [0.5, 1), so 24 random bits fill every float exactly.
+constexpr float unitOf24Bits = 1.0F / 16777216.0F;
 
-    std::uint32_t lowWord(std::uint64_t value) { return static_cast<std::uint32_t>(value); }
-    std::uint32_t highWord(std::uint64_t value) { return static_cast<std::uint32_t>(value >> 32U); }
+std::uint32_t lowWord(std::uint64_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+std::uint32_t highWord(std::uint64_t value)
+{
+    return static_cast<std::uint32_t>(value >> 32U);
+}
 
-    std::mt19937_64 generatorFromEntropy(std::uint64_t clockReading)
-    {
-        std::random_device device;
-        std::seed_seq seeds { device(), device(), device(), device(), lowWord(clockReading),
-            highWord(clockReading) };
-        return std::mt19937_64(seeds);
-    }
+std::mt19937_64 generatorFromEntropy(std::uint64_t clockReading)
+{
+    std::random_device device;
+    std::seed_seq seeds { device(), device(), device(), device(), lowWord(clockReading),
+        highWord(clockReading) };
+    return std::mt19937_64(seeds);
+}
 
 } // namespace
 

@@ -6,34 +6,40 @@ namespace pelmora {
 
 namespace {
 
-    constexpr std::int16_t gameLabelColumn = 11;
-    constexpr std::int16_t closingBracketColumn = 19;
-    constexpr std::int16_t firstSlotColumn = 22;
-    constexpr std::int16_t slotPitch = 5;
+constexpr std::int16_t gameLabelColumn = 11;
+constexpr std::int16_t closingBracketColumn = 19;
+constexpr std::int16_t firstSlotColumn = 22;
+constexpr std::int16_t slotPitch = 5;
 
-    bool isSupplementary(const GameRule &rule, std::size_t index, std::size_t count)
-    {
-        return rule.supplementary && index + 1 == count;
-    }
+bool isSupplementary(const GameRule &rule, std::size_t index, std::size_t count)
+{
+    return rule.supplementary && index + 1 == count;
+}
 
-    // Pick 10 prints five numbers a line on two lines; every other game prints one line.
-    std::size_t numbersPerPrintedLine(const GameRule &rule)
-    {
-        const auto lines = static_cast<std::size_t>(rule.printedLinesPerEntry);
-        return (static_cast<std::size_t>(rule.count) + lines - 1) / lines;
-    }
+// Pick 10 prints five numbers a line on two lines; every other game prints one line.
+std::size_t numbersPerPrintedLine(const GameRule &rule)
+{
+    const auto lines = static_cast<std::size_t>(rule.printedLinesPerEntry);
+    return (static_cast<std::size_t>(rule.count) + lines - 1) / lines;
+}
 
-    std::string captionSeparator(bool supplementary) { return supplementary ? "  S " : "  - "; }
+std::string captionSeparator(bool supplementary)
+{
+    return supplementary ? "  S " : "  - ";
+}
 
-    // Slot j (from 0 on its printed line) starts at column 22 + 5j; its separator one before.
-    std::int16_t slotColumn(std::size_t slot)
-    {
-        return static_cast<std::int16_t>(firstSlotColumn + slotPitch * static_cast<int>(slot));
-    }
+// Slot j (from 0 on its printed line) starts at column 22 + 5j; its separator one before.
+std::int16_t slotColumn(std::size_t slot)
+{
+    return static_cast<std::int16_t>(firstSlotColumn + slotPitch * static_cast<int>(slot));
+}
 
 } // namespace
 
-std::string numberText(int value) { return ' ' + std::to_string(value); }
+std::string numberText(int value)
+{
+    return ' ' + std::to_string(value);
+}
 
 std::string resultCaption(GameKind kind, const DrawnGame &numbers)
 {
