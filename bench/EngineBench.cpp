@@ -1,0 +1,241 @@
+// Costs of one drawn game with the production random source, next to the floor that every game
+// pays: one re-seed and one value of the source per number. After the usual results the program
+// prints a table of every game's cost per game and its ratio to that floor, and a second table of
+// the same comparison with the re-seed left out.
+
+#include "ClockRandomSource.h"
+#include "DrawGame.h"
+#include "GameRule.h"
+#include "ResultText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <iomanip>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pelmora::ClockRandomSource;
+using pelmora::GameKind;
+
+constexpr std::array gameNames { "Lotto", "Take5", "Win4", "Numbers", "Pick10" };
+
+std::string nameOf(GameKind kind)
+{
+    return gameNames.at(static_cast<std::size_t>(kind));
+}
+
+// The source as drawGame sees it: through the interface, so that the compiler cannot bind the
+// calls to the concrete source; the floors pay the same virtual calls as a drawn game.
+pelmora::RandomSource &opaque(pelmora::RandomSource &source)
+{
+    pelmora::RandomSource *pointer = &source;
+    benchmark::DoNotOptimize(pointer);
+    return *pointer;
+}
+
+// The least a game can cost: one re-seed and one value of the source per number.
+void callTheSourceAsAGameMust(benchmark::State &state, pelmora::RandomSource &random, int count)
+{
+    for (auto _ : state) {
+        random.reseedFromClock();
+        for (int number = 0; number < count; ++number) {
+            float value = random.nextSingle();
+            benchmark::DoNotOptimize(value);
+        }
+    }
+}
+
+void floorOfGame(benchmark::State &state, GameKind kind)
+{
+    ClockRandomSource source;
+    callTheSourceAsAGameMust(state, opaque(source), pelmora::ruleFor(kind).count);
+}
+
+void drawOneGame(benchmark::State &state, GameKind kind)
+{
+    ClockRandomSource source;
+    for (auto _ : state) {
+        pelmora::DrawnGame game = pelmora::drawGame(kind, source);
+        benchmark::DoNotOptimize(game);
+    }
+}
+
+void captionOfGame(benchmark::State &state, GameKind kind)
+{
+    ClockRandomSource source;
+    const pelmora::DrawnGame game = pelmora::drawGame(kind, source);
+    for (auto _ : state) {
+        std::string caption = pelmora::resultCaption(kind, game);
+        benchmark::DoNotOptimize(caption);
+    }
+}
+
+void entryOfGame(benchmark::State &state, GameKind kind)
+{
+    ClockRandomSource source;
+    const pelmora::DrawnGame game = pelmora::drawGame(kind, source);
+    for (auto _ : state) {
+        pelmora::PrintedEntry entry = pelmora::printedEntry(kind, 12, game);
+        benchmark::DoNotOptimize(entry);
+    }
+}
+
+// What a run does for each game with printing on: draw it, then make both of its texts.
+void quickPickOfGame(benchmark::State &state, GameKind kind)
+{
+    ClockRandomSource source;
+    for (auto _ : state) {
+        const pelmora::DrawnGame game = pelmora::drawGame(kind, source);
+        std::string caption = pelmora::resultCaption(kind, game);
+        pelmora::PrintedEntry entry = pelmora::printedEntry(kind, 12, game);
+        benchmark::DoNotOptimize(caption);
+        benchmark::DoNotOptimize(entry);
+    }
+}
+
+// The production source with re-seeds left out: it shows what drawing costs beyond the re-seed,
+// which the figures above cannot resolve because the re-seed is most of a game.
+class SourceWithoutReseed final : public pelmora::RandomSource {
+public:
+    float nextSingle() override { return m_source.nextSingle(); }
+    void reseedFromClock() override { }
+
+private:
+    ClockRandomSource m_source;
+};
+
+void floorWithoutReseed(benchmark::State &state, GameKind kind)
+{
+    SourceWithoutReseed source;
+    callTheSourceAsAGameMust(state, opaque(source), pelmora::ruleFor(kind).count);
+}
+
+void drawWithoutReseed(benchmark::State &state, GameKind kind)
+{
+    SourceWithoutReseed source;
+    for (auto _ : state) {
+        pelmora::DrawnGame game = pelmora::drawGame(kind, source);
+        benchmark::DoNotOptimize(game);
+    }
+}
+
+void reseedAlone(benchmark::State &state)
+{
+    ClockRandomSource source;
+    for (auto _ : state)
+        source.reseedFromClock();
+}
+
+void valueAlone(benchmark::State &state)
+{
+    ClockRandomSource source;
+    for (auto _ : state) {
+        float value = source.nextSingle();
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+constexpr std::array measures { "floor", "drawGame", "resultCaption", "printedEntry", "quickPick",
+    "floorWithoutReseed", "drawGameWithoutReseed" };
+
+void registerAll()
+{
+    using Measure = void (*)(benchmark::State &, GameKind);
+    constexpr std::array<Measure, measures.size()> functions { floorOfGame, drawOneGame,
+        captionOfGame, entryOfGame, quickPickOfGame, floorWithoutReseed, drawWithoutReseed };
+    for (const pelmora::GameRule &rule : pelmora::gameCatalogue) {
+        for (std::size_t measure = 0; measure < measures.size(); ++measure) {
+            const std::string name = std::string(measures.at(measure)) + "/" + nameOf(rule.kind);
+            benchmark::RegisterBenchmark(name.c_str(), functions.at(measure), rule.kind)
+                ->Unit(benchmark::kNanosecond);
+        }
+    }
+    benchmark::RegisterBenchmark("reseedFromClock", reseedAlone)->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("nextSingle", valueAlone)->Unit(benchmark::kNanosecond);
+}
+
+// The console output, followed by the table of costs per game and ratios to the floor. With
+// repetitions it uses the median of each benchmark.
+class SummaryReporter final : public benchmark::ConsoleReporter {
+public:
+    SummaryReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.str();
+            if (median || (run.run_type == Run::RT_Iteration && !m_fromMedian.contains(name))) {
+                m_nanoseconds[name] = run.GetAdjustedRealTime();
+                if (median)
+                    m_fromMedian.insert(name);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::ostream &out = GetOutputStream();
+        out << "\n| Game | floor (ns) | drawGame (ns) | drawGame / floor | resultCaption (ns) "
+               "| printedEntry (ns) | quick pick (ns) | quick pick / floor |\n"
+               "|---|---:|---:|---:|---:|---:|---:|---:|\n"
+            << std::fixed;
+        for (const char *game : gameNames) {
+            const auto cost
+                = [this, game](const char *measure) { return this->cost(measure, game); };
+            const double floor = cost("floor");
+            const auto ratio
+                = [floor](double nanoseconds) { return floor > 0.0 ? nanoseconds / floor : 0.0; };
+            out << "| " << game << " | " << std::setprecision(0) << floor << " | "
+                << cost("drawGame") << " | " << std::setprecision(2) << ratio(cost("drawGame"))
+                << " | " << std::setprecision(0) << cost("resultCaption") << " | "
+                << cost("printedEntry") << " | " << cost("quickPick") << " | "
+                << std::setprecision(2) << ratio(cost("quickPick")) << " |\n";
+        }
+        out << "\n| Game | floor without re-seed (ns) | drawGame without re-seed (ns) | ratio |\n"
+               "|---|---:|---:|---:|\n";
+        for (const char *game : gameNames) {
+            const double floor = cost("floorWithoutReseed", game);
+            const double draw = cost("drawGameWithoutReseed", game);
+            out << "| " << game << " | " << std::setprecision(1) << floor << " | " << draw << " | "
+                << std::setprecision(2) << (floor > 0.0 ? draw / floor : 0.0) << " |\n";
+        }
+        out << "\nreseedFromClock " << std::setprecision(0) << m_nanoseconds["reseedFromClock"]
+            << " ns, nextSingle " << std::setprecision(1) << m_nanoseconds["nextSingle"] << " ns\n"
+            << std::defaultfloat;
+    }
+
+private:
+    double cost(const char *measure, const char *game) const
+    {
+        const auto found = m_nanoseconds.find(std::string(measure) + "/" + game);
+        return found == m_nanoseconds.end() ? 0.0 : found->second;
+    }
+
+    std::map<std::string, double> m_nanoseconds;
+    std::set<std::string> m_fromMedian;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerAll();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
