@@ -29,7 +29,7 @@ std::mt19937_64 generatorFromEntropy(std::uint64_t clockReading)
 } // namespace
 
 ClockRandomSource::ClockRandomSource()
-    : ClockRandomSource(&ClockRandomSource::steadyNanoseconds)
+    : ClockRandomSource(&ClockRandomSource::systemClockNanoseconds)
 {
 }
 
@@ -57,7 +57,7 @@ void ClockRandomSource::reseedFromClock()
     m_generator.seed(seeds);
 }
 
-std::uint64_t ClockRandomSource::steadyNanoseconds()
+std::uint64_t ClockRandomSource::systemClockNanoseconds()
 {
     const auto sinceEpoch = std::chrono::high_resolution_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(

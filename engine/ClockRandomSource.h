@@ -18,11 +18,15 @@ public:
 
     ClockRandomSource();
     explicit ClockRandomSource(Clock clock);
+    // A copy would draw the same games as the original: the program has one source.
+    ClockRandomSource(const ClockRandomSource &) = delete;
+    ClockRandomSource &operator=(const ClockRandomSource &) = delete;
 
     float nextSingle() override;
     void reseedFromClock() override;
 
-    static std::uint64_t steadyNanoseconds();
+    // The system clock, in nanoseconds since its epoch.
+    static std::uint64_t systemClockNanoseconds();
 
 private:
     Clock m_clock;
