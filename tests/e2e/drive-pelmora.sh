@@ -5,6 +5,8 @@
 # arrived and that the program ended.
 #
 #   drive-pelmora.sh PELMORA PRIVATE_CUPS_SH [SCREENSHOT_DIR]
+#
+# With SCREENSHOT_DIR, the screenshots and the two printed jobs are kept there.
 set -euo pipefail
 
 pelmora=$1
@@ -133,6 +135,8 @@ check_job() {
     [[ $numbered -eq $((5 * lines_per_game)) ]] \
         || fail "$job has $numbered lines of numbers, expected $((5 * lines_per_game))"
 }
+[[ -z "$shots" ]] || cp "${jobs[0]}" "$shots/lotto-job.pdf"
+[[ -z "$shots" ]] || cp "${jobs[1]}" "$shots/pick10-job.pdf"
 check_job "${jobs[0]}" 1
 grep -q ' S ' <<<"$(pdftotext -layout "${jobs[0]}" -)" || fail "the Lotto job has no supplementary mark"
 check_job "${jobs[1]}" 2
