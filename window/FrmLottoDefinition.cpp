@@ -34,19 +34,28 @@ Control *makeControl(QWidget &parent, const char *name, const TwipsRect &place)
     return control;
 }
 
+using PaletteColour = std::pair<QPalette::ColorRole, QColor>;
+
+// Gives the roles their colours in every state, so that a disabled control keeps them.
+void colourInEveryState(QWidget &widget, std::initializer_list<PaletteColour> colours)
+{
+    QPalette palette = widget.palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        for (const auto &[role, colour] : colours)
+            palette.setColor(group, role, colour);
+    }
+    widget.setPalette(palette);
+}
+
 QRadioButton *makeOptionButton(QWidget &parent, GameKind kind, const TwipsRect &place)
 {
     const GameRule &rule = ruleFor(kind);
     auto *button = makeControl<QRadioButton>(parent, rule.optionButton.data(), place);
     button->setText(QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size())));
-    QPalette palette = button->palette();
-    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        palette.setColor(group, QPalette::Window, optionBackColour);
-        palette.setColor(group, QPalette::Button, optionBackColour);
-    }
-    palette.setColor(QPalette::WindowText, optionTextColour);
-    palette.setColor(QPalette::ButtonText, optionTextColour);
-    button->setPalette(palette);
+    colourInEveryState(*button,
+        { { QPalette::Window, optionBackColour }, { QPalette::Button, optionBackColour },
+            { QPalette::WindowText, optionTextColour },
+            { QPalette::ButtonText, optionTextColour } });
     button->setAutoFillBackground(true);
     return button;
 }
@@ -75,13 +84,9 @@ QLabel *makeHeading(
 CountBox *makeCountBox(QWidget &parent, const TwipsRect &place)
 {
     auto *box = makeControl<CountBox>(parent, "txtHowMany", place);
-    QPalette palette = box->palette();
-    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        palette.setColor(group, QPalette::Base, Qt::white);
-        palette.setColor(group, QPalette::Text, Qt::black);
-        palette.setColor(group, QPalette::WindowText, Qt::black);
-    }
-    box->setPalette(palette);
+    colourInEveryState(*box,
+        { { QPalette::Base, Qt::white }, { QPalette::Text, Qt::black },
+            { QPalette::WindowText, Qt::black } });
     box->setText(QStringLiteral("1\r\n"));
     box->setEnabled(false);
     return box;
