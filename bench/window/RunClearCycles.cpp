@@ -1,0 +1,57 @@
+// Runs and clears the window many times in one process and reports its resident set as it goes,
+// to show whether a run leaves anything behind once it is cleared.
+//
+//   pelmora_bench_cycles [lotto|pick10] [CYCLES]
+//
+// Printing is on and the game count at its limit (20 Lotto games or 10 Pick 10 games), so each
+// cycle creates and removes the most lines and print entries a run can have.
+
+#include "GameKind.h"
+#include "GameRule.h"
+#include "ProcessMemory.h"
+#include "WindowDriver.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void reportResident(int cycle)
+{
+    std::printf("cycles=%d rss_kib=%lld\n", cycle, pelmora::bench::residentKiB());
+    std::fflush(stdout);
+}
+
+bool isReportedCycle(int cycle, int cycles)
+{
+    return cycle == 100 || cycle % 1000 == 0 || cycle == cycles;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    const bool pick10 = arguments.value(1) == QStringLiteral("pick10");
+    const int cycles = arguments.value(2, QStringLiteral("10000")).toInt();
+    const pelmora::GameKind game = pick10 ? pelmora::GameKind::Pick10 : pelmora::GameKind::Lotto;
+
+    pelmora::bench::WindowDriver driver;
+    driver.switchPrintingOn();
+    driver.chooseGame(game);
+    driver.setGameCount(pelmora::ruleFor(game).mostGamesPerRun);
+    driver.settle();
+    reportResident(0);
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        driver.clickDoQuickPicks();
+        driver.settle();
+        driver.clickClear();
+        driver.settle();
+        if (isReportedCycle(cycle, cycles))
+            reportResident(cycle);
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ClockRandomSource.h"
+#include "FrmLotto.h"
+#include "GameKind.h"
+#include "RecordingPrinter.h"
+
+#include <QString>
+
+namespace pelmora::bench {
+
+// The program's window with the production random source and a recording printer, shown, and
+// worked through its controls as a user would: found by objectName, clicked.
+class WindowDriver {
+public:
+    WindowDriver();
+
+    void switchPrintingOn();
+    void chooseGame(GameKind kind);
+    void setGameCount(int count);
+
+    void clickDoQuickPicks() { click("cmdDoQuickPick"); }
+    void clickClear() { click("cmdClear"); }
+    void clickPrint() { click("cmdPrint"); }
+    // Lets the window repaint and delete what it has let go.
+    void settle();
+
+    int linesShown() const;
+    const RecordingPrinter &printer() const { return m_printer; }
+
+private:
+    void click(const char *name);
+    template<typename Control>
+    Control &control(const QString &name) const;
+
+    ClockRandomSource m_random;
+    RecordingPrinter m_printer;
+    FrmLotto m_window;
+};
+
+} // namespace pelmora::bench
