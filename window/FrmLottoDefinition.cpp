@@ -3,6 +3,7 @@
 
 #include "FrmLotto.h"
 
+#include "BorderedLabel.h"
 #include "ClientArea.h"
 #include "CountBox.h"
 #include "GameRule.h"
@@ -73,10 +74,10 @@ QPushButton *makeCommandButton(
 QLabel *makeHeading(
     QWidget &parent, const char *name, const QString &caption, const TwipsRect &place)
 {
-    auto *label = makeControl<QLabel>(parent, name, place);
+    auto *label = makeControl<BorderedLabel>(parent, name, place);
     label->setText(caption);
-    label->setTextFormat(Qt::PlainText);
-    styleBorderedLabel(*label, headingTextColour, Qt::AlignCenter);
+    label->setColours(labelBackColour, headingTextColour);
+    label->setAlignment(Qt::AlignCenter);
     label->setEnabled(false);
     return label;
 }

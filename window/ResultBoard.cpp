@@ -1,5 +1,6 @@
 #include "ResultBoard.h"
 
+#include "BorderedLabel.h"
 #include "GameRule.h"
 #include "Twips.h"
 #include "WindowColours.h"
@@ -22,12 +23,11 @@ QString elementName(qint16 index)
 }
 
 // Every line of the board, element 0 included, comes from here.
-QLabel *makeBoardLabel(QWidget &parent, qint16 index)
+BorderedLabel *makeBoardLabel(QWidget &parent, qint16 index)
 {
-    auto *label = new QLabel(&parent);
+    auto *label = new BorderedLabel(&parent);
     label->setObjectName(elementName(index));
     label->setAccessibleName(QStringLiteral("Result line %1").arg(index + 1));
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -36,9 +36,7 @@ void copyLook(const QLabel &from, QLabel &to)
     to.setFont(from.font());
     to.setPalette(from.palette());
     to.setAutoFillBackground(from.autoFillBackground());
-    to.setStyleSheet(from.styleSheet());
-    to.setFrameStyle(from.frameStyle());
-    to.setLineWidth(from.lineWidth());
+    to.setContentsMargins(from.contentsMargins());
     to.setAlignment(from.alignment());
     to.setIndent(from.indent());
     to.setEnabled(from.isEnabled());
@@ -52,20 +50,12 @@ float below(const TwipsRect &place)
 
 } // namespace
 
-void styleBorderedLabel(QLabel &label, const QColor &textColour, Qt::Alignment alignment)
-{
-    // A style sheet, unlike the palette, keeps the colours of a disabled label.
-    label.setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; "
-                                       "border: 1px solid black; padding-left: 1px; }")
-                            .arg(labelBackColour.name(), textColour.name()));
-    label.setAlignment(alignment);
-}
-
 ResultBoard::ResultBoard(QWidget &clientArea)
     : m_clientArea(clientArea)
 {
-    QLabel *zero = makeBoardLabel(clientArea, 0);
-    styleBorderedLabel(*zero, lineTextColour, Qt::AlignLeft | Qt::AlignVCenter);
+    BorderedLabel *zero = makeBoardLabel(clientArea, 0);
+    zero->setColours(labelBackColour, lineTextColour);
+    zero->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     zero->setEnabled(false);
     zero->hide();
     m_elements.push_back({ nullptr, zero, {} });

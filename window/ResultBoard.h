@@ -59,7 +59,4 @@ private:
     qint16 intLineCount = 0;
 };
 
-// A bordered white label as the window's labels are drawn, in every enabled state.
-void styleBorderedLabel(QLabel &label, const QColor &textColour, Qt::Alignment alignment);
-
 } // namespace pelmora

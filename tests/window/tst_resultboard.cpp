@@ -94,7 +94,9 @@ void ResultBoardTest::aNewLineIsACopyOfLineZeroAsItStands()
     const QLabel &copy = b.board.element(1);
     QCOMPARE(copy.text(), zero.text()); // until its own caption is set
     QCOMPARE(copy.font(), zero.font());
-    QCOMPARE(copy.styleSheet(), zero.styleSheet());
+    QCOMPARE(copy.palette(), zero.palette());
+    QCOMPARE(copy.contentsMargins(), zero.contentsMargins());
+    QCOMPARE(copy.metaObject(), zero.metaObject());
     QCOMPARE(copy.alignment(), zero.alignment());
     QCOMPARE(copy.isEnabled(), zero.isEnabled());
     QCOMPARE(copy.textFormat(), Qt::PlainText);
