@@ -1,5 +1,6 @@
 #include "ClientArea.h"
 
+#include "Pictures.h"
 #include "WindowColours.h"
 #include "WindowFont.h"
 
@@ -9,7 +10,7 @@ namespace pelmora {
 
 ClientArea::ClientArea(QWidget *parent)
     : QWidget(parent)
-    , m_picture(QStringLiteral(":/pelmora/background.png"))
+    , m_picture(backgroundPicture())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Every control takes the window's face; the menu bar keeps the platform's menu font.

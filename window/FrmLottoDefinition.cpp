@@ -7,6 +7,7 @@
 #include "ClientArea.h"
 #include "CountBox.h"
 #include "GameRule.h"
+#include "Pictures.h"
 #include "Twips.h"
 #include "WindowColours.h"
 
@@ -130,7 +131,7 @@ void FrmLotto::defineControls()
 {
     setObjectName(QStringLiteral("frmLotto"));
     setWindowTitle(QStringLiteral("Pelmora New Dari for Windows 95"));
-    setWindowIcon(QIcon(QStringLiteral(":/pelmora/pelmora.png")));
+    setWindowIcon(programIcon());
     setCentralWidget(m_clientArea);
     m_clientArea->setObjectName(QStringLiteral("clientArea"));
     m_clientArea->setFixedSize(pixelRect(clientAreaSize.toRectF(), *m_clientArea).size());

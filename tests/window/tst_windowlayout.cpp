@@ -94,6 +94,12 @@ void WindowLayoutTest::windowFrameAndTitle()
     QVERIFY(client.geometry().top() >= f.window.menuBar()->geometry().bottom());
     // A fixed frame: the window cannot be made larger or smaller.
     QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
+    // The picture at its own size in the top-left corner: its white edge lines, its blue field.
+    const QImage shot = f.window.centralWidget()->grab().toImage();
+    QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(0, 300), QColor(Qt::white));
+    const QColor field = shot.pixelColor(5, 300);
+    QVERIFY2(field == QColor(0, 51, 204) || field == QColor(0, 51, 153), qPrintable(field.name()));
     QVERIFY(!f.window.windowIcon().isNull());
     QCOMPARE(f.window.windowIcon().availableSizes().value(0), QSize(32, 32));
 }
