@@ -1,38 +1,46 @@
 #include "CountBox.h"
 
-#include <QTextOption>
+#include <QPainter>
 
 namespace pelmora {
 
-namespace {
-
-// A line break on screen is CR LF in the box's text.
-QString shownText(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-} // namespace
-
 CountBox::CountBox(QWidget *parent)
-    : QTextEdit(parent)
+    : QFrame(parent)
 {
-    setReadOnly(true);
-    setAcceptRichText(false);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::NoWrap);
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
-    setLineWidth(1);
-    document()->setDocumentMargin(0);
-    document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::Text);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Game count"));
 }
 
 void CountBox::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
-    setPlainText(shownText(text));
+    setAccessibleDescription(shownLines().join(QLatin1Char(' ')).trimmed());
+    update();
+}
+
+QStringList CountBox::shownLines() const
+{
+    return m_text.split(QStringLiteral("\r\n"));
+}
+
+void CountBox::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    const int lineHeight = fontMetrics().height();
+    QRect line = contentsRect();
+    line.setHeight(lineHeight);
+    for (const QString &text : shownLines()) {
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+        line.translate(0, lineHeight);
+    }
 }
 
 } // namespace pelmora

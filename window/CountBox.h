@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QTextEdit>
+#include <QFrame>
+#include <QString>
 
 namespace pelmora {
 
-// The multi-line count box. It keeps its text exactly as set, carriage returns included, and
-// shows it centred, line by line.
-class CountBox : public QTextEdit {
+// The multi-line count box: it keeps its text exactly as set, carriage returns included, and
+// shows it line by line, centred, from the top. It only ever shows the count, so it draws the
+// text itself rather than carrying a text editor.
+class CountBox : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
 
@@ -15,6 +17,11 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    // The lines as the box shows them: CR LF ends a line.
+    QStringList shownLines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_text;

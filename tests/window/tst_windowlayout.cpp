@@ -51,6 +51,20 @@ QString widestCaption(GameKind kind, const QFontMetrics &metrics)
     return QString::fromStdString(resultCaption(kind, numbers));
 }
 
+// Where a picture has dark pixels: the text drawn on a white box.
+QRect inkOf(const QImage &image)
+{
+    QRect ink;
+    const QRect inside = image.rect().adjusted(3, 3, -3, -3); // leave the frame out
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
 int textRoom(const QAbstractButton &button)
 {
     QStyleOptionButton option;
@@ -189,8 +203,12 @@ void WindowLayoutTest::initialStates()
 
     const auto &box = f.control<CountBox>("txtHowMany");
     QCOMPARE(box.text(), QStringLiteral("1\r\n"));
-    QCOMPARE(box.toPlainText(), QStringLiteral("1\n"));
-    QCOMPARE(box.document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+    QCOMPARE(box.shownLines(), QStringList({ "1", "" }));
+    // The digit stands centred on the first line.
+    const QRect ink = inkOf(f.control("txtHowMany").grab().toImage());
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(qAbs(ink.center().x() - box.width() / 2) <= 2, qPrintable(QString::number(ink.x())));
+    QVERIFY(ink.bottom() < box.contentsRect().top() + box.fontMetrics().height());
 
     QVERIFY(f.control<QPushButton>("cmdDoQuickPick").isDefault());
     QCOMPARE(f.window.resultBoard().lineCount(), 0);
@@ -306,8 +324,8 @@ void WindowLayoutTest::everyCaptionFitsItsControl()
     }
     const auto &box = f.control<CountBox>("txtHowMany");
     const QFontMetrics boxMetrics(box.font());
-    QVERIFY(boxMetrics.horizontalAdvance(QStringLiteral(" 20")) <= box.viewport()->width());
-    QVERIFY(boxMetrics.height() <= box.viewport()->height());
+    QVERIFY(boxMetrics.horizontalAdvance(QStringLiteral(" 20")) <= box.contentsRect().width());
+    QVERIFY(boxMetrics.height() <= box.contentsRect().height());
 }
 
 void WindowLayoutTest::widestResultLineFitsEveryWidthItCanHave_data()
