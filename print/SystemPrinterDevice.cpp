@@ -1,7 +1,10 @@
 #include "SystemPrinterDevice.h"
 
+#include <QLibrary>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <optional>
 
 #ifdef PELMORA_HAVE_CUPS
 #include <cups/cups.h>
@@ -35,6 +38,24 @@ PrintOutcome failed(const QString &printerName, const QString &what)
             .arg(printerName, what) };
 }
 
+#ifdef PELMORA_HAVE_CUPS
+// The print system's answer to the last request of this thread. Qt's print plugin has loaded the
+// print system's library by the time a job is sent; the program looks it up then instead of
+// linking it, which keeps the library and the twenty it pulls in out of start-up.
+std::optional<QString> cupsRefusal()
+{
+    using LastError = ipp_status_t (*)();
+    using LastErrorString = const char *(*)();
+    QLibrary cups(QStringLiteral("cups"), 2);
+    const auto lastError = reinterpret_cast<LastError>(cups.resolve("cupsLastError"));
+    const auto lastErrorString
+        = reinterpret_cast<LastErrorString>(cups.resolve("cupsLastErrorString"));
+    if (!lastError || !lastErrorString || lastError() <= IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    return QString::fromLocal8Bit(lastErrorString());
+}
+#endif
+
 // Qt hands the finished pages to the print system without telling whether it took them; the
 // print system keeps the answer to the last request of this thread, which was that job.
 PrintOutcome jobOutcome(const QPrinter &printer)
@@ -42,8 +63,8 @@ PrintOutcome jobOutcome(const QPrinter &printer)
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         return failed(printer.printerName(), QStringLiteral("the job failed."));
 #ifdef PELMORA_HAVE_CUPS
-    if (cupsLastError() > IPP_STATUS_OK_CONFLICTING)
-        return failed(printer.printerName(), QString::fromLocal8Bit(cupsLastErrorString()));
+    if (const std::optional<QString> refusal = cupsRefusal())
+        return failed(printer.printerName(), *refusal);
 #endif
     return {};
 }

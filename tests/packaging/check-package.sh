@@ -92,11 +92,12 @@ packages_of_loaded_libraries() {
 }
 
 # The window's and the printed page's faces, then the libraries the binary links; nothing else.
+# The print system's library comes with Qt's print support, which loads it when printing.
 check_dependencies() {
     local depends package
     depends=$(depended_on)
     for package in fonts-liberation2 libc6 libqt6core6 libqt6gui6 libqt6widgets6 \
-        libqt6printsupport6 libcups2; do
+        libqt6printsupport6; do
         grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
     done
     local loaded
