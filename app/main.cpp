@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelmora"));
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
+    // Lets the desktop match the window to its installed entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pelmora"));
 
     pelmora::ClockRandomSource random;
     pelmora::SystemPrinterDevice printer;

@@ -217,12 +217,9 @@ run_unpacked_program() {
     start_display
     mkdir -p "$work/home" && mkdir -m 0700 "$work/runtime"
     unset QT_QPA_PLATFORM
-    # In a sanitizer build: libxkbcommon-x11 strndup()s counted, unterminated key names, which
-    # strict string checks would read past; the program's own code keeps every check.
-    local asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0
     # Started by the desktop entry's Exec name, found on PATH as a launcher would.
     HOME=$work/home XDG_RUNTIME_DIR=$work/runtime PATH="$root/usr/bin:$PATH" \
-        ASAN_OPTIONS=$asan_options "$(desktop_key Exec)" >"$work/pelmora.log" 2>&1 &
+        "$(desktop_key Exec)" >"$work/pelmora.log" 2>&1 &
     app_pid=$!
     local wid
     wid=$(wait_for_window)
