@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 
+#include <array>
+
 namespace pelmora {
 
 namespace {
