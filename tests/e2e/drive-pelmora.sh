@@ -62,6 +62,16 @@ sleep 0.5
 key() { xdotool key --delay 60 "$@"; sleep 0.4; }
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.15; }
 shot() { [[ -z "$shots" ]] || import -window "$wid" "$shots/$1"; }
+# Waits until the program shows COUNT windows: its main window plus open menus or boxes.
+wait_for_windows() {
+    local count=$1 attempt
+    for attempt in $(seq 1 100); do
+        [[ $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l) -eq $count ]] \
+            && return 0
+        sleep 0.1
+    done
+    fail "expected $count windows of the program"
+}
 jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
 wait_for_jobs() {
     local want=$1 attempt
@@ -81,7 +91,11 @@ client_y=19
 
 # Printing On: Pelmora > Printing Options > Printing On.
 click_at 28 "$menu_y"
-key Down Right Down Return
+wait_for_windows 2
+key Down Right
+wait_for_windows 3
+key Down Return
+wait_for_windows 1
 
 # Five Lotto games: four clicks on the right arrow of the count bar (its right end is 8 px in).
 for _ in 1 2 3 4; do click_at 610 $((client_y + 16)); done
@@ -99,6 +113,7 @@ wait_for_jobs 2
 
 # The About box, answered with Enter.
 click_at 82 "$menu_y"
+wait_for_windows 2
 key Down Return
 about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About Pelmora New Dari for Windows 95$' \
     | head -n 1 || true)
@@ -106,6 +121,7 @@ about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About Pelmora Ne
 [[ -z "$shots" ]] || import -window "$about" "$shots/about.png"
 xdotool windowfocus --sync "$about" 2>/dev/null || true
 key Return
+wait_for_windows 1
 
 # Without a window manager nothing gives the focus back once the box has gone.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
