@@ -30,7 +30,6 @@ namespace {
 
 const qint16 fullLimit = ruleFor(GameKind::Lotto).mostGamesPerRun;
 const qint16 pick10Limit = ruleFor(GameKind::Pick10).mostGamesPerRun;
-const QString windowTitleText = QStringLiteral("Pelmora New Dari for Windows 95");
 
 QString toQString(const std::string &text)
 {
@@ -299,7 +298,7 @@ bool FrmLotto::printingIsOn() const
 // A document the printer did not take stays in the print job, so Print can send it later.
 void FrmLotto::warnNothingPrinted(const QString &reason)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitleText,
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
         QStringLiteral("Nothing was printed.\n\n%1\n\nThe games are kept: press Print again once "
                        "a printer is ready.")
             .arg(reason),
