@@ -21,7 +21,10 @@ fail() {
     exit 1
 }
 
+# Runs to the end whatever fails on the way: a program that already ended must not keep the
+# display and the print server alive.
 cleanup() {
+    set +e
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
     bash "$private_cups" stop "$work/cups" >/dev/null 2>&1 || true
