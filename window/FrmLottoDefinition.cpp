@@ -32,7 +32,6 @@ Control *makeControl(QWidget &parent, const char *name, const TwipsRect &place)
     auto *control = new Control(&parent);
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(pixelRect(place.toRectF(), parent));
-    control->setProperty("twips", place.toRectF());
     return control;
 }
 
