@@ -89,7 +89,7 @@ build_package() {
     git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || return 0
     local commit_time dates
     commit_time=$(git -C "$source_dir" log -1 --format=%ct)
-    dates=$(dpkg-deb --fsys-tarfile "$deb" | tar --list --verbose --full-time \
+    dates=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar --list --verbose --full-time \
         | awk '{ print $4 " " $5 }' | sort -u)
     [[ $dates == "$(date --utc --date="@$commit_time" '+%Y-%m-%d %H:%M:%S')" ]] \
         || fail "the package's files are dated $dates, not by the last commit"
@@ -191,20 +191,22 @@ check_program_hardening() {
     grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
     grep -q GNU_RELRO <<<"$headers" || fail "$program has no read-only relocations"
     grep -Eq 'FLAGS.*(BIND_NOW| NOW)' <<<"$dynamic" || fail "$program binds its symbols lazily"
-    sections=$(readelf --section-headers --wide "$binary" | sed -nE 's/^ *\[ *[0-9]+\] +([^ ]+).*/\1/p')
-    grep -Eqx '\.comment|\.note|\.symtab' <<<"$sections" \
-        && fail "$program keeps sections a stripped program drops: $(grep -Ex '\.comment|\.note|\.symtab' \
-            <<<"$sections" | tr '\n' ' ')"
-    return 0
+    sections=$(readelf --section-headers --wide "$binary" \
+        | sed -nE 's/^ *\[ *[0-9]+\] +([^ ]+).*/\1/p')
+    local kept
+    kept=$(grep -Ex '\.comment|\.note|\.symtab' <<<"$sections" | tr '\n' ' ' || true)
+    [[ -z $kept ]] || fail "$program keeps sections a stripped program drops: $kept"
 }
 
 # The copyright file is machine-readable and carries the licence of the source tree's LICENSE;
 # the changelog is a Debian changelog whose latest entry is this version.
 check_copyright_and_changelog() {
     local copyright=$root/$doc/copyright
-    head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+    local format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+    [[ $(head -n 1 "$copyright") == "Format: $format" ]] \
         || fail "the copyright file is not in the machine-readable format"
-    grep -q '^License: Expat$' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+    grep -q '^License: Expat$' "$copyright" \
+        || fail "the copyright file names no Expat (MIT) licence"
     # The stand-alone licence paragraph, the file's last, unfolded, is the permission text of
     # LICENSE.
     local licence_text license_file_text
@@ -217,7 +219,8 @@ check_copyright_and_changelog() {
 
     gzip --test "$root/$doc/changelog.gz" || fail "changelog.gz is no gzip file"
     local changelog_version
-    changelog_version=$(zcat "$root/$doc/changelog.gz" | dpkg-parsechangelog --file - --show-field Version)
+    changelog_version=$(zcat "$root/$doc/changelog.gz" \
+        | dpkg-parsechangelog --file - --show-field Version)
     [[ $changelog_version == "$version" ]] \
         || fail "the changelog's latest entry is $changelog_version, not $version"
 }
@@ -269,7 +272,8 @@ pedantic_findings() {
 
 check_metainfo() {
     local metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
-    appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+    appstreamcli validate --pedantic --no-net "$metainfo" \
+        || fail "appstreamcli rejects the metainfo"
     local findings
     findings=$(pedantic_findings "$metainfo")
     [[ -z $findings ]] || fail "appstreamcli finds fault with the metainfo: $findings"
@@ -289,7 +293,8 @@ check_metainfo() {
 check_compose() {
     local out=$work/compose
     appstreamcli compose --no-net --print-report=full --origin=pelmora --result-root="$out" \
-        "$root" >"$work/compose.log" 2>&1 || fail "appstreamcli compose failed: $(cat "$work/compose.log")"
+        "$root" >"$work/compose.log" 2>&1 \
+        || fail "appstreamcli compose failed: $(cat "$work/compose.log")"
     local catalogue
     catalogue=$(find "$out" -name 'pelmora.xml.gz')
     [[ -n $catalogue ]] || fail "compose wrote no catalogue: $(cat "$work/compose.log")"
@@ -373,7 +378,8 @@ run_unpacked_program() {
     # The desktop matches the window to its entry by the window's class, the second string of
     # WM_CLASS as the running program sets it.
     local wm_class
-    wm_class=$(xprop -id "$wid" WM_CLASS | sed -nE 's/^WM_CLASS\(STRING\) = "[^"]*", "([^"]*)"$/\1/p')
+    wm_class=$(xprop -id "$wid" WM_CLASS \
+        | sed -nE 's/^WM_CLASS\(STRING\) = "[^"]*", "([^"]*)"$/\1/p')
     [[ -n $wm_class && $wm_class == "$(desktop_key StartupWMClass)" ]] \
         || fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass"
     echo "window class: $wm_class"
