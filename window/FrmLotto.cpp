@@ -5,6 +5,7 @@
 #include "ClientArea.h"
 #include "CountBox.h"
 #include "DrawGame.h"
+#include "FixedFrame.h"
 #include "GameRule.h"
 #include "ResultText.h"
 #include "Twips.h"
@@ -49,7 +50,7 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     defineMenus();
     defineTabOrder();
     connectHandlers();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fixTheFrame(*this);
     cmdDoQuickPick->setFocus();
     Form_Load();
 }
@@ -96,17 +97,24 @@ void FrmLotto::closeEvent(QCloseEvent *event)
 
 void FrmLotto::Form_Load()
 {
+    settleTheOuterSize();
     const QScreen &screen = *this->screen();
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
     const QSize outer = frameGeometry().size();
+    const QRect whole = screen.geometry();
     const WindowPlacement placement
-        = centredPlacement(pixelsToTwips(screen.geometry().width(), dpiX),
-            pixelsToTwips(screen.geometry().height(), dpiY), pixelsToTwips(outer.width(), dpiX),
-            pixelsToTwips(outer.height(), dpiY));
-    const QPoint screenOrigin = screen.geometry().topLeft();
-    move(x(), screenOrigin.y() + twipsToPixels(placement.top, dpiY));
-    move(screenOrigin.x() + twipsToPixels(placement.left, dpiX), y());
+        = centredPlacement(pixelsToTwips(whole.width(), dpiX), pixelsToTwips(whole.height(), dpiY),
+            pixelsToTwips(outer.width(), dpiX), pixelsToTwips(outer.height(), dpiY));
+    move(x(), whole.top() + twipsToPixels(placement.top, dpiY));
+    move(whole.left() + twipsToPixels(placement.left, dpiX), y());
+}
+
+// The outer size is the client area and the menu bar, and the frame where the platform knows
+// it before the window is shown; until the layout has run, it is Qt's default size instead.
+void FrmLotto::settleTheOuterSize()
+{
+    layout()->activate();
 }
 
 // ---- Game choice and game count ---------------------------------------------------------

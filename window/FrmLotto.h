@@ -48,6 +48,7 @@ private:
 
     // Startup.
     void Form_Load();
+    void settleTheOuterSize();
 
     // Game choice and game count.
     void opt6_Click();
