@@ -387,13 +387,26 @@ void WindowLayoutTest::centring()
     QCOMPARE(placement.left, left);
 }
 
+// Guards against centring with the size the window has before its layout has run (Qt's default
+// 640 x 480): the place is read after the window is shown and compared with the centring of the
+// size it really has. Like an X11 window manager, this platform adds its frame only at the first
+// show, so the frame's corner goes where the centring puts the client area and the menu bar.
 void WindowLayoutTest::windowOpensCentred()
 {
     WindowFixture f;
-    const QRect screen = f.window.screen()->geometry();
+    QVERIFY(f.showAndActivate());
     const QRect frame = f.window.frameGeometry();
-    QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+    QCOMPARE(f.window.size(), f.window.minimumSize());
+    QCOMPARE(f.window.height(),
+        f.window.menuBar()->height() + f.window.centralWidget()->height());
+    const QRect screen = f.window.screen()->geometry();
+    const double dpiX = f.window.logicalDpiX();
+    const double dpiY = f.window.logicalDpiY();
+    const WindowPlacement placement = centredPlacement(pixelsToTwips(screen.width(), dpiX),
+        pixelsToTwips(screen.height(), dpiY), pixelsToTwips(f.window.width(), dpiX),
+        pixelsToTwips(f.window.height(), dpiY));
+    QCOMPARE(frame.left(), screen.left() + twipsToPixels(placement.left, dpiX));
+    QCOMPARE(frame.top(), screen.top() + twipsToPixels(placement.top, dpiY));
 }
 
 QTEST_MAIN(WindowLayoutTest)
