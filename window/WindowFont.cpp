@@ -14,6 +14,8 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace pelmora {
 
@@ -120,8 +122,7 @@ QStringList systemSansFaces()
     return faces;
 }
 
-} // namespace
-
+// The faces windowFont() tries, in order; only installed ones.
 QStringList windowFaceCandidates()
 {
     QStringList faces;
@@ -136,6 +137,8 @@ QStringList windowFaceCandidates()
     return faces;
 }
 
+// Whether the face shows every caption whole: the widest line of every game in the narrowest
+// line it can be given, the headings, the command buttons and the option buttons.
 bool showsEveryCaption(const QFont &font)
 {
     const QFontMetrics metrics(font);
@@ -143,6 +146,8 @@ bool showsEveryCaption(const QFont &font)
     return std::all_of(rooms.begin(), rooms.end(),
         [&](const Room &room) { return metrics.horizontalAdvance(room.text) <= room.pixels; });
 }
+
+} // namespace
 
 QFont windowFont()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QStringList>
 
 namespace pelmora {
 
@@ -10,12 +9,5 @@ namespace pelmora {
 // Nimbus Sans, Helvetica, then the system's own sans faces). Only when none does is it the
 // nearest bold face the system has for those names.
 QFont windowFont();
-
-// The faces windowFont() tries, in order; only installed ones.
-QStringList windowFaceCandidates();
-
-// Whether the face shows every caption whole: the widest line of every game in the narrowest
-// line it can be given, the headings, the command buttons and the option buttons.
-bool showsEveryCaption(const QFont &font);
 
 } // namespace pelmora
