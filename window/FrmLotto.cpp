@@ -6,6 +6,7 @@
 #include "CountBox.h"
 #include "DrawGame.h"
 #include "FixedFrame.h"
+#include "FrameExtents.h"
 #include "GameRule.h"
 #include "ResultText.h"
 #include "Twips.h"
@@ -101,20 +102,32 @@ void FrmLotto::Form_Load()
     const QScreen &screen = *this->screen();
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
-    const QSize outer = frameGeometry().size();
+    const QMargins unknownFrame = frameUnknownToQt();
+    const QSize outer = frameGeometry().size().grownBy(unknownFrame);
     const QRect whole = screen.geometry();
     const WindowPlacement placement
         = centredPlacement(pixelsToTwips(whole.width(), dpiX), pixelsToTwips(whole.height(), dpiY),
             pixelsToTwips(outer.width(), dpiX), pixelsToTwips(outer.height(), dpiY));
-    move(x(), whole.top() + twipsToPixels(placement.top, dpiY));
-    move(whole.left() + twipsToPixels(placement.left, dpiX), y());
+    // Qt places a frame it does not know of outside the position it is given.
+    move(x(), whole.top() + twipsToPixels(placement.top, dpiY) + unknownFrame.top());
+    move(whole.left() + twipsToPixels(placement.left, dpiX) + unknownFrame.left(), y());
 }
 
-// The outer size is the client area and the menu bar, and the frame where the platform knows
-// it before the window is shown; until the layout has run, it is Qt's default size instead.
+// Until the layout has run, the window has Qt's default size instead of its fixed one; the
+// window itself is created, so that the window manager can be asked about its frame.
 void FrmLotto::settleTheOuterSize()
 {
     layout()->activate();
+    create();
+}
+
+// An X11 window manager tells Qt the frame only once the window is shown, but tells the window
+// before when asked; where Qt knows the frame already, it counts it itself.
+QMargins FrmLotto::frameUnknownToQt() const
+{
+    if (frameGeometry() != geometry())
+        return {};
+    return frameExtentsBeforeShow(*windowHandle());
 }
 
 // ---- Game choice and game count ---------------------------------------------------------

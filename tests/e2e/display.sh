@@ -73,7 +73,8 @@ read_geometry() {
 # 96 dpi (15 twips a pixel): half the screen minus half the window, in twips, in single
 # precision, then back to pixels; it may end in a half pixel.
 centred_start() {
-    awk -v screen="$1" -v window="$2" 'BEGIN { printf "%.4f", (screen * 15 / 2 - window * 15 / 2) / 15 }'
+    awk -v screen="$1" -v window="$2" \
+        'BEGIN { printf "%.4f", (screen * 15 / 2 - window * 15 / 2) / 15 }'
 }
 
 # within_half_pixel ACTUAL EXPECTED: the toolkit puts a half pixel on a whole one.

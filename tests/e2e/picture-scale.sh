@@ -17,12 +17,15 @@ white='#FFFFFF'
 
 # The colours of a run of pixels of the shot as "#RRGGBB" words: a row (row Y X0 LENGTH) or a
 # column (column X Y0 LENGTH).
-row() { convert "$shot" -crop "${3}x1+$2+$1" +repage -depth 8 txt:- | awk 'NR > 1 { print $3 }'; }
-column() { convert "$shot" -crop "1x${3}+$1+$2" +repage -depth 8 txt:- | awk 'NR > 1 { print $3 }'; }
+colours() { convert "$shot" -crop "$1" +repage -depth 8 txt:- | awk 'NR > 1 { print $3 }'; }
+row() { colours "${3}x1+$2+$1"; }
+column() { colours "1x${3}+$1+$2"; }
 pixel() { row "$2" "$1" 1; }
 # How many of the colours, from the first on, are white.
 white_run() { awk -v w="$white" '$1 != w { done = 1 } !done { n++ } END { print n + 0 }'; }
 only_grey() { awk -v g="$grey" '$1 != g { bad++ } END { exit bad > 0 }'; }
+
+pixels_of() { awk -v twips="$1" -v d="$2" 'BEGIN { printf "%d", twips * d / 1440 + 0.5 }'; }
 
 # check CASE DEVICE_DPI [NAME=VALUE...] (the Xft.dpi of the case is set when it is xft*)
 check() {
@@ -37,8 +40,8 @@ check() {
     [[ -z "$shots" ]] || cp "$shot" "$shots/"
 
     local client_w client_h
-    client_w=$(awk -v d="$dpi" 'BEGIN { printf "%d", 9480 * d / 1440 + 0.5 }')
-    client_h=$(awk -v d="$dpi" 'BEGIN { printf "%d", 6180 * d / 1440 + 0.5 }')
+    client_w=$(pixels_of 9480 "$dpi")
+    client_h=$(pixels_of 6180 "$dpi")
     [[ $win_w -eq $client_w ]] || fail "$name: the client area is $win_w wide, not $client_w"
 
     # The client area starts below the menu bar, where the picture's white left edge begins.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real window under a real window manager (openbox) on Xvfb: its title, its place, the
-# frame hints it gives (no maximise, no resize), a resize through the window manager that the
-# fixed size refuses, and Alt+F4 ending the program with status 0.
+# The real window under a real window manager (openbox) on Xvfb: its title, its place with the
+# frame, the frame hints it gives (no maximise, no resize), a resize through the window manager
+# that the fixed size refuses, and Alt+F4 ending the program with status 0.
 #
 #   window-manager.sh PELMORA [SCREENSHOT_DIR]
 set -euo pipefail
@@ -40,19 +40,22 @@ grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the window cannot be closed:
 grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" \
     && fail "the window manager allows maximise or resize: $actions"
 
-# The frame is not known before the window is first shown, so the frame's top-left corner goes
-# where the centring puts the client area and the menu bar.
+# The window manager tells the frame when asked before the first show, so the frame is centred
+# with its whole outer size: frame, menu bar and client area.
 read_geometry
-read -r frame_left _ frame_top _ < <(xprop -id "$wid" _NET_FRAME_EXTENTS \
+read -r frame_left frame_right frame_top frame_bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS \
     | sed -E 's/.*= //; s/,//g')
-left=$(centred_start 1280 "$win_w")
-top=$(centred_start 1024 "$win_h")
+outer_w=$((win_w + frame_left + frame_right))
+outer_h=$((win_h + frame_top + frame_bottom))
+left=$(centred_start 1280 "$outer_w")
+top=$(centred_start 1024 "$outer_h")
 within_half_pixel $((win_x - frame_left)) "$left" \
     || fail "the frame's Left is $((win_x - frame_left)), the centring gives $left"
 within_half_pixel $((win_y - frame_top)) "$top" \
     || fail "the frame's Top is $((win_y - frame_top)), the centring gives $top"
-echo "openbox: ${win_w}x${win_h}, frame at ($((win_x - frame_left)), $((win_y - frame_top)))," \
-    "centring gives ($left, $top); Motif functions $functions, decorations $decorations"
+echo "openbox: ${outer_w}x${outer_h} with the frame, at ($((win_x - frame_left))," \
+    "$((win_y - frame_top))), centring gives ($left, $top);" \
+    "Motif functions $functions, decorations $decorations"
 
 size=${win_w}x${win_h}
 xdotool windowsize "$wid" 900 700

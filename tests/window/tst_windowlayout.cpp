@@ -360,13 +360,13 @@ void WindowLayoutTest::centring()
 
 // Guards against centring with the size the window has before its layout has run (Qt's default
 // 640 x 480): the place is read after the window is shown and compared with the centring of the
-// size it really has. Like an X11 window manager, this platform adds its frame only at the first
-// show, so the frame's corner goes where the centring puts the client area and the menu bar.
+// size it really has. This platform, like X11 without a window manager to ask, tells no frame
+// before the first show, so the window is centred without one and the frame added at the first
+// show lies outside that place.
 void WindowLayoutTest::windowOpensCentred()
 {
     WindowFixture f;
     QVERIFY(f.showAndActivate());
-    const QRect frame = f.window.frameGeometry();
     QCOMPARE(f.window.size(), f.window.minimumSize());
     QCOMPARE(f.window.height(), f.window.menuBar()->height() + f.window.centralWidget()->height());
     const QRect screen = f.window.screen()->geometry();
@@ -375,8 +375,9 @@ void WindowLayoutTest::windowOpensCentred()
     const WindowPlacement placement = centredPlacement(pixelsToTwips(screen.width(), dpiX),
         pixelsToTwips(screen.height(), dpiY), pixelsToTwips(f.window.width(), dpiX),
         pixelsToTwips(f.window.height(), dpiY));
-    QCOMPARE(frame.left(), screen.left() + twipsToPixels(placement.left, dpiX));
-    QCOMPARE(frame.top(), screen.top() + twipsToPixels(placement.top, dpiY));
+    const QRect window = f.window.geometry();
+    QCOMPARE(window.left(), screen.left() + twipsToPixels(placement.left, dpiX));
+    QCOMPARE(window.top(), screen.top() + twipsToPixels(placement.top, dpiY));
 }
 
 QTEST_MAIN(WindowLayoutTest)
