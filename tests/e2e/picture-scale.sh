@@ -24,7 +24,9 @@ pixel() { row "$2" "$1" 1; }
 # How many of the colours, from the first on, are white.
 white_run() { awk -v w="$white" '$1 != w { done = 1 } !done { n++ } END { print n + 0 }'; }
 # Where the first white one is, counted from 0; nothing when none is.
-first_white() { awk -v w="$white" '$1 == w && !found { found = NR } END { if (found) print found - 1 }'; }
+first_white() {
+    awk -v w="$white" '$1 == w && !found { found = NR } END { if (found) print found - 1 }'
+}
 only_grey() { awk -v g="$grey" '$1 != g { bad++ } END { exit bad > 0 }'; }
 
 pixels_of() { awk -v twips="$1" -v d="$2" 'BEGIN { printf "%d", twips * d / 1440 + 0.5 }'; }
