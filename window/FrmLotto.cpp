@@ -5,6 +5,8 @@
 #include "ClientArea.h"
 #include "CountBox.h"
 #include "DrawGame.h"
+#include "FixedFrame.h"
+#include "FrameExtents.h"
 #include "GameRule.h"
 #include "ResultText.h"
 #include "Twips.h"
@@ -49,7 +51,7 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     defineMenus();
     defineTabOrder();
     connectHandlers();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fixTheFrame(*this);
     cmdDoQuickPick->setFocus();
     Form_Load();
 }
@@ -96,17 +98,36 @@ void FrmLotto::closeEvent(QCloseEvent *event)
 
 void FrmLotto::Form_Load()
 {
+    settleTheOuterSize();
     const QScreen &screen = *this->screen();
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
-    const QSize outer = frameGeometry().size();
+    const QMargins unknownFrame = frameUnknownToQt();
+    const QSize outer = frameGeometry().size().grownBy(unknownFrame);
+    const QRect whole = screen.geometry();
     const WindowPlacement placement
-        = centredPlacement(pixelsToTwips(screen.geometry().width(), dpiX),
-            pixelsToTwips(screen.geometry().height(), dpiY), pixelsToTwips(outer.width(), dpiX),
-            pixelsToTwips(outer.height(), dpiY));
-    const QPoint screenOrigin = screen.geometry().topLeft();
-    move(x(), screenOrigin.y() + twipsToPixels(placement.top, dpiY));
-    move(screenOrigin.x() + twipsToPixels(placement.left, dpiX), y());
+        = centredPlacement(pixelsToTwips(whole.width(), dpiX), pixelsToTwips(whole.height(), dpiY),
+            pixelsToTwips(outer.width(), dpiX), pixelsToTwips(outer.height(), dpiY));
+    // Qt places a frame it does not know of outside the position it is given.
+    move(x(), whole.top() + twipsToPixels(placement.top, dpiY) + unknownFrame.top());
+    move(whole.left() + twipsToPixels(placement.left, dpiX) + unknownFrame.left(), y());
+}
+
+// Until the layout has run, the window has Qt's default size instead of its fixed one; the
+// window itself is created, so that the window manager can be asked about its frame.
+void FrmLotto::settleTheOuterSize()
+{
+    layout()->activate();
+    create();
+}
+
+// An X11 window manager tells Qt the frame only once the window is shown, but tells the window
+// before when asked; where Qt knows the frame already, it counts it itself.
+QMargins FrmLotto::frameUnknownToQt() const
+{
+    if (frameGeometry() != geometry())
+        return {};
+    return frameExtentsBeforeShow(*windowHandle());
 }
 
 // ---- Game choice and game count ---------------------------------------------------------

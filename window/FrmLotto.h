@@ -48,6 +48,8 @@ private:
 
     // Startup.
     void Form_Load();
+    void settleTheOuterSize();
+    QMargins frameUnknownToQt() const;
 
     // Game choice and game count.
     void opt6_Click();

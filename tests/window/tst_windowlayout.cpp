@@ -1,6 +1,7 @@
 // The window as it opens: title, size, every control's place and look, the menu tree, the
 // tab order, the fonts and whether every text fits its control.
 
+#include "CaptionFit.h"
 #include "Centring.h"
 #include "CountBox.h"
 #include "GameRule.h"
@@ -15,11 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace pelmora;
-using pelmora::test::WindowFixture;
+using namespace pelmora::test;
 
 namespace {
 
@@ -30,25 +30,6 @@ QRectF twipsOf(const QWidget &widget)
     const QRect pixels = widget.geometry();
     return { pixelsToTwips(pixels.x(), dpiX), pixelsToTwips(pixels.y(), dpiY),
         pixelsToTwips(pixels.width(), dpiX), pixelsToTwips(pixels.height(), dpiY) };
-}
-
-QString withoutAccessMark(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
-// The widest text a game's line can show: its widest number in every place.
-QString widestCaption(GameKind kind, const QFontMetrics &metrics)
-{
-    const GameRule &rule = ruleFor(kind);
-    std::int16_t widest = rule.lowest;
-    for (auto value = rule.lowest; value <= rule.highest; ++value) {
-        if (metrics.horizontalAdvance(QString::fromStdString(numberText(value)))
-            > metrics.horizontalAdvance(QString::fromStdString(numberText(widest))))
-            widest = value;
-    }
-    const DrawnGame numbers(static_cast<std::size_t>(rule.count), widest);
-    return QString::fromStdString(resultCaption(kind, numbers));
 }
 
 // Where a picture has dark pixels: the text drawn on a white box.
@@ -63,16 +44,6 @@ QRect inkOf(const QImage &image)
         }
     }
     return ink;
-}
-
-int textRoom(const QAbstractButton &button)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    const bool radio = qobject_cast<const QRadioButton *>(&button) != nullptr;
-    const auto element = radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents;
-    return button.style()->subElementRect(element, &option, &button).width();
 }
 
 } // namespace
@@ -387,13 +358,26 @@ void WindowLayoutTest::centring()
     QCOMPARE(placement.left, left);
 }
 
+// Guards against centring with the size the window has before its layout has run (Qt's default
+// 640 x 480): the place is read after the window is shown and compared with the centring of the
+// size it really has. This platform, like X11 without a window manager to ask, tells no frame
+// before the first show, so the window is centred without one and the frame added at the first
+// show lies outside that place.
 void WindowLayoutTest::windowOpensCentred()
 {
     WindowFixture f;
+    QVERIFY(f.showAndActivate());
+    QCOMPARE(f.window.size(), f.window.minimumSize());
+    QCOMPARE(f.window.height(), f.window.menuBar()->height() + f.window.centralWidget()->height());
     const QRect screen = f.window.screen()->geometry();
-    const QRect frame = f.window.frameGeometry();
-    QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+    const double dpiX = f.window.logicalDpiX();
+    const double dpiY = f.window.logicalDpiY();
+    const WindowPlacement placement = centredPlacement(pixelsToTwips(screen.width(), dpiX),
+        pixelsToTwips(screen.height(), dpiY), pixelsToTwips(f.window.width(), dpiX),
+        pixelsToTwips(f.window.height(), dpiY));
+    const QRect window = f.window.geometry();
+    QCOMPARE(window.left(), screen.left() + twipsToPixels(placement.left, dpiX));
+    QCOMPARE(window.top(), screen.top() + twipsToPixels(placement.top, dpiY));
 }
 
 QTEST_MAIN(WindowLayoutTest)
