@@ -6,8 +6,10 @@
 #include "BorderedLabel.h"
 #include "ClientArea.h"
 #include "CountBox.h"
+#include "GameCountBar.h"
 #include "GameRule.h"
 #include "Pictures.h"
+#include "ResultReader.h"
 #include "Twips.h"
 #include "WindowColours.h"
 
@@ -16,7 +18,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 
 namespace pelmora {
 
@@ -93,10 +94,9 @@ CountBox *makeCountBox(QWidget &parent, const TwipsRect &place)
     return box;
 }
 
-QScrollBar *makeGameCountBar(QWidget &parent, const TwipsRect &place)
+GameCountBar *makeGameCountBar(QWidget &parent, const TwipsRect &place)
 {
-    auto *bar = makeControl<QScrollBar>(parent, "hsbHowMany", place);
-    bar->setOrientation(Qt::Horizontal);
+    auto *bar = makeControl<GameCountBar>(parent, "hsbHowMany", place);
     bar->setRange(gameCountMinimum, ruleFor(GameKind::Lotto).mostGamesPerRun);
     bar->setValue(gameCountStart);
     bar->setSingleStep(1);
@@ -160,6 +160,8 @@ void FrmLotto::defineControls()
     lblWhatType = makeHeading(
         area, "lblWhatType", QStringLiteral("What Type Quick Pick?"), { 120, 120, 2535, 375 });
 
+    m_resultReader = new ResultReader(m_board, area);
+
     m_gameButtons = new QButtonGroup(this);
     for (QRadioButton *button : { opt6, opt5, Opt4, opt3, opt10 })
         m_gameButtons->addButton(button);
@@ -190,14 +192,15 @@ void FrmLotto::defineMenus()
 }
 
 // The tab indexes run 0 to 13; the labels (7, 8 and 10) never take the focus, so the chain
-// holds the other controls in that order.
+// holds the other controls in that order. The result reader stands in the place of the lines
+// (10) while they are shown.
 void FrmLotto::defineTabOrder()
 {
     hsbHowMany->setFocusPolicy(Qt::StrongFocus);
     for (QLabel *label : { lblWhatType, lblHowMany, &m_board.elementZero() })
         label->setFocusPolicy(Qt::NoFocus);
     const QList<QWidget *> byTabIndex { cmdDoQuickPick, cmdPrint, cmdClear, cmdExit, opt6, opt5,
-        opt3, txtHowMany, hsbHowMany, Opt4, opt10 };
+        opt3, txtHowMany, m_resultReader, hsbHowMany, Opt4, opt10 };
     for (qsizetype index = 1; index < byTabIndex.size(); ++index)
         setTabOrder(byTabIndex[index - 1], byTabIndex[index]);
 }

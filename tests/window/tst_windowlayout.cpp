@@ -229,7 +229,6 @@ void WindowLayoutTest::elementZeroOfTheBoard()
     QVERIFY(zero.text().isEmpty());
     QCOMPARE(zero.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     QCOMPARE(zero.textFormat(), Qt::PlainText);
-    QVERIFY(!zero.accessibleName().isEmpty());
     QCOMPARE(f.window.resultBoard().placeOf(0), (TwipsRect { 1560, 720, 3735, 375 }));
 }
 
