@@ -83,7 +83,8 @@ void ResultBoardTest::linesStandInTheirColumns()
         QCOMPARE(line.text(), QStringLiteral("line %1").arg(index));
         QCOMPARE(line.objectName(), QStringLiteral("lblSet_%1").arg(index));
         // A screen reader reads the caption as shown and the line's place.
-        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(&line));
+        QAccessibleInterface *read
+            = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(&line));
         QCOMPARE(read->text(QAccessible::Name), line.text());
         QCOMPARE(read->text(QAccessible::Description),
             QStringLiteral("line %1 of %2").arg(index + 1).arg(lines));

@@ -32,6 +32,20 @@ QRectF twipsOf(const QWidget &widget)
         pixelsToTwips(pixels.width(), dpiX), pixelsToTwips(pixels.height(), dpiY) };
 }
 
+// The controls Tab visits from the focus widget until it comes back there.
+QStringList focusCycle()
+{
+    QStringList visited;
+    const QWidget *start = QApplication::focusWidget();
+    const QWidget *widget = start;
+    do {
+        visited.append(widget->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        widget = QApplication::focusWidget();
+    } while (widget != start && visited.size() < 20);
+    return visited;
+}
+
 QString withoutAccessMark(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
@@ -271,24 +285,16 @@ void WindowLayoutTest::menuTree()
     }
 }
 
+// Tab pressed for real, from the focus the window opens with. Qt's radio group lets Tab reach
+// only the chosen option button (the arrow keys move within the group); the disabled controls
+// and the labels are passed over. Reading the focus flags instead hid a chain that did not
+// work as a user meets it.
 void WindowLayoutTest::tabOrderAndFocus()
 {
     WindowFixture f;
     QVERIFY(f.showAndActivate());
     QCOMPARE(QApplication::focusWidget(), &f.control("cmdDoQuickPick"));
-
-    // Tab indexes 0 to 13 without the labels, which never take the focus.
-    const QStringList byTabIndex { "cmdDoQuickPick", "cmdPrint", "cmdClear", "cmdExit", "opt6",
-        "opt5", "opt3", "txtHowMany", "hsbHowMany", "Opt4", "opt10" };
-    QStringList chain;
-    const QWidget *start = &f.control("cmdDoQuickPick");
-    const QWidget *widget = start;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus)
-            chain.append(widget->objectName());
-        widget = widget->nextInFocusChain();
-    } while (widget != start);
-    QCOMPARE(chain.join(u' '), byTabIndex.join(u' '));
+    QCOMPARE(focusCycle(), QStringList({ "cmdDoQuickPick", "cmdExit", "opt6", "hsbHowMany" }));
     for (const char *label : { "lblWhatType", "lblHowMany", "lblSet_0" })
         QVERIFY2(!(f.control(label).focusPolicy() & Qt::TabFocus), label);
 }
