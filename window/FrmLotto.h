@@ -46,6 +46,7 @@ private:
     void defineMenus();
     void defineTabOrder();
     void connectHandlers();
+    void showFocusMarksFromTheStart();
 
     // Startup.
     void Form_Load();

@@ -8,6 +8,7 @@
 #include "CountBox.h"
 #include "GameCountBar.h"
 #include "GameRule.h"
+#include "OptionButton.h"
 #include "Pictures.h"
 #include "ResultReader.h"
 #include "Twips.h"
@@ -52,7 +53,7 @@ void colourInEveryState(QWidget &widget, std::initializer_list<PaletteColour> co
 QRadioButton *makeOptionButton(QWidget &parent, GameKind kind, const TwipsRect &place)
 {
     const GameRule &rule = ruleFor(kind);
-    auto *button = makeControl<QRadioButton>(parent, rule.optionButton.data(), place);
+    auto *button = makeControl<OptionButton>(parent, rule.optionButton.data(), place);
     button->setText(QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size())));
     colourInEveryState(*button,
         { { QPalette::Window, optionBackColour }, { QPalette::Button, optionBackColour },

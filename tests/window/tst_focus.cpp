@@ -130,6 +130,8 @@ private slots:
     void enterAfterARunReachesNothing_data();
     void enterAfterARunReachesNothing();
     void tabAfterARunReachesTheLinesAndTheCommands();
+    void everyFocusTargetShowsAMark_data();
+    void everyFocusTargetShowsAMark();
     void keypadEnterActsAsEnter_data();
     void keypadEnterActsAsEnter();
     void everyWayAGameButtonComesOnSetsTheLimit_data();
@@ -193,6 +195,40 @@ void FocusTest::tabAfterARunReachesTheLinesAndTheCommands()
 
     pressAccessKey(f, Qt::Key_C);
     QCOMPARE(focusCycle(), QStringList({ "cmdDoQuickPick", "cmdExit", "opt6", "hsbHowMany" }));
+}
+
+void FocusTest::everyFocusTargetShowsAMark_data()
+{
+    QTest::addColumn<QString>("target");
+    for (const char *name : { "cmdDoQuickPick", "cmdPrint", "cmdClear", "cmdExit", "opt6",
+             "hsbHowMany", "resultReader" })
+        QTest::newRow(name) << name;
+}
+
+// The scroll bar once showed nothing when Tab reached it. Each control that can take the
+// focus looks different with it, in the window as it stands after a run with printing on
+// (for the commands and the lines) or before it (for the inputs).
+void FocusTest::everyFocusTargetShowsAMark()
+{
+    QFETCH(QString, target);
+    WindowFixture f;
+    QVERIFY(f.showAndActivate());
+    QWidget &control = f.control(target.toLatin1().constData());
+    const bool afterARun = target != QLatin1String("opt6") && target != QLatin1String("hsbHowMany")
+        && target != QLatin1String("cmdDoQuickPick");
+    if (afterARun) {
+        f.control<QAction>("mnuPrintOn").trigger();
+        pressEnter();
+    }
+    const char *elsewhere = afterARun
+        ? (target == QLatin1String("cmdExit") ? "resultReader" : "cmdExit")
+        : (target == QLatin1String("opt6") ? "cmdDoQuickPick" : "opt6");
+    f.control(elsewhere).setFocus();
+    QCOMPARE(QApplication::focusWidget(), &f.control(elsewhere));
+    const QImage without = control.grab().toImage();
+    control.setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &control);
+    QVERIFY(control.grab().toImage() != without);
 }
 
 void FocusTest::keypadEnterActsAsEnter_data()
