@@ -1,6 +1,7 @@
 #include "FrmLotto.h"
 
 #include "AboutText.h"
+#include "Accessibility.h"
 #include "Centring.h"
 #include "ClientArea.h"
 #include "CountBox.h"
@@ -54,6 +55,7 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     , m_clientArea(new ClientArea(this))
     , m_board(*m_clientArea)
 {
+    installAccessibleRoles();
     defineControls();
     defineMenus();
     defineTabOrder();

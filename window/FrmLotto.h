@@ -43,6 +43,7 @@ protected:
 private:
     // Window definition (FrmLottoDefinition.cpp).
     void defineControls();
+    void relateTheHeadings(QWidget &games);
     void defineMenus();
     void defineTabOrder();
     void connectHandlers();

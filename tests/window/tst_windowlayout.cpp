@@ -23,11 +23,13 @@ using pelmora::test::WindowFixture;
 
 namespace {
 
-QRectF twipsOf(const QWidget &widget)
+// A widget's place in its parent, or in the client area for a control inside a group there.
+QRectF twipsOf(const QWidget &widget, const QWidget *clientArea = nullptr)
 {
     const double dpiX = widget.logicalDpiX();
     const double dpiY = widget.logicalDpiY();
-    const QRect pixels = widget.geometry();
+    const QRect pixels = clientArea ? QRect(widget.mapTo(clientArea, QPoint(0, 0)), widget.size())
+                                    : widget.geometry();
     return { pixelsToTwips(pixels.x(), dpiX), pixelsToTwips(pixels.y(), dpiY),
         pixelsToTwips(pixels.width(), dpiX), pixelsToTwips(pixels.height(), dpiY) };
 }
@@ -165,8 +167,8 @@ void WindowLayoutTest::controlPlaces()
 
     WindowFixture f;
     const QWidget &control = f.control(name.toLatin1().constData());
-    QCOMPARE(control.parentWidget(), f.window.centralWidget());
-    QCOMPARE(twipsOf(control), twips);
+    QVERIFY(f.window.centralWidget()->isAncestorOf(&control));
+    QCOMPARE(twipsOf(control, f.window.centralWidget()), twips);
     QString shown = control.property("text").toString();
     if (const auto *box = qobject_cast<const CountBox *>(&control))
         shown = box->text();
