@@ -86,7 +86,7 @@ click_at 400 $((19 + 384))
 [[ $(board) == "$empty" ]] || fail "a click on Clear did not clear the board"
 key Return
 third=$(board)
-[[ "$third" != "$empty" && "$third" != "$second" ]] || fail "Enter after a click on Clear did not run"
+[[ "$third" != "$empty" && "$third" != "$second" ]] || fail "Enter after clicking Clear did not run"
 
 # The keypad's Enter from an option button: Alt+C clears, Alt+T chooses Take 5 and focuses it.
 key alt+c
