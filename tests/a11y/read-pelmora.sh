@@ -37,7 +37,7 @@ if [[ "${READ_PELMORA_INSIDE:-}" == 1 ]]; then
     [[ -n "$wid" ]] || { kill "$app_pid"; fail "the window did not appear"; }
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     status=0
-    "$python" "$here/read_pelmora.py" "$WORK/cups/out" || status=$?
+    "$python" "$here/read_pelmora.py" "$WORK/cups/out" "$wid" || status=$?
     for _ in $(seq 1 50); do
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1

@@ -217,8 +217,26 @@ def wait_for_job(out_dir):
     return wait_for("a printed job", lambda: sorted(glob.glob(out_dir + "/job-*")), 30.0)[-1]
 
 
+def read_the_about_box(window, window_id):
+    """Opens Help > About Pelmora with the mouse and the keys, as a user does."""
+    help_menu = ["mousemove", "--window", window_id, "82", "9", "click", "1"]
+    subprocess.run(["xdotool"] + help_menu, check=True)
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "key", "--delay", "60", "Down", "Return"], check=True)
+    title = "About " + TITLE
+    alert = wait_for("the About box", lambda: window.all(pyatspi.ROLE_ALERT, title))[0]
+    texts = [node.name for node in descendants(alert) if node.getRole() == pyatspi.ROLE_LABEL]
+    check(
+        any(text.startswith(TITLE + " Version 1.0") for text in texts),
+        "the About alert reads its text: %r" % texts,
+    )
+    act([n for n in descendants(alert) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON][0], "Press")
+    wait_for("the About box gone", lambda: not window.all(pyatspi.ROLE_ALERT))
+
+
 def main():
     out_dir = sys.argv[1]
+    window_id = sys.argv[2]
     window = Window(find_application())
     bar = check_the_window_at_start(window)
 
@@ -250,6 +268,7 @@ def main():
     value.currentValue = 3
     read_count(window, "3")
     run_and_read(window, 3, PICK10_CAPTION)
+    read_the_about_box(window, window_id)
 
     act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Exit"), "Press")
     if failures:
