@@ -13,6 +13,12 @@ namespace {
 // command buttons are wider than this.
 constexpr int markMargin = 3;
 
+QString linesDescribed(qint16 count)
+{
+    return count == 1 ? QStringLiteral("1 result line")
+                      : QStringLiteral("%1 result lines").arg(count);
+}
+
 } // namespace
 
 ResultReader::ResultReader(const ResultBoard &board, QWidget &clientArea)
@@ -28,7 +34,7 @@ void ResultReader::takeTheFocusForTheLines()
 {
     setGeometry(areaOfTheLines().adjusted(-markMargin, -markMargin, markMargin, markMargin));
     setAccessibleName(linesAsRead());
-    setAccessibleDescription(tr("%n result line(s)", nullptr, m_board.lineCount()));
+    setAccessibleDescription(linesDescribed(m_board.lineCount()));
     setFocusPolicy(Qt::StrongFocus);
     show();
     raise();

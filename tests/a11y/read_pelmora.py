@@ -242,7 +242,9 @@ def main():
 
     # Printing on, fifteen Lotto games: every line read back against the printed job.
     act(window.one(pyatspi.ROLE_MENU_ITEM, "Printing On"), "Press")
-    bar.queryValue().currentValue = 15
+    bar.queryValue().currentValue = 14
+    read_count(window, "14")
+    act(bar, "Increase")
     read_count(window, "15")
     lines = run_and_read(window, 15, LOTTO_CAPTION)
     print_button = window.one(pyatspi.ROLE_PUSH_BUTTON, "Print")
