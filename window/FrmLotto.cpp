@@ -61,19 +61,11 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     defineTabOrder();
     connectHandlers();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    showFocusMarksFromTheStart();
     cmdDoQuickPick->setFocus();
     Form_Load();
 }
 
 FrmLotto::~FrmLotto() = default;
-
-// Qt draws the focus marks of its controls only once a key has moved the focus; a keyboard
-// user sees where Enter goes from the first moment.
-void FrmLotto::showFocusMarksFromTheStart()
-{
-    setAttribute(Qt::WA_KeyboardFocusChange);
-}
 
 void FrmLotto::connectHandlers()
 {

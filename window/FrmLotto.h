@@ -47,7 +47,6 @@ private:
     void defineMenus();
     void defineTabOrder();
     void connectHandlers();
-    void showFocusMarksFromTheStart();
 
     // Startup.
     void Form_Load();

@@ -226,7 +226,7 @@ void FocusTest::everyFocusTargetShowsAMark()
     f.control(elsewhere).setFocus();
     QCOMPARE(QApplication::focusWidget(), &f.control(elsewhere));
     const QImage without = control.grab().toImage();
-    control.setFocus(Qt::TabFocusReason);
+    control.setFocus(Qt::OtherFocusReason); // marks show before any key moved the focus
     QCOMPARE(QApplication::focusWidget(), &control);
     QVERIFY(control.grab().toImage() != without);
 }
