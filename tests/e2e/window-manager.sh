@@ -63,7 +63,14 @@ sleep 0.5
 read_geometry
 [[ "${win_w}x${win_h}" == "$size" ]] || fail "the window manager resized it to ${win_w}x${win_h}"
 
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+# Alt+F4 goes to the window that has the focus: wait until the window manager has given it ours,
+# which takes a while on a busy machine.
+for attempt in $(seq 1 50); do
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] && break
+    xdotool windowactivate "$wid" 2>/dev/null || true
+    sleep 0.1
+done
+[[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] || fail "the window never got the focus"
 xdotool key alt+F4
 wait_for_end 5
 echo "window manager: title, place and hints checked; Alt+F4 ended the program with status 0"
