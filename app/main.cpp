@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     // Lets the desktop match the window to its installed entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pelmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.pelmora"));
 
     pelmora::ClockRandomSource random;
     pelmora::SystemPrinterDevice printer;

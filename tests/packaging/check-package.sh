@@ -263,11 +263,9 @@ check_desktop_entry() {
         || fail "Icon=$icon has no scalable icon in the hicolor theme"
 }
 
-# appstreamcli's pedantic findings other than the one the id is known for: the id keeps the
-# capital letter of the name the program gives the desktop, which matches the window to this entry.
+# Every finding of appstreamcli's, down to the pedantic ones.
 pedantic_findings() {
-    appstreamcli validate --pedantic --no-net "$1" 2>&1 | grep -E '^[EWIP]: ' \
-        | grep -v "^P: $app_id:[0-9]*: cid-contains-uppercase-letter $app_id\$" || true
+    appstreamcli validate --pedantic --no-net "$1" 2>&1 | grep -E '^[EWIP]: ' || true
 }
 
 check_metainfo() {
