@@ -10,7 +10,7 @@ BorderedLabel::BorderedLabel(QWidget *parent)
     setAutoFillBackground(true);
     setTextFormat(Qt::PlainText);
     // One pixel of border and one of air before the text.
-    setContentsMargins(2, 1, 1, 1);
+    setContentsMargins(leadingTextInset, 1, trailingTextInset, 1);
 }
 
 void BorderedLabel::setColours(const QColor &back, const QColor &text)

@@ -10,6 +10,11 @@ class BorderedLabel : public QLabel {
     Q_OBJECT
 
 public:
+    // The border and the air before the text, and the border after it, in pixels.
+    static constexpr int leadingTextInset = 2;
+    static constexpr int trailingTextInset = 1;
+    static constexpr int horizontalTextInset = leadingTextInset + trailingTextInset;
+
     explicit BorderedLabel(QWidget *parent = nullptr);
 
     void setColours(const QColor &back, const QColor &text);

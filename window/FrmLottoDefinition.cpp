@@ -5,6 +5,7 @@
 
 #include "BorderedLabel.h"
 #include "ClientArea.h"
+#include "ControlDefinitions.h"
 #include "CountBox.h"
 #include "GameChoiceGroup.h"
 #include "GameCountBar.h"
@@ -51,12 +52,18 @@ void colourInEveryState(QWidget &widget, std::initializer_list<PaletteColour> co
     widget.setPalette(palette);
 }
 
-QRadioButton *makeOptionButton(GameChoiceGroup &group, GameKind kind, const TwipsRect &place)
+QString captionOf(std::string_view caption)
+{
+    return QString::fromUtf8(caption.data(), qsizetype(caption.size()));
+}
+
+QRadioButton *makeOptionButton(GameChoiceGroup &group, GameKind kind)
 {
     const GameRule &rule = ruleFor(kind);
+    const TwipsRect &place = optionButtonPlaces.at(std::size_t(kind));
     auto *button = makeControl<OptionButton>(
         group, rule.optionButton.data(), GameChoiceGroup::inGroup(place));
-    button->setText(QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size())));
+    button->setText(captionOf(rule.caption));
     colourInEveryState(*button,
         { { QPalette::Window, optionBackColour }, { QPalette::Button, optionBackColour },
             { QPalette::WindowText, optionTextColour },
@@ -65,21 +72,19 @@ QRadioButton *makeOptionButton(GameChoiceGroup &group, GameKind kind, const Twip
     return button;
 }
 
-QPushButton *makeCommandButton(
-    QWidget &parent, const char *name, const QString &caption, const TwipsRect &place)
+QPushButton *makeCommandButton(QWidget &parent, const CaptionedControl &definition)
 {
-    auto *button = makeControl<QPushButton>(parent, name, place);
-    button->setText(caption);
+    auto *button = makeControl<QPushButton>(parent, definition.name, definition.place);
+    button->setText(captionOf(definition.caption));
     // Enter clicks the command button that has the focus, as in a dialog.
     button->setAutoDefault(true);
     return button;
 }
 
-QLabel *makeHeading(
-    QWidget &parent, const char *name, const QString &caption, const TwipsRect &place)
+QLabel *makeHeading(QWidget &parent, const CaptionedControl &definition)
 {
-    auto *label = makeControl<BorderedLabel>(parent, name, place);
-    label->setText(caption);
+    auto *label = makeControl<BorderedLabel>(parent, definition.name, definition.place);
+    label->setText(captionOf(definition.caption));
     label->setColours(labelBackColour, headingTextColour);
     label->setAlignment(Qt::AlignCenter);
     label->setEnabled(false);
@@ -140,29 +145,23 @@ void FrmLotto::defineControls()
 
     QWidget &area = *m_clientArea;
     auto *games = new GameChoiceGroup(area, QStringLiteral("What Type Quick Pick?"));
-    opt10 = makeOptionButton(*games, GameKind::Pick10, { 120, 2640, 1335, 375 });
-    Opt4 = makeOptionButton(*games, GameKind::Win4, { 120, 1680, 1335, 375 });
-    cmdClear
-        = makeCommandButton(area, "cmdClear", QStringLiteral("&Clear"), { 5640, 5520, 1695, 495 });
+    opt10 = makeOptionButton(*games, GameKind::Pick10);
+    Opt4 = makeOptionButton(*games, GameKind::Win4);
+    cmdClear = makeCommandButton(area, cmdClearDefinition);
     cmdClear->setEnabled(false);
-    cmdPrint
-        = makeCommandButton(area, "cmdPrint", QStringLiteral("&Print"), { 2160, 5520, 1695, 495 });
+    cmdPrint = makeCommandButton(area, cmdPrintDefinition);
     cmdPrint->setEnabled(false);
     hsbHowMany = makeGameCountBar(area, { 6480, 120, 2775, 375 });
     txtHowMany = makeCountBox(area, { 5880, 120, 495, 360 });
-    cmdExit
-        = makeCommandButton(area, "cmdExit", QStringLiteral("E&xit"), { 7560, 5520, 1695, 495 });
-    cmdDoQuickPick = makeCommandButton(
-        area, "cmdDoQuickPick", QStringLiteral("Do &Quick Picks"), { 240, 5520, 1695, 495 });
+    cmdExit = makeCommandButton(area, cmdExitDefinition);
+    cmdDoQuickPick = makeCommandButton(area, cmdDoQuickPickDefinition);
     cmdDoQuickPick->setDefault(true);
-    opt3 = makeOptionButton(*games, GameKind::Numbers, { 120, 2160, 1335, 375 });
-    opt5 = makeOptionButton(*games, GameKind::Take5, { 120, 1200, 1335, 375 });
-    opt6 = makeOptionButton(*games, GameKind::Lotto, { 120, 720, 1335, 375 });
+    opt3 = makeOptionButton(*games, GameKind::Numbers);
+    opt5 = makeOptionButton(*games, GameKind::Take5);
+    opt6 = makeOptionButton(*games, GameKind::Lotto);
     opt6->setChecked(true);
-    lblHowMany = makeHeading(
-        area, "lblHowMany", QStringLiteral("How Many Games?"), { 3720, 120, 2055, 375 });
-    lblWhatType = makeHeading(
-        area, "lblWhatType", QStringLiteral("What Type Quick Pick?"), { 120, 120, 2535, 375 });
+    lblHowMany = makeHeading(area, lblHowManyDefinition);
+    lblWhatType = makeHeading(area, lblWhatTypeDefinition);
 
     m_resultReader = new ResultReader(m_board, area);
     games->arrangeInGameOrder({ opt6, opt5, Opt4, opt3, opt10 });

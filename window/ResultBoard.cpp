@@ -15,7 +15,6 @@ constexpr float firstLineTop = 720.0F;
 constexpr double linePitch = 480.0;
 constexpr qint16 linesPerColumn = 10;
 constexpr float widenedWidth = 6510.0F;
-constexpr float widthAfterWidenedBoard = 3255.0F;
 
 QString elementName(qint16 index)
 {

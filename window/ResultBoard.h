@@ -16,6 +16,10 @@ namespace pelmora {
 // up are created as hidden copies of element 0 while a run adds lines, and removed by clear.
 class ResultBoard {
 public:
+    // Line 0's width after a Pick 10 board is cleared: the narrowest a line of the other games
+    // can be.
+    static constexpr float widthAfterWidenedBoard = 3255.0F;
+
     explicit ResultBoard(QWidget &clientArea);
     ResultBoard(const ResultBoard &) = delete;
     ResultBoard &operator=(const ResultBoard &) = delete;

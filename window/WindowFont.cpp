@@ -1,6 +1,9 @@
 #include "WindowFont.h"
 
+#include "BorderedLabel.h"
+#include "ControlDefinitions.h"
 #include "GameRule.h"
+#include "ResultBoard.h"
 #include "ResultText.h"
 #include "Twips.h"
 
@@ -26,12 +29,6 @@ constexpr qreal windowFontPoints = 9.75;
 // Arial-metric bold faces: the window's lines are measured for them.
 const QStringList preferredFaces { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
     QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica") };
-
-// A bordered label's border and the air before its text, in pixels.
-constexpr int labelTextInset = 3;
-
-// After a Pick 10 run and Clear, line 0 of the other games is this narrow.
-constexpr float narrowestLine = 3255.0F;
 
 struct Room {
     QString text;
@@ -76,16 +73,21 @@ QString widestCaption(const GameRule &rule, const QFontMetrics &metrics)
         resultCaption(rule.kind, DrawnGame(static_cast<std::size_t>(rule.count), widest)));
 }
 
+QString shownCaption(std::string_view caption)
+{
+    return QString::fromUtf8(caption.data(), qsizetype(caption.size())).remove(QLatin1Char('&'));
+}
+
 int labelRoom(float widthTwips, double dpi)
 {
-    return twipsToPixels(widthTwips, dpi) - labelTextInset;
+    return twipsToPixels(widthTwips, dpi) - BorderedLabel::horizontalTextInset;
 }
 
 // The width the style leaves for a button's caption.
-int buttonRoom(QStyle::SubElement contents, float widthTwips, float heightTwips, double dpi)
+int buttonRoom(QStyle::SubElement contents, const TwipsRect &place, double dpi)
 {
     QStyleOptionButton option;
-    option.rect = QRect(0, 0, twipsToPixels(widthTwips, dpi), twipsToPixels(heightTwips, dpi));
+    option.rect = QRect(0, 0, twipsToPixels(place.width, dpi), twipsToPixels(place.height, dpi));
     return QApplication::style()->subElementRect(contents, &option).width();
 }
 
@@ -93,17 +95,17 @@ std::vector<Room> captionRooms(const QFontMetrics &metrics, double dpi)
 {
     std::vector<Room> rooms;
     for (const GameRule &rule : gameCatalogue) {
-        const float line = rule.lineZeroWidth.value_or(narrowestLine);
+        const float line = rule.lineZeroWidth.value_or(ResultBoard::widthAfterWidenedBoard);
         rooms.push_back({ widestCaption(rule, metrics), labelRoom(line, dpi) });
-        rooms.push_back({ QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size()))
-                              .remove(QLatin1Char('&')),
-            buttonRoom(QStyle::SE_RadioButtonContents, 1335, 375, dpi) });
+        rooms.push_back({ shownCaption(rule.caption),
+            buttonRoom(QStyle::SE_RadioButtonContents,
+                optionButtonPlaces.at(std::size_t(rule.kind)), dpi) });
     }
-    rooms.push_back({ QStringLiteral("What Type Quick Pick?"), labelRoom(2535, dpi) });
-    rooms.push_back({ QStringLiteral("How Many Games?"), labelRoom(2055, dpi) });
-    for (const char *caption : { "Do Quick Picks", "Print", "Clear", "Exit" })
-        rooms.push_back({ QString::fromLatin1(caption),
-            buttonRoom(QStyle::SE_PushButtonContents, 1695, 495, dpi) });
+    for (const CaptionedControl &heading : headingDefinitions)
+        rooms.push_back({ shownCaption(heading.caption), labelRoom(heading.place.width, dpi) });
+    for (const CaptionedControl &button : commandButtonDefinitions)
+        rooms.push_back({ shownCaption(button.caption),
+            buttonRoom(QStyle::SE_PushButtonContents, button.place, dpi) });
     return rooms;
 }
 
