@@ -76,6 +76,9 @@ bool PrivateCupsServer::start()
 {
     if (!m_folder.isValid())
         return fail(QStringLiteral("no temporary folder: %1").arg(m_folder.errorString()));
+    // The print system's own user runs a filtered queue's filters, inside the server folder.
+    QFile::setPermissions(m_folder.path(),
+        QFile::permissions(m_folder.path()) | QFile::ExeGroup | QFile::ExeOther);
     if (!QDir().mkpath(m_homeFolder))
         return fail(QStringLiteral("no home folder %1").arg(m_homeFolder));
     QString output;
