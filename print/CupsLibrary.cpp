@@ -16,8 +16,8 @@ std::optional<CupsLibrary> resolved()
         return std::nullopt;
     CupsLibrary cups;
     bool complete = true;
-#define PELMORA_CUPS_RESOLVE(name)                                                               \
-    cups.name = reinterpret_cast<decltype(cups.name)>(library.resolve(#name));                   \
+#define PELMORA_CUPS_RESOLVE(name)                                                                 \
+    cups.name = reinterpret_cast<decltype(cups.name)>(library.resolve(#name));                     \
     complete = complete && cups.name != nullptr;
     PELMORA_CUPS_CALLS(PELMORA_CUPS_RESOLVE)
 #undef PELMORA_CUPS_RESOLVE

@@ -108,15 +108,15 @@ ipp_t *requestFor(const CupsLibrary &cups, ipp_op_t operation, const QString &pr
     ipp_t *request = cups.ippNewRequest(operation);
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
         printerUri(printer).constData());
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-        cups.cupsUser());
+    cups.ippAddString(
+        request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
     return request;
 }
 
 void requestAttributes(const CupsLibrary &cups, ipp_t *request, const char *const *names, int count)
 {
-    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count,
-        nullptr, names);
+    cups.ippAddStrings(
+        request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count, nullptr, names);
 }
 
 int integerIn(const CupsLibrary &cups, ipp_t *collection, const char *name)
@@ -162,7 +162,8 @@ QPageLayout pageLayoutOf(const CupsLibrary &cups, ipp_t *answer)
     ipp_attribute_t *column
         = cups.ippFindAttribute(answer, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
     if (ipp_t *media = column ? cups.ippGetCollection(column, 0) : nullptr) {
-        ipp_attribute_t *size = cups.ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
+        ipp_attribute_t *size
+            = cups.ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
         if (ipp_t *dimensions = size ? cups.ippGetCollection(size, 0) : nullptr) {
             const int width = integerIn(cups, dimensions, "x-dimension");
             const int height = integerIn(cups, dimensions, "y-dimension");
@@ -175,8 +176,8 @@ QPageLayout pageLayoutOf(const CupsLibrary &cups, ipp_t *answer)
         const int right = integerIn(cups, media, "media-right-margin");
         const int bottom = integerIn(cups, media, "media-bottom-margin");
         if (left >= 0 && top >= 0 && right >= 0 && bottom >= 0)
-            margins = QMarginsF(marginPoints(left), marginPoints(top), marginPoints(right),
-                marginPoints(bottom));
+            margins = QMarginsF(
+                marginPoints(left), marginPoints(top), marginPoints(right), marginPoints(bottom));
     }
     return QPageLayout(pageSize, QPageLayout::Portrait, margins, QPageLayout::Point);
 }
@@ -254,8 +255,7 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
         return { Status::Refused,
             QStringLiteral("The printer \"%1\" is refusing jobs%2.")
                 .arg(printer,
-                    why && *why ? QStringLiteral(": %1").arg(QString::fromUtf8(why))
-                                : QString()) };
+                    why && *why ? QStringLiteral(": %1").arg(QString::fromUtf8(why)) : QString()) };
     }
     destination = CupsDestination { printer, pageLayoutOf(m_cups, answer.get()) };
     return {};
@@ -279,7 +279,8 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
         const QString why = QString::fromUtf8(m_cups.cupsLastErrorString());
         if (isRefusal(m_cups.cupsLastError()))
             return { Status::Refused,
-                QStringLiteral("The printer \"%1\" is refusing jobs: %2.").arg(destination.name, why) };
+                QStringLiteral("The printer \"%1\" is refusing jobs: %2.")
+                    .arg(destination.name, why) };
         return requestFailed(destination.name, why);
     }
 
@@ -391,8 +392,10 @@ PrintOutcome CupsPrintServer::requestFailed(const QString &printer, const QStrin
         return { Status::ServerNotReachable,
             QStringLiteral("The print server %1 cannot be reached: %2.").arg(serverName(), what) };
     if (printer.isEmpty())
-        return { Status::Failed,
-            QStringLiteral("The print server %1 refused the request: %2.").arg(serverName(), what) };
+        return {
+            Status::Failed,
+            QStringLiteral("The print server %1 refused the request: %2.").arg(serverName(), what)
+        };
     return { Status::Failed,
         QStringLiteral("The printer \"%1\" did not take the job: %2.").arg(printer, what) };
 }

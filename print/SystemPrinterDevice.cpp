@@ -33,8 +33,8 @@ PrintOutcome noPrintSystem()
 }
 
 // The pages as the PDF the print server takes; empty when they could not be made.
-QByteArray pdfOf(const PrintedDocument &document, const QPageLayout &pageLayout,
-    const QFont &font, PrintOutcome &outcome)
+QByteArray pdfOf(const PrintedDocument &document, const QPageLayout &pageLayout, const QFont &font,
+    PrintOutcome &outcome)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -47,9 +47,10 @@ QByteArray pdfOf(const PrintedDocument &document, const QPageLayout &pageLayout,
         outcome = renderDocument(document, writer, font);
     }
     if (!outcome.sent())
-        outcome = { Status::LocalFailure,
-            QStringLiteral("The pages could not be made on this computer: %1")
-                .arg(outcome.reason) };
+        outcome = {
+            Status::LocalFailure,
+            QStringLiteral("The pages could not be made on this computer: %1").arg(outcome.reason)
+        };
     return pdf;
 }
 
