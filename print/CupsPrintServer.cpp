@@ -70,6 +70,16 @@ namespace {
 
 constexpr double pointsPerMillimetre = 72 / 25.4;
 
+// libcups's words for a failed request, when they say anything ("Success" after a connection
+// the server closed says nothing).
+QString detailOf(const char *message)
+{
+    const QString text = QString::fromUtf8(message ? message : "");
+    if (text.isEmpty() || text == QLatin1String("Success"))
+        return QString();
+    return QStringLiteral(": %1").arg(text);
+}
+
 // A request's answer, freed with it.
 class Answer {
 public:
@@ -292,7 +302,14 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
     if (state == HTTP_STATUS_CONTINUE && !m_connection->timedOut())
         // Whatever the answer says, the check below asks the server what it holds.
         m_cups.cupsFinishDocument(http, name.constData());
-    if (state != HTTP_STATUS_CONTINUE || m_connection->timedOut())
+    if (m_connection->timedOut()) {
+        // A server that did not answer the upload in time will not answer the check at once
+        // either: the next Print asks first whether the job holds the whole document.
+        m_connection.reset();
+        unconfirmed = job;
+        return notAnswering(destination.name);
+    }
+    if (state != HTTP_STATUS_CONTINUE)
         m_connection.reset(); // in the middle of a request: of no further use
 
     const PrintOutcome confirmed = confirm(job);
@@ -361,8 +378,8 @@ bool CupsPrintServer::connect(int boundMs, PrintOutcome &failure)
         m_connection = CupsConnection::open(m_cups, m_bounds.connectMs);
         if (!m_connection) {
             failure = { Status::ServerNotReachable,
-                QStringLiteral("The print server %1 cannot be reached: %2.")
-                    .arg(serverName(), QString::fromUtf8(m_cups.cupsLastErrorString())) };
+                QStringLiteral("The print server %1 cannot be reached%2.")
+                    .arg(serverName(), detailOf(m_cups.cupsLastErrorString())) };
             return false;
         }
     }
@@ -390,7 +407,8 @@ PrintOutcome CupsPrintServer::requestFailed(const QString &printer, const QStrin
     const ipp_status_t status = m_cups.cupsLastError();
     if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
         return { Status::ServerNotReachable,
-            QStringLiteral("The print server %1 cannot be reached: %2.").arg(serverName(), what) };
+            QStringLiteral("The print server %1 cannot be reached%2.")
+                .arg(serverName(), detailOf(what.toUtf8().constData())) };
     if (printer.isEmpty())
         return {
             Status::Failed,

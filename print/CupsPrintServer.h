@@ -14,18 +14,22 @@ namespace pelmora {
 struct CupsLibrary;
 class CupsConnection;
 
-// How long the program waits for the print server, in milliseconds. A server on this computer
-// or the local network answers a request in a few milliseconds; one that has not answered in
-// seconds is stopped, hung or cut off, and the window must answer the user again.
+// How long the program waits for the print server, in milliseconds. The program is
+// single-threaded: while it waits, the window does not answer, so each wait is bounded. A server
+// on this computer or the local network answers a request in milliseconds; one that has not
+// answered in seconds is paused, hung or cut off. The bounds stay under the 5 seconds after which
+// desktops (GNOME, KDE) mark a window "Not Responding".
 struct CupsBounds {
-    // Opening the connection: a closed port fails at once; a host that drops packets is given
-    // as long as a slow network could need.
+    // Opening the connection: a closed port fails at once; 3 s leave room for two lost
+    // connection attempts (TCP retries after 1 s, then 2 s) on a network that drops packets.
     int connectMs = 3000;
-    // One look-up (the default printer and its page) or the check of a sent job.
+    // One look-up (the default printer and its page), the check of a sent job, or cancelling
+    // a job that arrived cut: two small requests, each answered in milliseconds normally.
     int lookupMs = 4000;
     // The upload of a document: a fixed part for creating the job and taking the answer, and a
-    // part that grows with the document at the pace of a slow network (1 Mbit/s).
-    int uploadBaseMs = 5000;
+    // part that grows with the document at the pace of a slow network (1 Mbit/s). A run's PDF
+    // is about 10 KB, so about 3.1 s.
+    int uploadBaseMs = 3000;
     int uploadBytesPerSecond = 128 * 1024;
 
     int uploadMs(qsizetype bytes) const;
@@ -57,7 +61,8 @@ public:
     // The default printer and its default page.
     PrintOutcome lookUpDefault(std::optional<CupsDestination> &destination);
     // Sends the PDF as one job, then asks the server whether it holds all of it. A job whose
-    // check got no answer is left in unconfirmed; it must be confirmed before sending again.
+    // upload or check got no answer in time is left in unconfirmed: it must be confirmed before
+    // the document is sent again.
     PrintOutcome send(const CupsDestination &destination, const QByteArray &pdf,
         std::optional<UnconfirmedJob> &unconfirmed);
     // Whether the server now holds all of an earlier job: Sent when it does, Incomplete (and the

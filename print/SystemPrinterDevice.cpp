@@ -93,7 +93,10 @@ PrinterMetrics SystemPrinterDevice::metrics() const
 
 double SystemPrinterDevice::textWidth(const QString &text) const
 {
-    return measure().textWidth(text);
+    const auto known = m_widths.constFind(text);
+    if (known != m_widths.cend())
+        return *known;
+    return *m_widths.insert(text, measure().textWidth(text));
 }
 
 PrintOutcome SystemPrinterDevice::print(const PrintedDocument &document)
@@ -144,6 +147,7 @@ void SystemPrinterDevice::measureOn(const QPageLayout &pageLayout)
 {
     m_pageLayout = pageLayout;
     m_measure.reset();
+    m_widths.clear();
     measure();
 }
 

@@ -5,6 +5,7 @@
 #include "PrintDevice.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPageLayout>
 
 #include <memory>
@@ -39,6 +40,8 @@ private:
     QFont m_font;
     QPageLayout m_pageLayout;
     mutable std::optional<FontMeasure> m_measure;
+    // Widths measured with it: a run writes the same few texts (numbers, "-", "S") over again.
+    mutable QHash<QString, double> m_widths;
     // From the look-up of this Print to its end.
     std::unique_ptr<CupsPrintServer> m_server;
     std::optional<CupsDestination> m_destination;

@@ -260,9 +260,11 @@ protected:
 
     // A warning that names the fault, says once that nothing was printed and that the games
     // are kept, shown within the bound.
-    static void expectWarning(const ShownBox &box, const QString &fault)
+    void expectWarning(const ShownBox &box, const QString &fault)
     {
         ASSERT_TRUE(box.shown) << "no warning after " << box.afterMs << " ms";
+        RecordProperty("warning", box.text.toStdString());
+        RecordProperty("warningAfterMs", std::to_string(box.afterMs));
         EXPECT_LT(box.afterMs, answerBoundMs);
         EXPECT_TRUE(box.text.contains(fault, Qt::CaseInsensitive)) << box.text.toStdString();
         EXPECT_EQ(box.text.count(QStringLiteral("nothing was printed"), Qt::CaseInsensitive), 1)

@@ -234,6 +234,26 @@ TEST_F(SystemPrinterTest, PrinterThatRefusesJobsFailsAndTheRunIsKept)
     expectRunPage(server().capturedDocuments().value(0));
 }
 
+// A print server that is not running: nothing listens on its port.
+TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
+{
+    addTestPrinter();
+    writeRun();
+    ASSERT_TRUE(server().stopScheduler()) << server().error().toStdString();
+
+    const PrintOutcome unreachable = job.send();
+    ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString();
+    EXPECT_EQ(unreachable.status, PrintOutcome::Status::ServerNotReachable);
+    EXPECT_TRUE(unreachable.reason.contains(QStringLiteral("cannot be reached")))
+        << unreachable.reason.toStdString();
+    EXPECT_TRUE(job.hasOpenDocument());
+
+    const PrintOutcome outcome = job.send();
+    ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    expectJobs(1);
+    expectRunPage(server().capturedDocuments().value(0));
+}
+
 // Real printers filter their jobs. A queue with cups-filters' generic PDF printer driver runs its
 // job through the pdftopdf filter, as the print system's own user, onto the page its driver
 // describes (US Letter, with margins); the text is read back from what the filter made.
