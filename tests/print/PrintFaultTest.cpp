@@ -251,8 +251,13 @@ protected:
                 FAIL() << "cupsd is not installed (Debian package cups-daemon)";
             GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
         }
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+            if (inContinuousIntegration())
+                FAIL() << "/usr/bin/python3 is not installed (Debian package python3)";
+            GTEST_SKIP() << "/usr/bin/python3 is not installed (Debian package python3); the "
+                            "fault proxy cannot run";
+        }
         ASSERT_TRUE(FaultEnvironment::error.isEmpty()) << FaultEnvironment::error.toStdString();
-        ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/python3")));
         setProxyMode("pass");
         ASSERT_TRUE(server().reset()) << server().error().toStdString();
         ASSERT_TRUE(server().addDefaultPrinter(printerName)) << server().error().toStdString();
