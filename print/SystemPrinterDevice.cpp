@@ -28,8 +28,9 @@ void setUp(QPdfWriter &writer, const QPageLayout &pageLayout)
 
 PrintOutcome noPrintSystem()
 {
-    return { Status::ServerNotReachable,
-        QStringLiteral("The print system's library (libcups) could not be loaded.") };
+    return { Status::LocalFailure,
+        QStringLiteral("The print system's library (libcups) could not be loaded on this "
+                       "computer.") };
 }
 
 // The pages as the PDF the print server takes; empty when they could not be made.
