@@ -7,10 +7,10 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("pelmora"));
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     // Lets the desktop match the window to its installed entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pelmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.pelmora"));
 
     pelmora::ClockRandomSource random;
     pelmora::SystemPrinterDevice printer;

@@ -21,7 +21,10 @@ void ClientArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), windowBackColour);
-    painter.drawPixmap(0, 0, m_picture);
+    // One pixel of the picture to one pixel of the screen, whatever the scale of the window.
+    if (m_picture.devicePixelRatio() != devicePixelRatioF())
+        m_picture.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawPixmap(QPointF(0, 0), m_picture);
 }
 
 } // namespace pelmora

@@ -5,8 +5,9 @@
 
 namespace pelmora {
 
-// The window's client area: light grey, with the background picture at its own pixel size in
-// the top-left corner, neither stretched nor tiled.
+// The window's client area: light grey, with the background picture at its own size in device
+// pixels in the top-left corner, neither stretched nor tiled. The area itself grows with the
+// screen's resolution (it keeps its size in twips); the picture does not.
 class ClientArea : public QWidget {
     Q_OBJECT
 

@@ -12,7 +12,7 @@ CountBox::CountBox(QWidget *parent)
     setForegroundRole(QPalette::Text);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Game count"));
+    setAccessibleDescription(QStringLiteral("Game count"));
 }
 
 void CountBox::setText(const QString &text)
@@ -20,7 +20,8 @@ void CountBox::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleDescription(shownLines().join(QLatin1Char(' ')).trimmed());
+    // A screen reader reads the count as shown, without the line ends.
+    setAccessibleName(shownLines().join(QLatin1Char(' ')).trimmed());
     update();
 }
 

@@ -1,11 +1,16 @@
 #include "FrmLotto.h"
 
 #include "AboutText.h"
+#include "Accessibility.h"
 #include "Centring.h"
 #include "ClientArea.h"
 #include "CountBox.h"
 #include "DrawGame.h"
+#include "FixedFrame.h"
+#include "FrameExtents.h"
+#include "GameCountBar.h"
 #include "GameRule.h"
+#include "ResultReader.h"
 #include "ResultText.h"
 #include "Twips.h"
 
@@ -19,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
 
 #include <array>
@@ -36,6 +40,14 @@ QString toQString(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// Both Enter keys, the main one and the keypad's.
+bool isEnter(const QKeyEvent &event)
+{
+    const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers others = event.modifiers() & ~Qt::KeypadModifier;
+    return enterKey && others == Qt::NoModifier;
+}
+
 } // namespace
 
 FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *parent)
@@ -45,11 +57,12 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     , m_clientArea(new ClientArea(this))
     , m_board(*m_clientArea)
 {
+    installAccessibleRoles();
     defineControls();
     defineMenus();
     defineTabOrder();
     connectHandlers();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fixTheFrame(*this);
     cmdDoQuickPick->setFocus();
     Form_Load();
 }
@@ -58,7 +71,9 @@ FrmLotto::~FrmLotto() = default;
 
 void FrmLotto::connectHandlers()
 {
-    connect(m_gameButtons, &QButtonGroup::idClicked, this, &FrmLotto::gameChosen);
+    // A game button can come on by a click, a key, the program or an accessibility action;
+    // each time it does, its handler runs once.
+    connect(m_gameButtons, &QButtonGroup::idToggled, this, &FrmLotto::gameToggled);
     connect(hsbHowMany, &QScrollBar::valueChanged, this, &FrmLotto::hsbHowMany_Change);
     connect(hsbHowMany, &QScrollBar::sliderMoved, this, &FrmLotto::hsbHowMany_Scroll);
     connect(cmdDoQuickPick, &QPushButton::clicked, this, &FrmLotto::cmdDoQuickPick_Click);
@@ -78,8 +93,7 @@ void FrmLotto::connectHandlers()
 // button has the focus and takes the key itself.
 void FrmLotto::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && cmdDoQuickPick->isEnabled()) {
+    if (isEnter(*event) && cmdDoQuickPick->isEnabled()) {
         cmdDoQuickPick->click();
         return;
     }
@@ -96,20 +110,45 @@ void FrmLotto::closeEvent(QCloseEvent *event)
 
 void FrmLotto::Form_Load()
 {
+    settleTheOuterSize();
     const QScreen &screen = *this->screen();
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
-    const QSize outer = frameGeometry().size();
+    const QMargins unknownFrame = frameUnknownToQt();
+    const QSize outer = frameGeometry().size().grownBy(unknownFrame);
+    const QRect whole = screen.geometry();
     const WindowPlacement placement
-        = centredPlacement(pixelsToTwips(screen.geometry().width(), dpiX),
-            pixelsToTwips(screen.geometry().height(), dpiY), pixelsToTwips(outer.width(), dpiX),
-            pixelsToTwips(outer.height(), dpiY));
-    const QPoint screenOrigin = screen.geometry().topLeft();
-    move(x(), screenOrigin.y() + twipsToPixels(placement.top, dpiY));
-    move(screenOrigin.x() + twipsToPixels(placement.left, dpiX), y());
+        = centredPlacement(pixelsToTwips(whole.width(), dpiX), pixelsToTwips(whole.height(), dpiY),
+            pixelsToTwips(outer.width(), dpiX), pixelsToTwips(outer.height(), dpiY));
+    // Qt places a frame it does not know of outside the position it is given.
+    move(x(), whole.top() + twipsToPixels(placement.top, dpiY) + unknownFrame.top());
+    move(whole.left() + twipsToPixels(placement.left, dpiX) + unknownFrame.left(), y());
+}
+
+// Until the layout has run, the window has Qt's default size instead of its fixed one; the
+// window itself is created, so that the window manager can be asked about its frame.
+void FrmLotto::settleTheOuterSize()
+{
+    layout()->activate();
+    create();
+}
+
+// An X11 window manager tells Qt the frame only once the window is shown, but tells the window
+// before when asked; where Qt knows the frame already, it counts it itself.
+QMargins FrmLotto::frameUnknownToQt() const
+{
+    if (frameGeometry() != geometry())
+        return {};
+    return frameExtentsBeforeShow(*windowHandle());
 }
 
 // ---- Game choice and game count ---------------------------------------------------------
+
+void FrmLotto::gameToggled(int id, bool checked)
+{
+    if (checked)
+        gameChosen(id);
+}
 
 void FrmLotto::gameChosen(int id)
 {
@@ -188,6 +227,7 @@ void FrmLotto::cmdDoQuickPick_Click()
     cmdClear->setEnabled(true);
     if (printingIsOn())
         cmdPrint->setEnabled(true);
+    letTheResultReaderTakeTheFocus();
 }
 
 // The inputs that could change a run, in the order a run disables them and Clear enables them.
@@ -222,6 +262,14 @@ void FrmLotto::playOneGame(GameKind kind)
     m_board.raiseLineCount();
 }
 
+// Disabling Do Quick Picks moved the focus on to the next command, where Enter would click it;
+// the lines take the focus instead, and Enter reaches nothing until the user moves it.
+void FrmLotto::letTheResultReaderTakeTheFocus()
+{
+    m_board.describeLinePlaces();
+    m_resultReader->takeTheFocusForTheLines();
+}
+
 // ---- Commands and menus -----------------------------------------------------------------
 
 void FrmLotto::cmdClear_Click()
@@ -232,6 +280,7 @@ void FrmLotto::cmdClear_Click()
     m_board.removeLines();
     setRunInputsEnabled(true);
     m_board.applyClearedWidthRule();
+    giveTheFocusBackToDoQuickPicks();
 }
 
 void FrmLotto::cmdExit_Click()
@@ -255,6 +304,13 @@ void FrmLotto::endTheProgram()
 {
     hide();
     QCoreApplication::exit(0);
+}
+
+// Clear disabled itself while it may have had the focus; the next run is one Enter away.
+void FrmLotto::giveTheFocusBackToDoQuickPicks()
+{
+    m_resultReader->withdraw();
+    cmdDoQuickPick->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmLotto::mnuAbout_Click()

@@ -14,14 +14,15 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 
 namespace pelmora {
 
 class ClientArea;
 class CountBox;
+class GameCountBar;
 class PrintDevice;
 class RandomSource;
+class ResultReader;
 
 // The program's single window: the game choice, the game count, the result board, the commands
 // and the printing switch. Every control's objectName is its name in the window definition.
@@ -42,12 +43,15 @@ protected:
 private:
     // Window definition (FrmLottoDefinition.cpp).
     void defineControls();
+    void relateTheHeadings(QWidget &games);
     void defineMenus();
     void defineTabOrder();
     void connectHandlers();
 
     // Startup.
     void Form_Load();
+    void settleTheOuterSize();
+    QMargins frameUnknownToQt() const;
 
     // Game choice and game count.
     void opt6_Click();
@@ -57,6 +61,7 @@ private:
     void opt10_Click();
     void hsbHowMany_Change();
     void hsbHowMany_Scroll();
+    void gameToggled(int id, bool checked);
     void gameChosen(int id);
     void lowerTheLimit();
     void raiseTheLimit();
@@ -67,6 +72,7 @@ private:
     void setRunInputsEnabled(bool enabled);
     std::optional<GameKind> chosenGame() const;
     void playOneGame(GameKind kind);
+    void letTheResultReaderTakeTheFocus();
 
     // Commands and menus.
     void cmdClear_Click();
@@ -75,6 +81,7 @@ private:
     void Form_Unload();
     void mnuAbout_Click();
     void endTheProgram();
+    void giveTheFocusBackToDoQuickPicks();
 
     // Printing.
     void cmdPrint_Click();
@@ -91,7 +98,7 @@ private:
     QRadioButton *Opt4 = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdPrint = nullptr;
-    QScrollBar *hsbHowMany = nullptr;
+    GameCountBar *hsbHowMany = nullptr;
     CountBox *txtHowMany = nullptr;
     QPushButton *cmdExit = nullptr;
     QPushButton *cmdDoQuickPick = nullptr;
@@ -112,6 +119,7 @@ private:
     QAction *mnuAbout = nullptr;
 
     ResultBoard m_board;
+    ResultReader *m_resultReader = nullptr;
 };
 
 } // namespace pelmora

@@ -6,8 +6,12 @@
 #include "BorderedLabel.h"
 #include "ClientArea.h"
 #include "CountBox.h"
+#include "GameChoiceGroup.h"
+#include "GameCountBar.h"
 #include "GameRule.h"
+#include "OptionButton.h"
 #include "Pictures.h"
+#include "ResultReader.h"
 #include "Twips.h"
 #include "WindowColours.h"
 
@@ -16,7 +20,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 
 namespace pelmora {
 
@@ -48,10 +51,11 @@ void colourInEveryState(QWidget &widget, std::initializer_list<PaletteColour> co
     widget.setPalette(palette);
 }
 
-QRadioButton *makeOptionButton(QWidget &parent, GameKind kind, const TwipsRect &place)
+QRadioButton *makeOptionButton(GameChoiceGroup &group, GameKind kind, const TwipsRect &place)
 {
     const GameRule &rule = ruleFor(kind);
-    auto *button = makeControl<QRadioButton>(parent, rule.optionButton.data(), place);
+    auto *button = makeControl<OptionButton>(
+        group, rule.optionButton.data(), GameChoiceGroup::inGroup(place));
     button->setText(QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size())));
     colourInEveryState(*button,
         { { QPalette::Window, optionBackColour }, { QPalette::Button, optionBackColour },
@@ -93,10 +97,9 @@ CountBox *makeCountBox(QWidget &parent, const TwipsRect &place)
     return box;
 }
 
-QScrollBar *makeGameCountBar(QWidget &parent, const TwipsRect &place)
+GameCountBar *makeGameCountBar(QWidget &parent, const TwipsRect &place)
 {
-    auto *bar = makeControl<QScrollBar>(parent, "hsbHowMany", place);
-    bar->setOrientation(Qt::Horizontal);
+    auto *bar = makeControl<GameCountBar>(parent, "hsbHowMany", place);
     bar->setRange(gameCountMinimum, ruleFor(GameKind::Lotto).mostGamesPerRun);
     bar->setValue(gameCountStart);
     bar->setSingleStep(1);
@@ -136,8 +139,9 @@ void FrmLotto::defineControls()
     m_clientArea->setFixedSize(pixelRect(clientAreaSize.toRectF(), *m_clientArea).size());
 
     QWidget &area = *m_clientArea;
-    opt10 = makeOptionButton(area, GameKind::Pick10, { 120, 2640, 1335, 375 });
-    Opt4 = makeOptionButton(area, GameKind::Win4, { 120, 1680, 1335, 375 });
+    auto *games = new GameChoiceGroup(area, QStringLiteral("What Type Quick Pick?"));
+    opt10 = makeOptionButton(*games, GameKind::Pick10, { 120, 2640, 1335, 375 });
+    Opt4 = makeOptionButton(*games, GameKind::Win4, { 120, 1680, 1335, 375 });
     cmdClear
         = makeCommandButton(area, "cmdClear", QStringLiteral("&Clear"), { 5640, 5520, 1695, 495 });
     cmdClear->setEnabled(false);
@@ -151,14 +155,18 @@ void FrmLotto::defineControls()
     cmdDoQuickPick = makeCommandButton(
         area, "cmdDoQuickPick", QStringLiteral("Do &Quick Picks"), { 240, 5520, 1695, 495 });
     cmdDoQuickPick->setDefault(true);
-    opt3 = makeOptionButton(area, GameKind::Numbers, { 120, 2160, 1335, 375 });
-    opt5 = makeOptionButton(area, GameKind::Take5, { 120, 1200, 1335, 375 });
-    opt6 = makeOptionButton(area, GameKind::Lotto, { 120, 720, 1335, 375 });
+    opt3 = makeOptionButton(*games, GameKind::Numbers, { 120, 2160, 1335, 375 });
+    opt5 = makeOptionButton(*games, GameKind::Take5, { 120, 1200, 1335, 375 });
+    opt6 = makeOptionButton(*games, GameKind::Lotto, { 120, 720, 1335, 375 });
     opt6->setChecked(true);
     lblHowMany = makeHeading(
         area, "lblHowMany", QStringLiteral("How Many Games?"), { 3720, 120, 2055, 375 });
     lblWhatType = makeHeading(
         area, "lblWhatType", QStringLiteral("What Type Quick Pick?"), { 120, 120, 2535, 375 });
+
+    m_resultReader = new ResultReader(m_board, area);
+    games->arrangeInGameOrder({ opt6, opt5, Opt4, opt3, opt10 });
+    relateTheHeadings(*games);
 
     m_gameButtons = new QButtonGroup(this);
     for (QRadioButton *button : { opt6, opt5, Opt4, opt3, opt10 })
@@ -168,6 +176,14 @@ void FrmLotto::defineControls()
     m_gameButtons->setId(Opt4, int(GameKind::Win4));
     m_gameButtons->setId(opt3, int(GameKind::Numbers));
     m_gameButtons->setId(opt10, int(GameKind::Pick10));
+}
+
+// A screen reader names the scroll bar and the game choice after their headings.
+void FrmLotto::relateTheHeadings(QWidget &games)
+{
+    lblWhatType->setBuddy(&games);
+    lblHowMany->setBuddy(hsbHowMany);
+    hsbHowMany->setAccessibleName(lblHowMany->text());
 }
 
 void FrmLotto::defineMenus()
@@ -190,14 +206,15 @@ void FrmLotto::defineMenus()
 }
 
 // The tab indexes run 0 to 13; the labels (7, 8 and 10) never take the focus, so the chain
-// holds the other controls in that order.
+// holds the other controls in that order. The result reader stands in the place of the lines
+// (10) while they are shown.
 void FrmLotto::defineTabOrder()
 {
     hsbHowMany->setFocusPolicy(Qt::StrongFocus);
     for (QLabel *label : { lblWhatType, lblHowMany, &m_board.elementZero() })
         label->setFocusPolicy(Qt::NoFocus);
     const QList<QWidget *> byTabIndex { cmdDoQuickPick, cmdPrint, cmdClear, cmdExit, opt6, opt5,
-        opt3, txtHowMany, hsbHowMany, Opt4, opt10 };
+        opt3, txtHowMany, m_resultReader, hsbHowMany, Opt4, opt10 };
     for (qsizetype index = 1; index < byTabIndex.size(); ++index)
         setTabOrder(byTabIndex[index - 1], byTabIndex[index]);
 }

@@ -22,12 +22,12 @@ QString elementName(qint16 index)
     return QStringLiteral("lblSet_%1").arg(index);
 }
 
-// Every line of the board, element 0 included, comes from here.
+// Every line of the board, element 0 included, comes from here. A screen reader reads its
+// caption as its name, exactly as shown.
 BorderedLabel *makeBoardLabel(QWidget &parent, qint16 index)
 {
     auto *label = new BorderedLabel(&parent);
     label->setObjectName(elementName(index));
-    label->setAccessibleName(QStringLiteral("Result line %1").arg(index + 1));
     return label;
 }
 
@@ -82,6 +82,13 @@ void ResultBoard::setLineCaption(qint16 index, const QString &text)
     elementAt(index).label->setText(text);
 }
 
+void ResultBoard::describeLinePlaces()
+{
+    for (qint16 index = 0; index < intLineCount; ++index)
+        elementAt(index).label->setAccessibleDescription(
+            QStringLiteral("line %1 of %2").arg(index + 1).arg(intLineCount));
+}
+
 void ResultBoard::clearBoard()
 {
     removeLines();
@@ -98,6 +105,7 @@ void ResultBoard::removeLines()
     }
     QLabel &zero = *elementAt(0).label;
     zero.setText(QString());
+    zero.setAccessibleDescription(QString());
     zero.hide();
 }
 

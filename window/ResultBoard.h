@@ -23,6 +23,8 @@ public:
     // Adds the line with the index of the line count for one game of the given kind.
     void addResultLine(GameKind kind);
     void setLineCaption(qint16 index, const QString &text);
+    // Tells a screen reader where each shown line stands: "line 3 of 20".
+    void describeLinePlaces();
 
     // Clears the board: removeLines, then applyClearedWidthRule. Clear runs the two apart.
     void clearBoard();

@@ -1,8 +1,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QRect>
+#include <QSvgRenderer>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,11 @@ const QList<QRgb> standardSixteenColours { 0xff000000, 0xff800000, 0xff008000, 0
 QString resource(const char *name)
 {
     return QStringLiteral(PELMORA_RESOURCES_DIR "/") + QLatin1String(name);
+}
+
+QString themeIcon(int size)
+{
+    return QStringLiteral(PELMORA_THEME_ICONS_DIR "/%1x%1/pelmora.png").arg(size);
 }
 
 QByteArray fileBytes(const QString &path)
@@ -93,6 +102,70 @@ QString firstFaultInIcon(const QImage &icon)
     return {};
 }
 
+// The rows a theme icon of `size` pixels gives the flag: three quarters of the height in the
+// middle, as rows 4 to 27 of the 32 x 32 program icon.
+int flagMargin(int size)
+{
+    return qRound(size / 8.0);
+}
+
+// Where a theme icon breaks the rule of its rows: fully transparent above and below the flag,
+// fully opaque within it.
+QString firstFaultInThemeIcon(const QImage &icon)
+{
+    const int margin = flagMargin(icon.height());
+    for (int y = 0; y < icon.height(); ++y) {
+        const int wanted = y >= margin && y < icon.height() - margin ? 255 : 0;
+        for (int x = 0; x < icon.width(); ++x) {
+            if (qAlpha(icon.pixel(x, y)) != wanted)
+                return at(x, y) + QStringLiteral(" has alpha %1").arg(qAlpha(icon.pixel(x, y)));
+        }
+    }
+    return {};
+}
+
+// The mean difference per colour channel between two images of one size, over the rows of the
+// flag.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+    const int margin = flagMargin(first.height());
+    qint64 sum = 0;
+    qint64 samples = 0;
+    for (int y = margin; y < first.height() - margin; ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            const QRgb q = second.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q))
+                + qAbs(qBlue(p) - qBlue(q));
+            samples += 3;
+        }
+    }
+    return samples == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(samples);
+}
+
+// What an image loses when it is brought down to `size` and back up by repeating pixels: nothing
+// for an image made from one of that size in the same way.
+double detailFinerThan(const QImage &image, int size)
+{
+    const QImage back = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return meanDifference(image, back);
+}
+
+QImage svgRendered(const QString &path, int size)
+{
+    QSvgRenderer renderer(path);
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    if (!renderer.isValid())
+        return {};
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
 } // namespace
 
 class TestArtwork : public QObject {
@@ -108,6 +181,12 @@ private slots:
     void iconIsTheFlagInSixteenColours();
     void iconPngKeepsTheSixteenColourTable();
     void icoFileHoldsTheSameIconAtFourBitsPerPixel();
+    void themeIconsHoldTheFlagBetweenTransparentRows_data();
+    void themeIconsHoldTheFlagBetweenTransparentRows();
+    void largeThemeIconsAreDrawnNotUpscaled_data();
+    void largeThemeIconsAreDrawnNotUpscaled();
+    void scalableIconDrawsTheLargeIcons_data();
+    void scalableIconDrawsTheLargeIcons();
 
 private:
     QImage background;
@@ -226,6 +305,82 @@ void TestArtwork::icoFileHoldsTheSameIconAtFourBitsPerPixel()
     const QImage fromPng = QImage(resource("pelmora.png")).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!fromIco.isNull() && !fromPng.isNull());
     QCOMPARE(fromIco, fromPng);
+}
+
+void TestArtwork::themeIconsHoldTheFlagBetweenTransparentRows_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : { 16, 22, 24, 48, 64, 128, 256 })
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void TestArtwork::themeIconsHoldTheFlagBetweenTransparentRows()
+{
+    QFETCH(int, size);
+    const QImage icon(themeIcon(size));
+    QVERIFY2(!icon.isNull(), qPrintable(themeIcon(size) + QStringLiteral(" cannot be read")));
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+    const QString fault = firstFaultInThemeIcon(icon);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestArtwork::largeThemeIconsAreDrawnNotUpscaled_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : { 48, 64, 128, 256 })
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+// The large icons are drawn at their own size: they are far from the 32 x 32 icon enlarged, by
+// repeating its pixels or by smoothing them, and they hold lines and edges finer than a 32 x 32
+// grid, which an enlarged copy (losing nothing when brought back down to 32 and up again by
+// repeating pixels) does not.
+void TestArtwork::largeThemeIconsAreDrawnNotUpscaled()
+{
+    QFETCH(int, size);
+    const QImage icon(themeIcon(size));
+    const QImage programIcon
+        = QImage(resource("pelmora.png")).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!icon.isNull() && !programIcon.isNull());
+
+    for (const Qt::TransformationMode mode : { Qt::FastTransformation, Qt::SmoothTransformation }) {
+        const QImage enlarged = programIcon.scaled(size, size, Qt::IgnoreAspectRatio, mode);
+        const double difference = meanDifference(icon, enlarged);
+        QVERIFY2(difference > 20,
+            qPrintable(QStringLiteral("mean difference %1 from the enlarged 32 x 32 icon")
+                           .arg(difference)));
+    }
+    const double enlargedDetail = detailFinerThan(
+        programIcon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation), 32);
+    const double iconDetail = detailFinerThan(icon, 32);
+    QVERIFY2(enlargedDetail < 0.5 && iconDetail > 4,
+        qPrintable(QStringLiteral("detail finer than 32 px: %1, in the enlarged icon %2")
+                       .arg(iconDetail)
+                       .arg(enlargedDetail)));
+}
+
+void TestArtwork::scalableIconDrawsTheLargeIcons_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : { 64, 128, 256 })
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+// Rendered at a theme size, the scalable icon is that size's bitmap: the same drawing.
+void TestArtwork::scalableIconDrawsTheLargeIcons()
+{
+    QFETCH(int, size);
+    const QImage rendered
+        = svgRendered(QStringLiteral(PELMORA_THEME_ICONS_DIR "/scalable/pelmora.svg"), size);
+    QVERIFY2(!rendered.isNull(), "pelmora.svg cannot be rendered");
+    const QString fault = firstFaultInThemeIcon(rendered);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Two rasterisers of the same shapes differ only along the edges.
+    const double difference = meanDifference(rendered, QImage(themeIcon(size)));
+    QVERIFY2(difference < 6,
+        qPrintable(
+            QStringLiteral("mean difference %1 from the %2 x %2 icon").arg(difference).arg(size)));
 }
 
 QTEST_MAIN(TestArtwork)

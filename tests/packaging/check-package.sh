@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree with CPack, unpacks it into a scratch root and
-# checks it as a user's machine meets it: the control fields, that every file lands where the
-# package says and nothing else comes along, the desktop entry and AppStream metainfo under their
-# validators, and that the unpacked program, started by the name the desktop entry gives, opens
-# its window on a display of its own and ends when the window is closed.
+# Builds the Debian package from the build tree with CPack, twice, unpacks it into a scratch root
+# and checks it as Debian's tools and a user's machine meet it: the two builds give the same bytes,
+# dated by the last commit; lintian finds no error or warning; the control fields; that every file
+# lands where the package says and nothing else comes along; the hardened, stripped program; the
+# copyright, changelog and manual page; the desktop entry and AppStream metainfo under their
+# validators and AppStream's compose; and that the unpacked program, started by the name the
+# desktop entry gives, opens its window on a display of its own and ends when the window is closed.
 #
-#   check-package.sh CPACK CPACK_CONFIG VERSION APP_ID
+#   check-package.sh CPACK CPACK_CONFIG VERSION APP_ID SOURCE_DIR
 #
 # Exits 77 (skipped) when a tool is missing, unless CI=true: there a missing tool is a failure.
 set -Eeuo pipefail
@@ -14,6 +16,10 @@ cpack=$1
 cpack_config=$2
 version=$3
 app_id=$4
+source_dir=$5
+program=usr/games/pelmora
+doc=usr/share/doc/pelmora
+icon_sizes=(16 22 24 32 48 64 128 256)
 title='Pelmora New Dari for Windows 95'
 skipped=77
 
@@ -47,23 +53,55 @@ trap 'exit 143' TERM
 
 require_tools() {
     local tool missing=()
-    for tool in "$cpack" dpkg dpkg-deb dpkg-shlibdeps readelf file desktop-file-validate \
-        appstreamcli Xvfb xdotool xprop; do
+    for tool in "$cpack" dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog readelf file gzip man \
+        lintian desktop-file-validate appstreamcli Xvfb xdotool xprop; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
+    # AppStream's compose is an add-on of its own package.
+    command -v appstreamcli >/dev/null && ! appstreamcli compose --help >/dev/null 2>&1 \
+        && missing+=("appstreamcli compose")
     [[ ${#missing[@]} -eq 0 ]] && return 0
     [[ "${CI:-}" == true ]] && fail "missing tools: ${missing[*]} (see tools/debian-packages.txt)"
     echo "SKIP: missing tools: ${missing[*]} (see tools/debian-packages.txt)"
     exit "$skipped"
 }
 
-build_package() {
-    "$cpack" -G DEB --config "$cpack_config" -B "$work/cpack" >"$work/cpack.log" 2>&1 \
-        || fail "cpack failed: $(cat "$work/cpack.log")"
+# Builds the package into $1 and prints its path.
+build_package_into() {
+    "$cpack" -G DEB --config "$cpack_config" -B "$1" >"$1.log" 2>&1 \
+        || fail "cpack failed: $(cat "$1.log")"
     local debs
-    mapfile -t debs < <(find "$work/cpack" -maxdepth 1 -name '*.deb')
+    mapfile -t debs < <(find "$1" -maxdepth 1 -name '*.deb')
     [[ ${#debs[@]} -eq 1 ]] || fail "cpack made ${#debs[@]} packages, expected one"
-    deb=${debs[0]}
+    echo "${debs[0]}"
+}
+
+# Two builds, each installing the files afresh, give the same bytes: every date in the package
+# is the last commit's, whatever the time of the build.
+build_package() {
+    # The package's own default is under test, not a date from the caller.
+    unset SOURCE_DATE_EPOCH
+    deb=$(build_package_into "$work/cpack")
+    sleep 1
+    local again
+    again=$(build_package_into "$work/cpack-again")
+    cmp "$deb" "$again" || fail "two builds of the package differ"
+    git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || return 0
+    local commit_time dates
+    commit_time=$(git -C "$source_dir" log -1 --format=%ct)
+    dates=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar --list --verbose --full-time \
+        | awk '{ print $4 " " $5 }' | sort -u)
+    [[ $dates == "$(date --utc --date="@$commit_time" '+%Y-%m-%d %H:%M:%S')" ]] \
+        || fail "the package's files are dated $dates, not by the last commit"
+}
+
+# lintian, as a Debian maintainer runs it: no error and no warning, whatever its profile.
+check_lintian() {
+    local report status=0
+    report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || status=$?
+    report=$(grep -v '^running with root privileges' <<<"$report" || true)
+    [[ -n $report ]] && echo "lintian: $report"
+    [[ $status -eq 0 ]] || fail "lintian finds errors or warnings (status $status)"
 }
 
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -83,7 +121,7 @@ depended_on() { field Depends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//'; }
 # The packages that hold the libraries the unpacked program loads, one a line.
 packages_of_loaded_libraries() {
     local library file paths=()
-    for library in $(ldd "$root/usr/bin/pelmora" | awk '/=> \// { print $3 }'); do
+    for library in $(ldd "$root/$program" | awk '/=> \// { print $3 }'); do
         # A merged /usr: dpkg knows each file under one of its two names.
         file=$(realpath "$library")
         paths+=("$file" "${file/#\/usr\/lib\///lib/}" "${file/#\/lib\///usr/lib/}")
@@ -112,10 +150,16 @@ check_dependencies() {
 listed_files() { dpkg-deb --contents "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }'; }
 
 check_file_list() {
-    local expected actual
-    expected=$(printf '%s\n' usr/bin/pelmora "usr/share/applications/$app_id.desktop" \
-        usr/share/icons/hicolor/32x32/apps/pelmora.png "usr/share/metainfo/$app_id.metainfo.xml" \
-        | sort)
+    local expected actual size
+    expected=$(
+        printf '%s\n' "$program" "usr/share/applications/$app_id.desktop" \
+            "usr/share/metainfo/$app_id.metainfo.xml" usr/share/man/man6/pelmora.6.gz \
+            "$doc/copyright" "$doc/changelog.gz" usr/share/icons/hicolor/scalable/apps/pelmora.svg
+        for size in "${icon_sizes[@]}"; do
+            echo "usr/share/icons/hicolor/${size}x$size/apps/pelmora.png"
+        done | sort
+    )
+    expected=$(sort <<<"$expected")
     actual=$(listed_files | sort)
     [[ "$actual" == "$expected" ]] \
         || fail "the package holds other files than expected:"$'\n'"$(diff <(echo "$expected") \
@@ -128,11 +172,72 @@ unpack() {
     while read -r path; do
         [[ -f "$root/$path" ]] || fail "$path is listed but did not unpack"
     done < <(listed_files)
-    [[ -x "$root/usr/bin/pelmora" ]] || fail "usr/bin/pelmora is not executable"
-    file --brief "$root/usr/bin/pelmora" | grep -q '^ELF' || fail "usr/bin/pelmora is no ELF program"
-    readelf --dynamic "$root/usr/bin/pelmora" | grep -Eq 'RPATH|RUNPATH' \
-        && fail "usr/bin/pelmora has a library search path of its own, but ships no libraries"
+    [[ -x "$root/$program" ]] || fail "$program is not executable"
+    file --brief "$root/$program" | grep -q '^ELF' || fail "$program is no ELF program"
+    readelf --dynamic "$root/$program" | grep -Eq 'RPATH|RUNPATH' \
+        && fail "$program has a library search path of its own, but ships no libraries"
     return 0
+}
+
+# The program is built hardened and stripped as Debian's own packages are: its stack protector
+# linked in, relocations read-only and bound at start, no symbol table, and none of the compiler's
+# .comment and .note sections.
+check_program_hardening() {
+    # Whole outputs first: grep -q would stop reading early and fail the pipe.
+    local binary=$root/$program symbols headers dynamic sections
+    symbols=$(readelf --dyn-syms --wide "$binary")
+    headers=$(readelf --program-headers --wide "$binary")
+    dynamic=$(readelf --dynamic "$binary")
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -q GNU_RELRO <<<"$headers" || fail "$program has no read-only relocations"
+    grep -Eq 'FLAGS.*(BIND_NOW| NOW)' <<<"$dynamic" || fail "$program binds its symbols lazily"
+    sections=$(readelf --section-headers --wide "$binary" \
+        | sed -nE 's/^ *\[ *[0-9]+\] +([^ ]+).*/\1/p')
+    local kept
+    kept=$(grep -Ex '\.comment|\.note|\.symtab' <<<"$sections" | tr '\n' ' ' || true)
+    [[ -z $kept ]] || fail "$program keeps sections a stripped program drops: $kept"
+}
+
+# The copyright file is machine-readable and carries the licence of the source tree's LICENSE;
+# the changelog is a Debian changelog whose latest entry is this version.
+check_copyright_and_changelog() {
+    local copyright=$root/$doc/copyright
+    local format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+    [[ $(head -n 1 "$copyright") == "Format: $format" ]] \
+        || fail "the copyright file is not in the machine-readable format"
+    grep -q '^License: Expat$' "$copyright" \
+        || fail "the copyright file names no Expat (MIT) licence"
+    # The stand-alone licence paragraph, the file's last, unfolded, is the permission text of
+    # LICENSE.
+    local licence_text license_file_text
+    licence_text=$(awk '/^License: Expat$/ { start = NR } { line[NR] = $0 }
+        END { for (i = start + 1; i <= NR; ++i) print line[i] }' "$copyright" \
+        | sed -E 's/^ \.$//; s/^ //')
+    license_file_text=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")
+    [[ $(tr -s ' \n' ' ' <<<"$licence_text") == $(tr -s ' \n' ' ' <<<"$license_file_text") ]] \
+        || fail "the copyright file's licence text differs from LICENSE"
+
+    gzip --test "$root/$doc/changelog.gz" || fail "changelog.gz is no gzip file"
+    local changelog_version
+    changelog_version=$(zcat "$root/$doc/changelog.gz" \
+        | dpkg-parsechangelog --file - --show-field Version)
+    [[ $changelog_version == "$version" ]] \
+        || fail "the changelog's latest entry is $changelog_version, not $version"
+}
+
+# The manual page renders without a warning from man or groff, every warning switched on, and
+# has the sections a reader looks for.
+check_manual_page() {
+    local page=$root/usr/share/man/man6/pelmora.6.gz text warnings
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -E UTF-8 -l "$page" 2>"$work/man.log") \
+        || fail "man cannot render the manual page: $(cat "$work/man.log")"
+    warnings=$(cat "$work/man.log")
+    [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
+    local section
+    for section in NAME SYNOPSIS DESCRIPTION KEYS PRINTING FILES 'SEE ALSO'; do
+        grep -qx "$section" <<<"$text" || fail "the manual page has no $section section"
+    done
+    grep -q 'lp(1)' <<<"$text" || fail "the manual page does not refer to lp(1)"
 }
 
 desktop_key() { sed -n "s/^$1=//p" "$root/usr/share/applications/$app_id.desktop" | head -n 1; }
@@ -143,22 +248,65 @@ check_desktop_entry() {
     [[ $(desktop_key Name) == Pelmora ]] || fail "the entry's Name is '$(desktop_key Name)'"
     local exec icon
     exec=$(desktop_key Exec)
-    [[ -x "$root/usr/bin/${exec%% *}" ]] || fail "Exec=$exec names no program in usr/bin"
+    [[ -x "$root/usr/games/${exec%% *}" ]] || fail "Exec=$exec names no program in usr/games"
+    [[ $(desktop_key Categories) == Game\;*\;* ]] \
+        || fail "the entry's Categories '$(desktop_key Categories)' name no category besides Game"
     icon=$(desktop_key Icon)
-    local png=$root/usr/share/icons/hicolor/32x32/apps/$icon.png
-    [[ -f "$png" ]] || fail "Icon=$icon has no 32x32 icon in the hicolor theme"
-    file --brief "$png" | grep -q '^PNG image data, 32 x 32,' \
-        || fail "the 32x32 icon is $(file --brief "$png")"
+    local size png
+    for size in "${icon_sizes[@]}"; do
+        png=$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png
+        [[ -f "$png" ]] || fail "Icon=$icon has no ${size}x$size icon in the hicolor theme"
+        file --brief "$png" | grep -q "^PNG image data, $size x $size," \
+            || fail "the ${size}x$size icon is $(file --brief "$png")"
+    done
+    [[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] \
+        || fail "Icon=$icon has no scalable icon in the hicolor theme"
+}
+
+# Every finding of appstreamcli's, down to the pedantic ones.
+pedantic_findings() {
+    appstreamcli validate --pedantic --no-net "$1" 2>&1 | grep -E '^[EWIP]: ' || true
 }
 
 check_metainfo() {
     local metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
-    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+    appstreamcli validate --pedantic --no-net "$metainfo" \
+        || fail "appstreamcli rejects the metainfo"
+    local findings
+    findings=$(pedantic_findings "$metainfo")
+    [[ -z $findings ]] || fail "appstreamcli finds fault with the metainfo: $findings"
     # The tree check finds the desktop entry that the metainfo's launchable names.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
     grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
     grep -q "<binary>$(desktop_key Exec)</binary>" "$metainfo" \
         || fail "the metainfo does not provide the program the desktop entry starts"
+    grep -q '<project_license>MIT</project_license>' "$metainfo" \
+        || fail "the metainfo does not give the MIT licence"
+    grep -Eq "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"" "$metainfo" \
+        || fail "the metainfo has no dated release $version"
+}
+
+# AppStream's compose, as a distribution builds its software catalogue: it keeps the component,
+# with the 64 and 128 pixel icons that software centres show.
+check_compose() {
+    local out=$work/compose
+    appstreamcli compose --no-net --print-report=full --origin=pelmora --result-root="$out" \
+        "$root" >"$work/compose.log" 2>&1 \
+        || fail "appstreamcli compose failed: $(cat "$work/compose.log")"
+    local catalogue
+    catalogue=$(find "$out" -name 'pelmora.xml.gz')
+    [[ -n $catalogue ]] || fail "compose wrote no catalogue: $(cat "$work/compose.log")"
+    local components
+    components=$(zcat "$catalogue")
+    grep -q "<id>$app_id</id>" <<<"$components" \
+        || fail "compose dropped the component: $(cat "$work/compose.log")"
+    local size
+    for size in 64 128; do
+        grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">" <<<"$components" \
+            || fail "the composed component has no ${size}x$size icon"
+        [[ -n $(find "$out" -path "*/icons/pelmora/${size}x$size/$app_id.png") ]] \
+            || fail "compose wrote no ${size}x$size icon"
+    done
 }
 
 # Kills the display, which ends the program on it, and removes the scratch folder when this
@@ -218,16 +366,21 @@ run_unpacked_program() {
     mkdir -p "$work/home" && mkdir -m 0700 "$work/runtime"
     unset QT_QPA_PLATFORM
     # Started by the desktop entry's Exec name, found on PATH as a launcher would.
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime PATH="$root/usr/bin:$PATH" \
+    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime PATH="$root/usr/games:$PATH" \
         "$(desktop_key Exec)" >"$work/pelmora.log" 2>&1 &
     app_pid=$!
     local wid
     wid=$(wait_for_window)
     [[ -n "$wid" ]] || fail "no window titled '$title' appeared: $(cat "$work/pelmora.log")"
     [[ $(xdotool getwindowpid "$wid") == "$app_pid" ]] || fail "the window is not the program's"
-    # The desktop matches the window to its entry by the window's class.
-    xprop -id "$wid" WM_CLASS | grep -q "\"$(desktop_key StartupWMClass)\"\$" \
-        || fail "WM_CLASS $(xprop -id "$wid" WM_CLASS) does not match the desktop entry"
+    # The desktop matches the window to its entry by the window's class, the second string of
+    # WM_CLASS as the running program sets it.
+    local wm_class
+    wm_class=$(xprop -id "$wid" WM_CLASS \
+        | sed -nE 's/^WM_CLASS\(STRING\) = "[^"]*", "([^"]*)"$/\1/p')
+    [[ -n $wm_class && $wm_class == "$(desktop_key StartupWMClass)" ]] \
+        || fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass"
+    echo "window class: $wm_class"
     # Esc is the window's cancel key: it closes the window and ends the program.
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool key Escape
@@ -236,11 +389,17 @@ run_unpacked_program() {
 
 require_tools
 build_package
+check_lintian
 check_control_fields
 check_file_list
 unpack
+check_program_hardening
 check_dependencies
+check_copyright_and_changelog
+check_manual_page
 check_desktop_entry
 check_metainfo
+check_compose
 run_unpacked_program
-echo "package $(basename "$deb"): files, desktop entry, metainfo and start-up checked"
+echo "package $(basename "$deb"): reproducible, lintian-clean; files, program, documents," \
+    "desktop entry, metainfo, compose and start-up checked"

@@ -4,6 +4,7 @@
 #include "GameRule.h"
 #include "RunChecks.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@ constexpr unsigned walkSeed = 1222U;
 
 const QStringList clickable { "opt6", "opt5", "Opt4", "opt3", "opt10", "cmdDoQuickPick", "cmdPrint",
     "cmdClear", "mnuPrintOn", "mnuPrintOff", "mnuAbout" };
+const QStringList gameButtons { "opt6", "opt5", "Opt4", "opt3", "opt10" };
 const QList<Qt::Key> barKeys { Qt::Key_Right, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown,
     Qt::Key_Home, Qt::Key_End };
 const QList<Qt::Key> accessKeys { Qt::Key_L, Qt::Key_T, Qt::Key_W, Qt::Key_N, Qt::Key_P, Qt::Key_Q,
@@ -44,7 +46,7 @@ public:
 
     QString step()
     {
-        switch (pick(5)) {
+        switch (pick(6)) {
         case 0:
         case 1:
             return clickSomething();
@@ -52,6 +54,8 @@ public:
             return moveTheBar();
         case 3:
             return pressAnAccessKey();
+        case 4:
+            return toggleAGameButton();
         default:
             QTest::keyClick(&m_f.window, Qt::Key_Return);
             return QStringLiteral("Enter");
@@ -77,6 +81,16 @@ private:
         const Qt::Key key = barKeys.at(pick(int(barKeys.size())));
         QTest::keyClick(&m_f.control("hsbHowMany"), key);
         return QStringLiteral("bar key %1").arg(int(key));
+    }
+
+    // The way a screen reader or automation chooses a game: no click at all.
+    QString toggleAGameButton()
+    {
+        const QString name = gameButtons.at(pick(int(gameButtons.size())));
+        auto &button = m_f.control<QRadioButton>(name.toLatin1().constData());
+        QAccessible::queryAccessibleInterface(&button)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        return QStringLiteral("Toggle %1").arg(name);
     }
 
     QString pressAnAccessKey()
@@ -108,6 +122,10 @@ void RandomWalkTest::everyStepKeepsTheWindowsRules()
     Walker walker(f);
     const auto &bar = f.control<QScrollBar>("hsbHowMany");
     const ResultBoard &board = f.window.resultBoard();
+    // Right of the option buttons, below the headings, above the command buttons.
+    const QRect boardArea(QPoint(f.control("opt6").geometry().right() + 1,
+                              f.control("lblWhatType").geometry().bottom() + 1),
+        QPoint(f.window.centralWidget()->width() - 1, f.control("cmdExit").geometry().top() - 1));
     qsizetype jobsChecked = 0;
     int runs = 0;
 
@@ -117,8 +135,10 @@ void RandomWalkTest::everyStepKeepsTheWindowsRules()
 
         const qint16 count = board.lineCount();
         QVERIFY2(board.elementCount() == qMax<qint16>(count, 1), where);
-        for (qint16 index = 0; index < board.elementCount(); ++index)
+        for (qint16 index = 0; index < board.elementCount(); ++index) {
             QVERIFY2(board.element(index).isVisibleTo(&f.window) == (count > 0), where);
+            QVERIFY2(boardArea.contains(board.element(index).geometry()), where);
+        }
 
         const bool pick10 = f.control<QRadioButton>("opt10").isChecked();
         QVERIFY2(bar.maximum() == (pick10 ? 10 : 20), where);

@@ -4,6 +4,7 @@
 #include "ClientArea.h"
 #include "ResultBoard.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace pelmora;
@@ -68,6 +69,7 @@ void ResultBoardTest::linesStandInTheirColumns()
     Board b;
     b.area.show();
     b.fill(kind, lines);
+    b.board.describeLinePlaces();
     QCOMPARE(b.board.lineCount(), lines);
     QCOMPARE(b.board.elementCount(), lines);
     for (qint16 index = 0; index < lines; ++index) {
@@ -80,7 +82,12 @@ void ResultBoardTest::linesStandInTheirColumns()
         QVERIFY(line.isVisible());
         QCOMPARE(line.text(), QStringLiteral("line %1").arg(index));
         QCOMPARE(line.objectName(), QStringLiteral("lblSet_%1").arg(index));
-        QVERIFY(!line.accessibleName().isEmpty());
+        // A screen reader reads the caption as shown and the line's place.
+        QAccessibleInterface *read
+            = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(&line));
+        QCOMPARE(read->text(QAccessible::Name), line.text());
+        QCOMPARE(read->text(QAccessible::Description),
+            QStringLiteral("line %1 of %2").arg(index + 1).arg(lines));
     }
 }
 

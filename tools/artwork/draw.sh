@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Redraws the window's background picture and the program icon: builds the drawing tool in a
-# temporary folder and runs it, which rewrites window/resources/background.png, pelmora.png and
-# pelmora.ico.
+# Redraws the window's background picture, the program icon and the icon theme's icons: builds
+# the drawing tool in a temporary folder and runs it, which rewrites window/resources/
+# background.png, pelmora.png and pelmora.ico, and the icons in packaging/icons/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)

@@ -1,10 +1,12 @@
-// Draws the window's background picture and the program icon and writes them into the source
-// tree: window/resources/background.png, pelmora.png and pelmora.ico.
+// Draws the window's background picture, the program icon and the icon theme's icons and writes
+// them into the source tree: window/resources/background.png, pelmora.png and pelmora.ico, and
+// packaging/icons/NxN/pelmora.png for each theme size and packaging/icons/scalable/pelmora.svg.
 // Usage: draw_artwork <source directory>
 
 #include "FlagIcon.h"
 #include "FlagPicture.h"
 #include "Palettes.h"
+#include "ThemeIcons.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +19,21 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Writes the theme's bitmaps and the scalable icon below `icons`, one folder a size.
+bool writeThemeIcons(const QDir &icons)
+{
+    for (const int size : artwork::themeIconSizes) {
+        const QString folder = QStringLiteral("%1x%1").arg(size);
+        if (!icons.mkpath(folder)
+            || !artwork::drawThemeIcon(size).save(
+                icons.filePath(folder + QStringLiteral("/pelmora.png")), "PNG"))
+            return false;
+    }
+    return icons.mkpath(QStringLiteral("scalable"))
+        && writeFile(
+            icons.filePath(QStringLiteral("scalable/pelmora.svg")), artwork::themeIconSvg());
 }
 
 QImage backgroundPicture()
@@ -44,8 +61,9 @@ int main(int argc, char *argv[])
         err << "the font " << missing << " is not installed\n";
         return 1;
     }
-    const QDir resources(
-        QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("window/resources")));
+    const QDir source(QString::fromLocal8Bit(argv[1]));
+    const QDir resources(source.filePath(QStringLiteral("window/resources")));
+    const QDir icons(source.filePath(QStringLiteral("packaging/icons")));
 
     const QImage background = backgroundPicture();
     const QImage icon = artwork::drawFlagIcon();
@@ -57,9 +75,15 @@ int main(int argc, char *argv[])
         err << "could not write the pictures into " << resources.path() << "\n";
         return 1;
     }
+    if (!writeThemeIcons(icons)) {
+        err << "could not write the theme's icons into " << icons.path() << "\n";
+        return 1;
+    }
     QTextStream(stdout) << "wrote background.png (" << background.width() << "x"
                         << background.height() << ", " << background.colorCount()
                         << " colours), pelmora.png and pelmora.ico (" << icon.width() << "x"
-                        << icon.height() << ") into " << resources.path() << "\n";
+                        << icon.height() << ") into " << resources.path() << ", "
+                        << artwork::themeIconSizes.size() << " theme icons and pelmora.svg into "
+                        << icons.path() << "\n";
     return 0;
 }

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Starts the real program under its own Xvfb, with a private session bus, the accessibility
+# bus and its registry, and a private print server as the default printer; then reads and
+# drives the program through AT-SPI as a screen reader does (read_pelmora.py).
+#
+#   read-pelmora.sh PELMORA PRIVATE_CUPS_SH
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+pelmora=$1
+private_cups=$2
+python=/usr/bin/python3 # Debian's own, which has pyatspi
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+missing() {
+    [[ "${CI:-}" == true ]] && fail "$1 is missing (see tools/debian-packages.txt)"
+    echo "SKIP: $1 is missing"
+    exit 77
+}
+
+# Inside the private session bus: the program, its window focused, and the reader.
+if [[ "${READ_PELMORA_INSIDE:-}" == 1 ]]; then
+    # What a screen reader sets when it starts: the toolkit then exposes its accessibility tree.
+    for property in IsEnabled ScreenReaderEnabled; do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:$property \
+            variant:boolean:true >/dev/null
+    done
+    "$pelmora" >"$WORK/pelmora.log" 2>&1 &
+    app_pid=$!
+    wid=$(timeout 20 xdotool search --sync --onlyvisible \
+        --name '^Pelmora New Dari for Windows 95$' | head -n 1 || true)
+    [[ -n "$wid" ]] || { kill "$app_pid"; fail "the window did not appear"; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    status=0
+    "$python" "$here/read_pelmora.py" "$WORK/cups/out" "$wid" || status=$?
+    for _ in $(seq 1 50); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid"
+        fail "the program did not end on Exit pressed through AT-SPI"
+    fi
+    wait "$app_pid" || fail "the program ended with status $? (log: $(cat "$WORK/pelmora.log"))"
+    exit "$status"
+fi
+
+for tool in Xvfb xdotool dbus-run-session dbus-send cupsd lpadmin pdftotext; do
+    command -v "$tool" >/dev/null || missing "$tool"
+done
+[[ -x /usr/libexec/at-spi-bus-launcher ]] || missing "at-spi2-core"
+"$python" -c 'import pyatspi' 2>/dev/null || missing "python3-pyatspi"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-a11y.XXXXXX")
+export WORK
+xvfb_pid=
+cleanup() {
+    set +e
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    bash "$private_cups" stop "$WORK/cups" >/dev/null 2>&1 || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+export PRIVATE_CUPS_WATCH_PID=$$
+CUPS_SERVER=$(bash "$private_cups" start "$WORK/cups")
+export CUPS_SERVER
+export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+lpadmin -p Test -v capture:/ -E
+lpadmin -d Test
+
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$display_fd" display_number || fail "Xvfb did not start"
+export DISPLAY=:$display_number
+unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+
+READ_PELMORA_INSIDE=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$pelmora" "$private_cups" \
+    2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2)

@@ -1,0 +1,97 @@
+# Shared by the scripts that start the real program on displays of their own: sourced, never
+# run. Each display is an Xvfb of its own (-displayfd, so scripts running at the same time
+# never meet); -noreset keeps root properties such as Xft.dpi while no client is connected.
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-display.XXXXXX")
+xvfb_pid=
+wm_pid=
+app_pid=
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+stop_display() {
+    set +e
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    app_pid= wm_pid= xvfb_pid=
+    set -e
+}
+trap 'stop_display; rm -rf "$work"' EXIT
+
+# A missing tool fails the test on the ci machine (CI=true) and skips it elsewhere.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null && continue
+        [[ "${CI:-}" == true ]] && fail "$tool is missing (see tools/debian-packages.txt)"
+        echo "SKIP: $tool is missing (see tools/debian-packages.txt)"
+        exit 77
+    done
+}
+
+# start_display WIDTHxHEIGHT
+start_display() {
+    local display_fd display_number
+    exec {display_fd}<> <(:)
+    Xvfb -displayfd "$display_fd" -screen 0 "$1x24" -nolisten tcp -noreset \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    read -r -t 20 -u "$display_fd" display_number || fail "Xvfb did not start"
+    exec {display_fd}<&-
+    export DISPLAY=:$display_number
+    unset QT_QPA_PLATFORM
+}
+
+# start_program PELMORA [NAME=VALUE...]: starts it with the extra environment and sets wid.
+start_program() {
+    local pelmora=$1
+    shift
+    env "$@" "$pelmora" >"$work/pelmora.log" 2>&1 &
+    app_pid=$!
+    wid=$(timeout 20 xdotool search --sync --onlyvisible \
+        --name '^Pelmora New Dari for Windows 95$' | head -n 1 || true)
+    [[ -n "$wid" ]] || fail "the window did not appear (log: $(cat "$work/pelmora.log"))"
+    # Let the first frame be drawn and the window manager settle the frame.
+    sleep 0.7
+}
+
+# The window's place and size as the X server has them: sets win_x win_y win_w win_h.
+read_geometry() {
+    local info
+    info=$(xwininfo -id "$wid")
+    win_x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    win_y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    win_w=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+    win_h=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+}
+
+# centred_start SCREEN_PIXELS WINDOW_PIXELS: where the centring puts the window, in pixels at
+# 96 dpi (15 twips a pixel): half the screen minus half the window, in twips, in single
+# precision, then back to pixels; it may end in a half pixel.
+centred_start() {
+    awk -v screen="$1" -v window="$2" \
+        'BEGIN { printf "%.4f", (screen * 15 / 2 - window * 15 / 2) / 15 }'
+}
+
+# within_half_pixel ACTUAL EXPECTED: the toolkit puts a half pixel on a whole one.
+within_half_pixel() {
+    awk -v a="$1" -v e="$2" 'BEGIN { d = a - e; if (d < 0) d = -d; exit !(d <= 0.5) }'
+}
+
+# wait_for_end SECONDS: waits for the program to end and fails unless its status is 0.
+wait_for_end() {
+    local attempt
+    for attempt in $(seq 1 $(($1 * 10))); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [[ $status -eq 0 ]] || fail "the program ended with status $status"
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Where the real window opens, read back from the X server, on screens of three sizes without a
+# window manager: centred with its outer size (client area and menu bar; X11 tells no frame
+# before the window is first shown), half a pixel at most off the centring in twips, negative
+# on a screen smaller than the window. Then a resize from outside does not change its size, and
+# Esc ends the program with status 0.
+#
+#   placement.sh PELMORA
+set -euo pipefail
+pelmora=$1
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+need_tools Xvfb xdotool xwininfo
+
+check_screen() {
+    local screen_w=${1%x*} screen_h=${1#*x}
+    start_display "$1"
+    start_program "$pelmora"
+    read_geometry
+    [[ $win_w -eq 632 ]] || fail "$1: the window is $win_w pixels wide, not 632"
+    ((win_h > 412 && win_h < 412 + 40)) || fail "$1: the window is $win_h high: no menu bar?"
+    local left top
+    left=$(centred_start "$screen_w" "$win_w")
+    top=$(centred_start "$screen_h" "$win_h")
+    within_half_pixel "$win_x" "$left" || fail "$1: Left is $win_x, the centring gives $left"
+    within_half_pixel "$win_y" "$top" || fail "$1: Top is $win_y, the centring gives $top"
+    echo "$1: ${win_w}x${win_h} at ($win_x, $win_y); centring gives ($left, $top)"
+
+    # Nothing holds the size but the program itself.
+    xdotool windowsize "$wid" 900 700
+    sleep 0.5
+    local fixed_w=$win_w fixed_h=$win_h
+    read_geometry
+    [[ "${win_w}x${win_h}" == "${fixed_w}x${fixed_h}" ]] \
+        || fail "$1: resized from outside to ${win_w}x${win_h}"
+
+    # Without a window manager nothing gives the window the focus.
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key Escape
+    wait_for_end 5
+    stop_display
+}
+
+check_screen 1280x1024
+check_screen 800x600
+check_screen 600x400
+echo "placement: centred on three screens, size kept, Esc ends with status 0"

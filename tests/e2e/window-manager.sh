@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The real window under a real window manager (openbox) on Xvfb: its title, its place with the
+# frame, the frame hints it gives (no maximise, no resize), a resize through the window manager
+# that the fixed size refuses, and Alt+F4 ending the program with status 0.
+#
+#   window-manager.sh PELMORA [SCREENSHOT_DIR]
+set -euo pipefail
+pelmora=$1
+shots=${2:-}
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+need_tools Xvfb xdotool xwininfo xprop openbox import
+
+start_display 1280x1024
+# The window manager's own settings only: keys as it ships them (Alt+F4 closes).
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$XDG_CONFIG_HOME"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+
+start_program "$pelmora"
+[[ -z "$shots" ]] || { mkdir -p "$shots" && import -window root "$shots/openbox.png"; }
+
+title=$(xprop -id "$wid" _NET_WM_NAME)
+[[ "$title" == '_NET_WM_NAME(UTF8_STRING) = "Pelmora New Dari for Windows 95"' ]] \
+    || fail "title: $title"
+
+# Motif hints: flags, functions, decorations. Maximise is 0x10 among the functions and 0x40
+# among the decorations.
+read -r flags functions decorations < <(xprop -id "$wid" _MOTIF_WM_HINTS \
+    | sed -E 's/.*= //; s/,//g' | awk '{ print $1, $2, $3 }')
+((flags & 1 && !(functions & 0x10))) || fail "the Motif functions offer maximise: $functions"
+((flags & 2 && !(decorations & 0x40))) || fail "the Motif decorations offer maximise: $decorations"
+actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
+grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the window cannot be closed: $actions"
+grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" \
+    && fail "the window manager allows maximise or resize: $actions"
+
+# The window manager tells the frame when asked before the first show, so the frame is centred
+# with its whole outer size: frame, menu bar and client area.
+read_geometry
+read -r frame_left frame_right frame_top frame_bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS \
+    | sed -E 's/.*= //; s/,//g')
+outer_w=$((win_w + frame_left + frame_right))
+outer_h=$((win_h + frame_top + frame_bottom))
+left=$(centred_start 1280 "$outer_w")
+top=$(centred_start 1024 "$outer_h")
+within_half_pixel $((win_x - frame_left)) "$left" \
+    || fail "the frame's Left is $((win_x - frame_left)), the centring gives $left"
+within_half_pixel $((win_y - frame_top)) "$top" \
+    || fail "the frame's Top is $((win_y - frame_top)), the centring gives $top"
+echo "openbox: ${outer_w}x${outer_h} with the frame, at ($((win_x - frame_left))," \
+    "$((win_y - frame_top))), centring gives ($left, $top);" \
+    "Motif functions $functions, decorations $decorations"
+
+size=${win_w}x${win_h}
+xdotool windowsize "$wid" 900 700
+sleep 0.5
+read_geometry
+[[ "${win_w}x${win_h}" == "$size" ]] || fail "the window manager resized it to ${win_w}x${win_h}"
+
+# Alt+F4 goes to the window that has the focus: wait until the window manager has given it ours,
+# which takes a while on a busy machine.
+for attempt in $(seq 1 50); do
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] && break
+    xdotool windowactivate "$wid" 2>/dev/null || true
+    sleep 0.1
+done
+[[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] || fail "the window never got the focus"
+xdotool key alt+F4
+wait_for_end 5
+echo "window manager: title, place and hints checked; Alt+F4 ended the program with status 0"

@@ -1,0 +1,145 @@
+#include "FrameExtents.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace pelmora {
+
+namespace {
+
+constexpr std::chrono::milliseconds answerTimeout { 500 };
+
+struct FreeDeleter {
+    void operator()(void *reply) const { std::free(reply); }
+};
+template<typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
+
+struct Disconnect {
+    void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
+
+xcb_atom_t atomNamed(xcb_connection_t *connection, std::string_view name)
+{
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection,
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr));
+    return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+}
+
+// The 32-bit values of a window's property, empty when it has none.
+std::vector<uint32_t> propertyValues(
+    xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const std::span values(static_cast<const uint32_t *>(xcb_get_property_value(reply.get())),
+        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4);
+    return { values.begin(), values.end() };
+}
+
+xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    const ReplyPtr<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return reply ? reply->root : xcb_window_t { XCB_WINDOW_NONE };
+}
+
+// _NET_FRAME_EXTENTS holds left, right, top and bottom.
+std::optional<QMargins> extentsOf(
+    xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
+{
+    const std::vector<uint32_t> values
+        = propertyValues(connection, window, extents, XCB_ATOM_CARDINAL);
+    if (values.size() != 4)
+        return std::nullopt;
+    return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+}
+
+void requestExtents(
+    xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, xcb_atom_t request)
+{
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(connection, 0, root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+// Waits for the window manager to set the extents on the window.
+std::optional<QMargins> awaitExtents(
+    xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + answerTimeout;
+    pollfd descriptor { xcb_get_file_descriptor(connection), POLLIN, 0 };
+    while (Clock::now() < deadline) {
+        while (const ReplyPtr<xcb_generic_event_t> event { xcb_poll_for_event(connection) }) {
+            const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && change->window == window
+                && change->atom == extents)
+                return extentsOf(connection, window, extents);
+        }
+        if (xcb_connection_has_error(connection))
+            return std::nullopt;
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        poll(&descriptor, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+    }
+    return std::nullopt;
+}
+
+std::optional<QMargins> askWindowManager(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_window_t root = rootOf(connection, window);
+    const xcb_atom_t supported = atomNamed(connection, "_NET_SUPPORTED");
+    const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
+    if (root == XCB_WINDOW_NONE || request == XCB_ATOM_NONE)
+        return std::nullopt;
+    const std::vector<uint32_t> features
+        = propertyValues(connection, root, supported, XCB_ATOM_ATOM);
+    if (std::find(features.begin(), features.end(), request) == features.end())
+        return std::nullopt;
+    // This connection's own interest in the window's properties: Qt's stays as it is.
+    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &propertyChanges);
+    if (const std::optional<QMargins> known = extentsOf(connection, window, extents))
+        return known;
+    requestExtents(connection, root, window, request);
+    return awaitExtents(connection, window, extents);
+}
+
+} // namespace
+
+QMargins frameExtentsBeforeShow(const QWindow &window)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return {};
+    // A connection of its own, so that the answer comes here and not to Qt's event reader.
+    const Connection connection(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(connection.get()))
+        return {};
+    return askWindowManager(connection.get(), static_cast<xcb_window_t>(window.winId()))
+        .value_or(QMargins());
+}
+
+} // namespace pelmora
