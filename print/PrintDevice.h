@@ -15,23 +15,43 @@ struct PrinterMetrics {
     friend bool operator==(const PrinterMetrics &, const PrinterMetrics &) = default;
 };
 
-// What became of a document handed to a device.
+// What became of a document handed to a device, or of the look-up of the printer it goes to.
 struct PrintOutcome {
-    enum class Status { Sent, NoDefaultPrinter, Failed };
+    enum class Status {
+        Sent,
+        NoDefaultPrinter,
+        ServerNotReachable, // no connection to the print server
+        NotAnswering, // the print server took no answer within its bound
+        Refused, // the queue refuses jobs
+        Incomplete, // the print server did not receive the whole document
+        LocalFailure, // the document could not be made on this computer
+        Failed,
+    };
     Status status = Status::Sent;
-    QString reason; // for the user, when nothing was printed
+    // For the user, when nothing was printed: the fault as the print system reports it. It does
+    // not say that nothing was printed; the one who tells the user says that once.
+    QString reason;
 
     bool sent() const { return status == Status::Sent; }
 };
 
 // Where finished documents go: the default printer in the program, a PDF file or a recorder in
 // tests. Metrics come from the device so that tab columns are measured in its own font; the page
-// asks for them when a document opens and again before it hands the document over, and lays the
-// document out anew when they changed.
+// asks for them when a document opens and again, after findPrinter(), before it hands the
+// document over, and lays the document out anew when they changed.
 class PrintDevice {
 public:
     virtual ~PrintDevice() = default;
 
+    // Readies the device for printing (loads the print system, measures the font) without asking
+    // a printer anything; called when the user turns printing on.
+    virtual void prepare() { }
+    // Looks up the printer the document goes to now: once per Print, right before print(). Until
+    // the next look-up, metrics() and textWidth() measure on that printer and print() sends to it.
+    virtual PrintOutcome findPrinter() { return {}; }
+
+    // The metrics of the printer last looked up (or a default page before any look-up); never
+    // waits on a printer.
     virtual PrinterMetrics metrics() const = 0;
     // Width of a text in the printer font, in twips.
     virtual double textWidth(const QString &text) const = 0;

@@ -40,6 +40,11 @@ void PrintJob::discard()
     m_page.killDoc();
 }
 
+void PrintJob::prepare()
+{
+    m_page.prepareDevice();
+}
+
 bool PrintJob::hasOpenDocument() const
 {
     return m_page.hasOpenDocument();

@@ -19,6 +19,8 @@ public:
     void discard();
 
     bool hasOpenDocument() const;
+    // Loads the print system ahead of the first run, so that the run does not wait on it.
+    void prepare();
 
 private:
     PrinterPage m_page;

@@ -49,12 +49,19 @@ PrintOutcome PrinterPage::endDoc()
 {
     if (!hasOpenDocument())
         return {};
+    if (PrintOutcome found = m_device.findPrinter(); !found.sent())
+        return found;
     if (m_device.metrics() != m_layout.metrics())
         m_layout = PageLayout::replay(m_device, m_steps);
     PrintOutcome outcome = m_device.print(m_layout.document());
     if (outcome.sent())
         forgetDocument();
     return outcome;
+}
+
+void PrinterPage::prepareDevice()
+{
+    m_device.prepare();
 }
 
 void PrinterPage::killDoc()

@@ -31,14 +31,16 @@ public:
     void printEmptyLine();
 
     // Sends the open document as one job; with none open, does nothing and reports Sent.
-    // A document the device could not take stays open, so that it can be sent again. When the
-    // device measures differently than when the document opened (another default printer), the
-    // document is laid out again with the device's metrics before it goes.
+    // The printer is looked up once; a document the device could not take stays open, so that
+    // it can be sent again. When the printer measures differently than the device did when the
+    // document opened (another default printer), the document is laid out again before it goes.
     PrintOutcome endDoc();
     // Throws the open document away; with none open, does nothing.
     void killDoc();
 
     bool hasOpenDocument() const;
+    // Readies the device for printing without asking a printer anything.
+    void prepareDevice();
 
 private:
     void take(PageStep step);

@@ -1,112 +1,155 @@
 #include "SystemPrinterDevice.h"
 
-#include <QLibrary>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include "CupsLibrary.h"
 
-#include <optional>
-
-#ifdef PELMORA_HAVE_CUPS
-#include <cups/cups.h>
-#endif
+#include <QBuffer>
+#include <QPdfWriter>
 
 namespace pelmora {
 
 namespace {
 
-// A printer for the default printer; a PDF page of the same kind when there is none.
-void measureOnDefaultPrinter(const QFont &font, std::optional<FontMeasure> &measure)
+using Status = PrintOutcome::Status;
+
+// The resolution Qt gives a CUPS printer's high-resolution page.
+constexpr int resolution = 1200;
+
+QPageLayout defaultPageLayout()
 {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    if (printerInfo.isNull())
-        printer.setOutputFormat(QPrinter::PdfFormat);
-    measure.emplace(font, printer);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+        QPageLayout::Point);
 }
 
-PrintOutcome noDefaultPrinter()
+void setUp(QPdfWriter &writer, const QPageLayout &pageLayout)
 {
-    return { PrintOutcome::Status::NoDefaultPrinter,
-        QStringLiteral("No default printer is set up, so nothing was printed. Set up a "
-                       "default printer, then print again.") };
+    writer.setResolution(resolution);
+    writer.setPageLayout(pageLayout);
 }
 
-PrintOutcome failed(const QString &printerName, const QString &what)
+PrintOutcome noPrintSystem()
 {
-    return { PrintOutcome::Status::Failed,
-        QStringLiteral("The printer \"%1\" did not take the job, so nothing was printed: %2")
-            .arg(printerName, what) };
+    return { Status::LocalFailure,
+        QStringLiteral("The print system's library (libcups) could not be loaded on this "
+                       "computer.") };
 }
 
-#ifdef PELMORA_HAVE_CUPS
-// The print system's answer to the last request of this thread. Qt's print plugin has loaded the
-// print system's library by the time a job is sent; the program looks it up then instead of
-// linking it, which keeps the library and the twenty it pulls in out of start-up.
-std::optional<QString> cupsRefusal()
+// The pages as the PDF the print server takes; empty when they could not be made.
+QByteArray pdfOf(const PrintedDocument &document, const QPageLayout &pageLayout, const QFont &font,
+    PrintOutcome &outcome)
 {
-    using LastError = ipp_status_t (*)();
-    using LastErrorString = const char *(*)();
-    QLibrary cups(QStringLiteral("cups"), 2);
-    const auto lastError = reinterpret_cast<LastError>(cups.resolve("cupsLastError"));
-    const auto lastErrorString
-        = reinterpret_cast<LastErrorString>(cups.resolve("cupsLastErrorString"));
-    if (!lastError || !lastErrorString || lastError() <= IPP_STATUS_OK_CONFLICTING)
-        return std::nullopt;
-    return QString::fromLocal8Bit(lastErrorString());
-}
-#endif
-
-// Qt hands the finished pages to the print system without telling whether it took them; the
-// print system keeps the answer to the last request of this thread, which was that job.
-PrintOutcome jobOutcome(const QPrinter &printer)
-{
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return failed(printer.printerName(), QStringLiteral("the job failed."));
-#ifdef PELMORA_HAVE_CUPS
-    if (const std::optional<QString> refusal = cupsRefusal())
-        return failed(printer.printerName(), *refusal);
-#endif
-    return {};
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        setUp(writer, pageLayout);
+        writer.setTitle(QStringLiteral("Pelmora"));
+        writer.setCreator(QStringLiteral("Pelmora"));
+        outcome = renderDocument(document, writer, font);
+    }
+    if (!outcome.sent())
+        outcome = {
+            Status::LocalFailure,
+            QStringLiteral("The pages could not be made on this computer: %1").arg(outcome.reason)
+        };
+    return pdf;
 }
 
 } // namespace
 
-SystemPrinterDevice::SystemPrinterDevice()
-    : m_font(printerFont())
+SystemPrinterDevice::SystemPrinterDevice(const CupsBounds &bounds)
+    : m_bounds(bounds)
+    , m_font(printerFont())
+    , m_pageLayout(defaultPageLayout())
 {
+}
+
+SystemPrinterDevice::~SystemPrinterDevice() = default;
+
+void SystemPrinterDevice::prepare()
+{
+    CupsLibrary::load();
+    measure();
+}
+
+PrintOutcome SystemPrinterDevice::findPrinter()
+{
+    m_destination.reset();
+    const CupsLibrary *cups = CupsLibrary::load();
+    if (!cups)
+        return noPrintSystem();
+    m_server = std::make_unique<CupsPrintServer>(*cups, m_bounds);
+    PrintOutcome found = m_server->lookUpDefault(m_destination);
+    if (m_destination && !(m_destination->pageLayout == m_pageLayout))
+        measureOn(m_destination->pageLayout);
+    if (!found.sent())
+        m_server.reset();
+    return found;
 }
 
 PrinterMetrics SystemPrinterDevice::metrics() const
 {
-    measureOnDefaultPrinter(m_font, m_measure);
-    return m_measure->metrics();
+    return measure().metrics();
 }
 
 double SystemPrinterDevice::textWidth(const QString &text) const
 {
-    return measure().textWidth(text);
+    const auto known = m_widths.constFind(text);
+    if (known != m_widths.cend())
+        return *known;
+    return *m_widths.insert(text, measure().textWidth(text));
 }
 
 PrintOutcome SystemPrinterDevice::print(const PrintedDocument &document)
 {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (printerInfo.isNull())
-        return noDefaultPrinter();
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    if (printer.outputFormat() != QPrinter::NativeFormat)
-        return noDefaultPrinter();
-    printer.setDocName(QStringLiteral("Pelmora"));
-    const PrintOutcome painted = renderDocument(document, printer, m_font);
-    if (!painted.sent())
-        return failed(printerInfo.printerName(), painted.reason);
-    return jobOutcome(printer);
+    if (!m_destination) {
+        if (PrintOutcome found = findPrinter(); !found.sent())
+            return found;
+    }
+    // This Print's look-up is used up by this job, whatever becomes of it.
+    const std::unique_ptr<CupsPrintServer> server = std::move(m_server);
+    const CupsDestination destination = *std::exchange(m_destination, std::nullopt);
+
+    bool alreadyPrinted = false;
+    if (m_unconfirmed) {
+        // The same document may already be there whole: then it must not go a second time.
+        const UnconfirmedJob earlier = *m_unconfirmed;
+        const PrintOutcome settled = server->confirm(earlier);
+        if (settled.status == Status::NotAnswering || settled.status == Status::ServerNotReachable)
+            return settled;
+        m_unconfirmed.reset();
+        alreadyPrinted = settled.sent() && document == m_unconfirmedDocument;
+    }
+    if (alreadyPrinted)
+        return {};
+
+    PrintOutcome outcome;
+    const QByteArray pdf = pdfOf(document, destination.pageLayout, m_font, outcome);
+    if (!outcome.sent())
+        return outcome;
+    outcome = server->send(destination, pdf, m_unconfirmed);
+    if (m_unconfirmed)
+        m_unconfirmedDocument = document;
+    return outcome;
 }
 
 const FontMeasure &SystemPrinterDevice::measure() const
 {
-    if (!m_measure)
-        measureOnDefaultPrinter(m_font, m_measure);
+    if (!m_measure) {
+        QBuffer nowhere;
+        QPdfWriter writer(&nowhere);
+        setUp(writer, m_pageLayout);
+        m_measure.emplace(m_font, writer);
+    }
     return *m_measure;
+}
+
+void SystemPrinterDevice::measureOn(const QPageLayout &pageLayout)
+{
+    m_pageLayout = pageLayout;
+    m_measure.reset();
+    m_widths.clear();
+    measure();
 }
 
 } // namespace pelmora

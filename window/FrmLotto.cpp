@@ -337,6 +337,8 @@ void FrmLotto::mnuPrintOn_Click()
 {
     mnuPrintOff->setChecked(false);
     mnuPrintOn->setChecked(true);
+    // An idle moment: the print system loads now, not inside the next run.
+    m_printJob.prepare();
 }
 
 void FrmLotto::mnuPrintOff_Click()
@@ -351,12 +353,13 @@ bool FrmLotto::printingIsOn() const
     return mnuPrintOn->isChecked();
 }
 
-// A document the printer did not take stays in the print job, so Print can send it later.
+// A document the printer did not take stays in the print job, so Print can send it later. The
+// reason names the fault as the print system reports it; this box alone says nothing was printed.
 void FrmLotto::warnNothingPrinted(const QString &reason)
 {
     QMessageBox box(QMessageBox::Warning, windowTitle(),
-        QStringLiteral("Nothing was printed.\n\n%1\n\nThe games are kept: press Print again once "
-                       "a printer is ready.")
+        QStringLiteral("Nothing was printed.\n\n%1\n\nThe games are kept: press Print to send them "
+                       "once the printer is ready.")
             .arg(reason),
         QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("printWarning"));

@@ -43,7 +43,8 @@ void PrintTo(const Case &tested, std::ostream *out)
 
 inline const char *statusName(PrintOutcome::Status status)
 {
-    static constexpr const char *names[] = { "Sent", "NoDefaultPrinter", "Failed" };
+    static constexpr const char *names[] = { "Sent", "NoDefaultPrinter", "ServerNotReachable",
+        "NotAnswering", "Refused", "Incomplete", "LocalFailure", "Failed" };
     return names[static_cast<int>(status)];
 }
 

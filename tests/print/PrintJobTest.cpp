@@ -201,7 +201,10 @@ TEST_P(RefusedDocumentTest, StaysOpenAndGoesOutWholeOnTheNextSend)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RefusedDocumentTest,
-    testing::Values(PrintOutcome::Status::NoDefaultPrinter, PrintOutcome::Status::Failed),
+    testing::Values(PrintOutcome::Status::NoDefaultPrinter,
+        PrintOutcome::Status::ServerNotReachable, PrintOutcome::Status::NotAnswering,
+        PrintOutcome::Status::Refused, PrintOutcome::Status::Incomplete,
+        PrintOutcome::Status::LocalFailure, PrintOutcome::Status::Failed),
     [](const testing::TestParamInfo<PrintOutcome::Status> &tested) {
         return std::string(statusName(tested.param));
     });
@@ -221,6 +224,78 @@ TEST_F(PrintJobTest, DocumentIsLaidOutAgainForAPrinterThatMeasuresDifferently)
         (QStringList { indent + QStringLiteral("Pelmora New Dari for Windows 95"),
              indent + QStringLiteral("Good Luck !!!"), QString() }
             + pick10().printedLines));
+}
+
+// A run must not wait on the print system: it never looks the printer up, and takes the
+// metrics once, when its document opens. Print looks the printer up once and measures once more
+// to see whether the document must be laid out again.
+TEST_F(PrintJobTest, ThePrinterIsLookedUpOncePerDocumentAndNeverDuringTheRun)
+{
+    job.begin();
+    for (std::int16_t game = 1; game <= 20; ++game)
+        job.addEntry(lottoEntry(game));
+    EXPECT_EQ(device.lookUps(), 0);
+    EXPECT_EQ(device.metricsTaken(), 1);
+
+    EXPECT_TRUE(job.send().sent());
+    EXPECT_EQ(device.lookUps(), 1);
+    EXPECT_EQ(device.metricsTaken(), 2);
+
+    // Print pressed again: no document, no look-up.
+    EXPECT_TRUE(job.send().sent());
+    EXPECT_EQ(device.lookUps(), 1);
+
+    job.begin();
+    job.addEntry(lottoEntry(1));
+    EXPECT_TRUE(job.send().sent());
+    EXPECT_EQ(device.lookUps(), 2);
+    EXPECT_EQ(device.handedOver().size(), 2);
+}
+
+// A Print whose look-up fails sends nothing and keeps the document; each Print looks up once.
+TEST_F(PrintJobTest, AFailedLookUpKeepsTheDocumentAndEachPrintLooksUpOnce)
+{
+    device.failLookUpWith(PrintOutcome::Status::NotAnswering, QStringLiteral("no answer"));
+    job.begin();
+    job.addEntry(lottoEntry(1));
+
+    const PrintOutcome failed = job.send();
+    EXPECT_EQ(failed.status, PrintOutcome::Status::NotAnswering);
+    EXPECT_EQ(failed.reason, QStringLiteral("no answer"));
+    EXPECT_TRUE(job.hasOpenDocument());
+    EXPECT_TRUE(device.handedOver().isEmpty());
+    EXPECT_EQ(device.lookUps(), 1);
+
+    device.succeed();
+    EXPECT_TRUE(job.send().sent());
+    EXPECT_EQ(device.lookUps(), 2);
+    ASSERT_EQ(device.printed().size(), 1);
+    EXPECT_EQ(runLines(device.printed().front()), headerLines() + QStringList { lottoLine(1) });
+}
+
+// The default printer changed between the run and Print: the one look-up finds the new printer,
+// and the document goes out laid out for it.
+TEST_F(PrintJobTest, APrinterChangedBetweenTheRunAndPrintGetsTheDocumentLaidOutForIt)
+{
+    job.begin();
+    job.addEntry(pick10().entry());
+    const PrinterMetrics narrower { 120, 200, 15000 };
+    device.changePrinterTo(narrower);
+
+    const PrintedDocument document = sendTheOnlyJob();
+    EXPECT_EQ(device.lookUps(), 1);
+    const QString indent(12, QLatin1Char(' ')); // 1440 twips in columns of 120
+    EXPECT_EQ(runLines(document, 0, narrower),
+        (QStringList { indent + QStringLiteral("Pelmora New Dari for Windows 95"),
+             indent + QStringLiteral("Good Luck !!!"), QString() }
+            + pick10().printedLines));
+
+    // The next run is laid out for that printer from the start, the same page again.
+    job.begin();
+    job.addEntry(pick10().entry());
+    EXPECT_TRUE(job.send().sent());
+    EXPECT_EQ(device.lookUps(), 2);
+    EXPECT_EQ(device.handedOver().value(1), document);
 }
 
 } // namespace

@@ -76,6 +76,9 @@ bool PrivateCupsServer::start()
 {
     if (!m_folder.isValid())
         return fail(QStringLiteral("no temporary folder: %1").arg(m_folder.errorString()));
+    // The print system's own user runs a filtered queue's filters, inside the server folder.
+    QFile::setPermissions(
+        m_folder.path(), QFile::permissions(m_folder.path()) | QFile::ExeGroup | QFile::ExeOther);
     if (!QDir().mkpath(m_homeFolder))
         return fail(QStringLiteral("no home folder %1").arg(m_homeFolder));
     QString output;
@@ -92,6 +95,31 @@ void PrivateCupsServer::stop()
     QString ignored;
     runScript({ QStringLiteral("stop"), m_serverFolder }, &ignored);
     m_address.clear();
+}
+
+bool PrivateCupsServer::stopScheduler()
+{
+    QString ignored;
+    return runScript({ QStringLiteral("stop"), m_serverFolder }, &ignored);
+}
+
+bool PrivateCupsServer::restartScheduler()
+{
+    QString output;
+    return runScript({ QStringLiteral("start"), m_serverFolder, QString::number(port()) }, &output);
+}
+
+qint64 PrivateCupsServer::schedulerPid() const
+{
+    QFile pid(m_serverFolder + QStringLiteral("/cupsd.pid"));
+    if (!pid.open(QIODevice::ReadOnly))
+        return 0;
+    return pid.readAll().trimmed().toLongLong();
+}
+
+int PrivateCupsServer::port() const
+{
+    return m_address.section(QLatin1Char(':'), -1).toInt();
 }
 
 void PrivateCupsServer::useFromThisProcess() const

@@ -22,6 +22,12 @@ public:
 
     bool start();
     void stop();
+    // Stops the scheduler only, and starts it again on the same port with the same printers.
+    bool stopScheduler();
+    bool restartScheduler();
+    // The scheduler's process, for faults injected with signals; 0 when none runs.
+    qint64 schedulerPid() const;
+    int port() const;
     bool isRunning() const { return !m_address.isEmpty(); }
     const QString &error() const { return m_error; }
     const QString &address() const { return m_address; }

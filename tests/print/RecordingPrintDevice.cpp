@@ -1,5 +1,7 @@
 #include "RecordingPrintDevice.h"
 
+#include <utility>
+
 namespace pelmora {
 
 RecordingPrintDevice::RecordingPrintDevice(const PrinterMetrics &metrics)
@@ -10,6 +12,19 @@ RecordingPrintDevice::RecordingPrintDevice(const PrinterMetrics &metrics)
 void RecordingPrintDevice::refuseWith(PrintOutcome::Status status, const QString &reason)
 {
     m_outcome = { status, reason };
+}
+
+void RecordingPrintDevice::failLookUpWith(PrintOutcome::Status status, const QString &reason)
+{
+    m_lookUpOutcome = { status, reason };
+}
+
+PrintOutcome RecordingPrintDevice::findPrinter()
+{
+    ++m_lookUps;
+    if (m_nextPrinter)
+        m_metrics = *std::exchange(m_nextPrinter, std::nullopt);
+    return m_lookUpOutcome;
 }
 
 double RecordingPrintDevice::textWidth(const QString &text) const

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace pelmora {
 
 // A print device for tests: fixed metrics, every character one column wide, and a record of each
@@ -16,21 +18,38 @@ public:
     explicit RecordingPrintDevice(const PrinterMetrics &metrics = standardMetrics);
 
     void setMetrics(const PrinterMetrics &metrics) { m_metrics = metrics; }
+    // Another default printer, which measures so: the device takes its metrics at the next
+    // look-up, as the system printer does.
+    void changePrinterTo(const PrinterMetrics &metrics) { m_nextPrinter = metrics; }
     // Until succeed(), every document is refused with this outcome.
     void refuseWith(PrintOutcome::Status status, const QString &reason);
-    void succeed() { m_outcome = {}; }
+    // Until succeed(), every look-up of the printer fails with this outcome.
+    void failLookUpWith(PrintOutcome::Status status, const QString &reason);
+    void succeed() { m_outcome = m_lookUpOutcome = {}; }
 
-    PrinterMetrics metrics() const override { return m_metrics; }
+    PrintOutcome findPrinter() override;
+    PrinterMetrics metrics() const override
+    {
+        ++m_metricsTaken;
+        return m_metrics;
+    }
     double textWidth(const QString &text) const override;
     PrintOutcome print(const PrintedDocument &document) override;
 
     // Every document handed over, taken or refused, and the ones taken.
     const QList<PrintedDocument> &handedOver() const { return m_handedOver; }
     const QList<PrintedDocument> &printed() const { return m_printed; }
+    // How often the printer was looked up, and its metrics taken.
+    int lookUps() const { return m_lookUps; }
+    int metricsTaken() const { return m_metricsTaken; }
 
 private:
     PrinterMetrics m_metrics;
+    std::optional<PrinterMetrics> m_nextPrinter;
     PrintOutcome m_outcome;
+    PrintOutcome m_lookUpOutcome;
+    int m_lookUps = 0;
+    mutable int m_metricsTaken = 0;
     QList<PrintedDocument> m_handedOver;
     QList<PrintedDocument> m_printed;
 };

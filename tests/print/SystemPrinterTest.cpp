@@ -9,8 +9,7 @@
 #include "SystemPrinterDevice.h"
 
 #include <QFile>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPageSize>
 
 #include <gtest/gtest.h>
 
@@ -55,14 +54,12 @@ PrivateCupsServer *ServerEnvironment::server = nullptr;
 const testing::Environment *const environment
     = testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-// The printable area's corner on the default printer's page, in points: where Qt puts the
-// painter's origin, the page rectangle's offset in whole device dots.
-QPointF printableOrigin()
+// The printable area's corner on the page the device laid the document out on, in points: where
+// the painter's origin stands, the page rectangle's offset in whole device dots (1200 an inch).
+QPointF printableOrigin(const SystemPrinterDevice &device)
 {
-    const QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    const QPointF dots = printer.pageRect(QPrinter::DevicePixel).topLeft()
-        - printer.paperRect(QPrinter::DevicePixel).topLeft();
-    return dots * pointsPerInch / printer.resolution();
+    const QRect dots = device.pageLayout().paintRectPixels(1200);
+    return QPointF(dots.topLeft()) * pointsPerInch / 1200;
 }
 
 const PdfWord *findWord(const PdfText &text, const QString &word)
@@ -110,24 +107,28 @@ protected:
 
     // The run's page as it arrived: the title an inch right of and below the printable area's
     // corner, "Good Luck !!!" under it, every entry at its columns.
-    void expectRunPage(const QString &pdfPath)
+    // A printer's driver may wrap the PDF in printer commands (PJL) ahead of it.
+    void expectRunPage(const QString &pdfPath, bool wrapped = false)
     {
         QFile document(pdfPath);
         ASSERT_TRUE(document.open(QIODevice::ReadOnly));
-        ASSERT_EQ(document.read(5), QByteArray("%PDF-")) << "the job is not the PDF Qt made";
+        const QByteArray start = document.read(1024);
+        if (wrapped)
+            ASSERT_TRUE(start.contains("%PDF-")) << "the job holds no PDF";
+        else
+            ASSERT_TRUE(start.startsWith("%PDF-")) << "the job is not a PDF";
 
         const PdfText text = readPdfText(pdfPath);
         ASSERT_EQ(text.error, QString());
         ASSERT_EQ(text.pages.size(), 1);
-        const QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        const QSizeF paper = printer.paperRect(QPrinter::Point).size();
+        const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Point).size();
         EXPECT_NEAR(text.pages.front().width(), paper.width(), 0.5);
         EXPECT_NEAR(text.pages.front().height(), paper.height(), 0.5);
 
         const PdfWord *title = findWord(text, QStringLiteral("Pelmora"));
         const PdfWord *luck = findWord(text, QStringLiteral("Good"));
         ASSERT_TRUE(title && luck);
-        const QPointF origin = printableOrigin();
+        const QPointF origin = printableOrigin(device);
         EXPECT_NEAR(title->xMin, origin.x() + 72, 0.05);
         EXPECT_NEAR(title->yMin, origin.y() + 72, 0.05);
         EXPECT_NEAR(luck->xMin, title->xMin, 0.05);
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, DroppedDocumentTest,
 
 TEST_F(SystemPrinterTest, WithoutAPrinterTheRunWaitsUntilOneIsSetUp)
 {
-    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
+    ASSERT_EQ(device.findPrinter().status, PrintOutcome::Status::NoDefaultPrinter);
     writeRun();
 
     const PrintOutcome missing = job.send();
@@ -220,7 +221,7 @@ TEST_F(SystemPrinterTest, PrinterThatRefusesJobsFailsAndTheRunIsKept)
     writeRun();
 
     const PrintOutcome refused = job.send();
-    EXPECT_EQ(refused.status, PrintOutcome::Status::Failed);
+    EXPECT_EQ(refused.status, PrintOutcome::Status::Refused);
     EXPECT_TRUE(refused.reason.contains(printerName)) << refused.reason.toStdString();
     EXPECT_TRUE(job.hasOpenDocument());
     EXPECT_EQ(server().jobCount(), 0);
@@ -231,6 +232,49 @@ TEST_F(SystemPrinterTest, PrinterThatRefusesJobsFailsAndTheRunIsKept)
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     expectJobs(1);
     expectRunPage(server().capturedDocuments().value(0));
+}
+
+// A print server that is not running: nothing listens on its port.
+TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
+{
+    addTestPrinter();
+    writeRun();
+    ASSERT_TRUE(server().stopScheduler()) << server().error().toStdString();
+
+    const PrintOutcome unreachable = job.send();
+    ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString();
+    EXPECT_EQ(unreachable.status, PrintOutcome::Status::ServerNotReachable);
+    EXPECT_TRUE(unreachable.reason.contains(QStringLiteral("cannot be reached")))
+        << unreachable.reason.toStdString();
+    EXPECT_TRUE(job.hasOpenDocument());
+
+    const PrintOutcome outcome = job.send();
+    ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    expectJobs(1);
+    expectRunPage(server().capturedDocuments().value(0));
+}
+
+// Real printers filter their jobs. A queue with cups-filters' generic PDF printer driver runs its
+// job through the pdftopdf filter, as the print system's own user, onto the page its driver
+// describes (US Letter, with margins); the text is read back from what the filter made.
+TEST_F(SystemPrinterTest, FilteredQueuePrintsThePageThroughItsFilter)
+{
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        { QStringLiteral("-p"), printerName, QStringLiteral("-v"), QStringLiteral("capture:/"),
+            QStringLiteral("-E"), QStringLiteral("-m"),
+            QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd") }))
+        << server().error().toStdString();
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"), { QStringLiteral("-d"), printerName }))
+        << server().error().toStdString();
+    writeRun();
+
+    const PrintOutcome outcome = job.send();
+    ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    expectJobs(1);
+    EXPECT_TRUE(server().logTail().contains(QStringLiteral("Started filter")))
+        << server().logTail().toStdString();
+    EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
+    expectRunPage(server().capturedDocuments().value(0), true);
 }
 
 } // namespace

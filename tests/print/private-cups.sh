@@ -7,6 +7,9 @@
 #                                      writes it to DIR/server. The server has no printers.
 #   private-cups.sh stop DIR           stop the server started in DIR (nothing if none runs)
 #
+# A queue that filters its jobs, as a real printer does (here to PostScript, kept as .ps):
+#   lpadmin -p Ps -v capture:/ -E -m drv:///sample.drv/generic.ppd
+#
 # Clients reach it with CUPS_SERVER=$(cat DIR/server) and a HOME of their own (a ~/.cups/lpoptions
 # with a Default line would override the server's default printer). A queue that keeps its jobs:
 #   lpadmin -p Test -v capture:/ -E && lpadmin -d Test
@@ -36,9 +39,10 @@ write_capture_backend() {
         echo '    exit 0'
         echo 'fi'
         printf 'out=%q/out\n' "$dir"
-        echo 'case "${CONTENT_TYPE:-}" in'
+        echo '# What reaches the backend: after the filters of a filtered queue, PostScript say.'
+        echo 'case "${FINAL_CONTENT_TYPE:-${CONTENT_TYPE:-}}" in'
         echo '    application/pdf) ext=pdf ;;'
-        echo '    application/postscript) ext=ps ;;'
+        echo '    application/postscript | application/vnd.cups-postscript) ext=ps ;;'
         echo '    *) ext=bin ;;'
         echo 'esac'
         echo 'part="$out/.job-$1.part"'
@@ -57,6 +61,26 @@ write_server_bin() {
         ln -sfn "$system_server_bin/$part" "$dir/serverbin/$part"
     done
     write_capture_backend "$dir"
+}
+
+# A filtered queue (PDF to PostScript, say) runs its filters as the print system's own user when
+# the scheduler runs as root: they read the spooled documents and write temporary files, so the
+# temporary folders are the print system's as on a real installation (root:lp, 1770), and every
+# folder above the server folder must let lp pass.
+let_filters_work() {
+    local dir=$1 above
+    [[ $(id -u) -eq 0 ]] || return 0
+    chown root:lp "$dir/tmp" "$dir/spool/tmp"
+    chmod 1770 "$dir/tmp" "$dir/spool/tmp"
+    above=$dir
+    while [[ $above != / ]]; do
+        above=$(dirname "$above")
+        if ! runuser -u lp -- test -x "$above" 2>/dev/null; then
+            echo "private-cups: the print system's user lp cannot pass $above; filtered queues" \
+                "will fail (give it o+x)" >&2
+            break
+        fi
+    done
 }
 
 # As root the scheduler runs filters as lp; anyone else runs the whole server as themselves.
@@ -193,6 +217,7 @@ start() {
     fi
     mkdir -p "$dir"/{spool/tmp,cache,state,tmp,ssl,log,out}
     chmod 0755 "$dir" "$dir/out"
+    let_filters_work "$dir"
     write_server_bin "$dir"
 
     local attempt port

@@ -1,0 +1,402 @@
+// The window's Print against a print server with faults injected: the private CUPS server behind a
+// loopback proxy (fault-proxy.py) that can stay silent or cut an upload, a scheduler that is
+// paused (SIGSTOP) or stopped, a printer deleted or refusing jobs. For each fault the window
+// answers again within a generous bound, the warning names the fault and says once that nothing
+// was printed, the board and the document are kept, and after recovery exactly one complete job
+// with the same games arrives.
+#include "ClockRandomSource.h"
+#include "FrmLotto.h"
+#include "GTestQtPrinters.h"
+#include "PdfWords.h"
+#include "PrivateCupsServer.h"
+#include "SystemPrinterDevice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <tuple>
+
+namespace pelmora {
+namespace {
+
+using pelmora::PrintTo;
+
+const QString printerName = QStringLiteral("Test");
+// How long the window may take to answer again after Print: far above the print system's bounds
+// (a few seconds), far below the minutes a wait without bound lasted.
+constexpr qint64 answerBoundMs = 30000;
+
+bool inContinuousIntegration()
+{
+    return qgetenv("CI") == "true";
+}
+
+// The server, and the proxy the program reaches it through.
+class FaultEnvironment : public testing::Environment {
+public:
+    static PrivateCupsServer *server;
+    static QProcess *proxy;
+    static QTemporaryDir *folder;
+    static QString error;
+
+    void SetUp() override
+    {
+        if (!PrivateCupsServer::schedulerInstalled())
+            return;
+        server = new PrivateCupsServer; // owned until TearDown
+        folder = new QTemporaryDir;
+        if (!server->start()) {
+            error = server->error();
+            return;
+        }
+        server->useFromThisProcess();
+        proxy = new QProcess;
+        proxy->start(QStringLiteral("/usr/bin/python3"),
+            { QStringLiteral(PELMORA_FAULT_PROXY_SCRIPT), QString::number(server->port()),
+                modeFile() });
+        if (!proxy->waitForReadyRead(10000)) {
+            error = QStringLiteral("the fault proxy did not start: %1 %2")
+                        .arg(proxy->errorString(),
+                            QString::fromLocal8Bit(proxy->readAllStandardError()));
+            return;
+        }
+        const int port = proxy->readLine().trimmed().toInt();
+        qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(port));
+    }
+    void TearDown() override
+    {
+        if (proxy) {
+            proxy->kill();
+            proxy->waitForFinished(5000);
+        }
+        delete proxy;
+        proxy = nullptr;
+        delete server;
+        server = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+
+    static QString modeFile() { return folder->filePath(QStringLiteral("proxy-mode")); }
+};
+PrivateCupsServer *FaultEnvironment::server = nullptr;
+QProcess *FaultEnvironment::proxy = nullptr;
+QTemporaryDir *FaultEnvironment::folder = nullptr;
+QString FaultEnvironment::error;
+
+const testing::Environment *const environment
+    = testing::AddGlobalTestEnvironment(new FaultEnvironment);
+
+// What the proxy does with the connections it accepts from now on.
+void setProxyMode(const char *mode)
+{
+    QFile file(FaultEnvironment::modeFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(mode);
+}
+
+PrivateCupsServer &server()
+{
+    return *FaultEnvironment::server;
+}
+
+void signalScheduler(int signal)
+{
+    const qint64 pid = server().schedulerPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
+}
+
+// The numbers of a text's words, in order: "7", "23", ...
+QStringList numbersIn(const QStringList &words)
+{
+    QStringList numbers;
+    for (const QString &word : words) {
+        bool isNumber = false;
+        word.toInt(&isNumber);
+        if (isNumber)
+            numbers.append(word);
+    }
+    return numbers;
+}
+
+// The drawn numbers a printed page holds: the words after each "[Game n ]", line by line.
+QStringList printedNumbers(const PdfText &text)
+{
+    QList<PdfWord> inLineOrder = text.words;
+    std::sort(
+        inLineOrder.begin(), inLineOrder.end(), [](const PdfWord &left, const PdfWord &right) {
+            return std::tuple(left.page, std::lround(left.yMin), left.xMin)
+                < std::tuple(right.page, std::lround(right.yMin), right.xMin);
+        });
+    QStringList words;
+    bool inEntries = false;
+    bool gameNumberNext = false;
+    for (const PdfWord &word : inLineOrder) {
+        if (word.text == QLatin1String("[Game")) {
+            inEntries = true;
+            gameNumberNext = true;
+        } else if (gameNumberNext) {
+            gameNumberNext = false; // "1" or "10]"
+        } else if (inEntries) {
+            words.append(word.text);
+        }
+    }
+    return numbersIn(words);
+}
+
+struct ShownBox {
+    bool shown = false;
+    QString text;
+    qint64 afterMs = 0; // from the click until the box showed
+};
+
+QMessageBox *openMessageBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+// Clicks Print and answers the box it shows, if any.
+ShownBox pressPrint(QPushButton &print)
+{
+    ShownBox shown;
+    QElapsedTimer clock;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QMessageBox *box = openMessageBox();
+        if (!box)
+            return;
+        watcher.stop();
+        shown = { true, box->text(), clock.elapsed() };
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(10);
+    clock.start();
+    print.click();
+    if (!shown.shown)
+        shown.afterMs = clock.elapsed();
+    return shown;
+}
+
+// The window with the system printer, printing on.
+class PrintingWindow {
+public:
+    PrintingWindow()
+    {
+        window.findChild<QAction *>(QStringLiteral("mnuPrintOn"))->trigger();
+        window.findChild<QScrollBar *>(QStringLiteral("hsbHowMany"))->setValue(20);
+    }
+
+    qint64 run()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        window.findChild<QPushButton *>(QStringLiteral("cmdDoQuickPick"))->click();
+        return clock.elapsed();
+    }
+    ShownBox print()
+    {
+        return pressPrint(*window.findChild<QPushButton *>(QStringLiteral("cmdPrint")));
+    }
+
+    QStringList board() const
+    {
+        QStringList lines;
+        for (qint16 line = 0; line < window.resultBoard().lineCount(); ++line) {
+            const auto *label = window.findChild<QLabel *>(QStringLiteral("lblSet_%1").arg(line));
+            lines.append(label ? label->text() : QString());
+        }
+        return lines;
+    }
+    QStringList boardNumbers() const
+    {
+        QStringList words;
+        for (const QString &line : board())
+            words += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return numbersIn(words);
+    }
+
+    ClockRandomSource random;
+    SystemPrinterDevice device;
+    FrmLotto window { random, device };
+};
+
+class PrintFaultTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PrivateCupsServer::schedulerInstalled()) {
+            if (inContinuousIntegration())
+                FAIL() << "cupsd is not installed (Debian package cups-daemon)";
+            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+        }
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+            if (inContinuousIntegration())
+                FAIL() << "/usr/bin/python3 is not installed (Debian package python3)";
+            GTEST_SKIP() << "/usr/bin/python3 is not installed (Debian package python3); the "
+                            "fault proxy cannot run";
+        }
+        ASSERT_TRUE(FaultEnvironment::error.isEmpty()) << FaultEnvironment::error.toStdString();
+        setProxyMode("pass");
+        ASSERT_TRUE(server().reset()) << server().error().toStdString();
+        ASSERT_TRUE(server().addDefaultPrinter(printerName)) << server().error().toStdString();
+    }
+
+    // A warning that names the fault, says once that nothing was printed and that the games
+    // are kept, shown within the bound.
+    void expectWarning(const ShownBox &box, const QString &fault)
+    {
+        ASSERT_TRUE(box.shown) << "no warning after " << box.afterMs << " ms";
+        RecordProperty("warning", box.text.toStdString());
+        RecordProperty("warningAfterMs", std::to_string(box.afterMs));
+        EXPECT_LT(box.afterMs, answerBoundMs);
+        EXPECT_TRUE(box.text.contains(fault, Qt::CaseInsensitive)) << box.text.toStdString();
+        EXPECT_EQ(box.text.count(QStringLiteral("nothing was printed"), Qt::CaseInsensitive), 1)
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("games are kept"))) << box.text.toStdString();
+    }
+
+    // Exactly one complete job with the board's games, and no other job on its way.
+    void expectOneJobWith(const PrintingWindow &printing)
+    {
+        ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+        const QStringList documents = server().capturedDocuments();
+        ASSERT_EQ(documents.size(), 1) << server().logTail().toStdString();
+        const PdfText text = readPdfText(documents.front());
+        ASSERT_EQ(text.error, QString());
+        EXPECT_EQ(printedNumbers(text), printing.boardNumbers());
+        EXPECT_EQ(printing.boardNumbers().size(), 20 * 7);
+    }
+};
+
+struct FaultCase {
+    std::string name;
+    std::function<void()> inject;
+    std::function<void()> recover;
+    QString fault; // words of the warning that name it
+};
+
+class PrintFaultTableTest : public PrintFaultTest,
+                            public testing::WithParamInterface<FaultCase> { };
+
+TEST_P(PrintFaultTableTest, WindowAnswersWarnsOnceKeepsTheGamesAndPrintsOnceAfterRecovery)
+{
+    PrintingWindow printing;
+    printing.run();
+    const QStringList board = printing.board();
+    ASSERT_EQ(board.size(), 20);
+
+    GetParam().inject();
+    const ShownBox warning = printing.print();
+    GetParam().recover();
+    expectWarning(warning, GetParam().fault);
+    EXPECT_EQ(printing.board(), board);
+    EXPECT_TRUE(printing.window.printJob().hasOpenDocument());
+
+    const ShownBox after = printing.print();
+    EXPECT_FALSE(after.shown) << after.text.toStdString();
+    EXPECT_FALSE(printing.window.printJob().hasOpenDocument());
+    expectOneJobWith(printing);
+
+    // Print pressed again sends nothing.
+    EXPECT_FALSE(printing.print().shown);
+    expectOneJobWith(printing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
+    testing::Values(FaultCase { "ServerPaused", [] { signalScheduler(SIGSTOP); },
+                        [] { signalScheduler(SIGCONT); }, QStringLiteral("is not answering") },
+        FaultCase { "ServerNeverAnswers", [] { setProxyMode("silent"); },
+            [] { setProxyMode("pass"); }, QStringLiteral("is not answering") },
+        FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
+            QStringLiteral("did not receive the whole document") },
+        // The document arrives whole but the answer is lost, and so is the check after it: the
+        // next Print finds the job on the server and must not send it a second time.
+        FaultCase { "AnswerLostAfterTheUpload", [] { setProxyMode("lose-answer"); },
+            [] { setProxyMode("pass"); }, QStringLiteral("is not answering") },
+        FaultCase { "ServerStopped", [] { ASSERT_TRUE(server().stopScheduler()); },
+            [] { ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString(); },
+            QStringLiteral("cannot be reached") },
+        FaultCase { "PrinterDeleted",
+            [] {
+                ASSERT_TRUE(
+                    server().run(QStringLiteral("lpadmin"), { QStringLiteral("-x"), printerName }));
+            },
+            [] { ASSERT_TRUE(server().addDefaultPrinter(printerName)); },
+            QStringLiteral("No default printer") },
+        FaultCase { "QueueRefusesJobs",
+            [] { ASSERT_TRUE(server().run(QStringLiteral("cupsreject"), { printerName })); },
+            [] { ASSERT_TRUE(server().run(QStringLiteral("cupsaccept"), { printerName })); },
+            QStringLiteral("is refusing jobs") }),
+    caseName<FaultCase>);
+
+// A run with printing on never asks the print server: with the server paused it ends at once
+// with every line on the board; Print then says the printer is not answering, and prints the
+// run once the server goes on.
+TEST_F(PrintFaultTest, RunWithPrintingOnWhileTheServerIsPausedPutsEveryLineOnTheBoard)
+{
+    signalScheduler(SIGSTOP);
+    PrintingWindow printing;
+    const qint64 runMs = printing.run();
+    EXPECT_LT(runMs, answerBoundMs);
+    EXPECT_EQ(printing.board().size(), 20);
+    EXPECT_EQ(printing.boardNumbers().size(), 20 * 7);
+
+    const ShownBox warning = printing.print();
+    signalScheduler(SIGCONT);
+    expectWarning(warning, QStringLiteral("is not answering"));
+
+    EXPECT_FALSE(printing.print().shown);
+    expectOneJobWith(printing);
+}
+
+// The pages are made in memory: a temporary folder that cannot be written does not matter.
+TEST_F(PrintFaultTest, PrintsWithATemporaryFolderThatCannotBeWritten)
+{
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent/pelmora-tmp");
+    PrintingWindow printing;
+    printing.run();
+    const ShownBox shown = printing.print();
+    if (temporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporary);
+    EXPECT_FALSE(shown.shown) << shown.text.toStdString();
+    expectOneJobWith(printing);
+}
+
+} // namespace
+} // namespace pelmora
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    const QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
