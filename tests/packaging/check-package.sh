@@ -129,19 +129,19 @@ packages_of_loaded_libraries() {
     { dpkg --search "${paths[@]}" 2>/dev/null || true; } | cut -d: -f1 | sort -u
 }
 
-# The window's and the printed page's faces, then the libraries the binary links; nothing else.
-# The print system's library comes with Qt's print support, which loads it when printing.
+# The window's and the printed page's faces, the print system's library, which the program loads
+# when printing is turned on, then the libraries the binary links; nothing else.
 check_dependencies() {
     local depends package
     depends=$(depended_on)
-    for package in fonts-liberation2 libc6 libqt6core6 libqt6gui6 libqt6widgets6 \
-        libqt6printsupport6; do
+    for package in fonts-liberation2 libcups2 libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
         grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
     done
     local loaded
     loaded=$(packages_of_loaded_libraries)
     while read -r package; do
-        [[ $package == fonts-liberation2 ]] || grep -qx "$package" <<<"$loaded" \
+        [[ $package == fonts-liberation2 || $package == libcups2 ]] \
+            || grep -qx "$package" <<<"$loaded" \
             || fail "Depends names $package, which holds no library the program loads"
     done <<<"$depends"
 }
