@@ -326,11 +326,20 @@ void FrmLotto::mnuAbout_Click()
 
 void FrmLotto::cmdPrint_Click()
 {
+    const bool clearHadTheFocus = cmdClear->hasFocus();
     cmdClear->setEnabled(false);
     const PrintOutcome outcome = m_printJob.send();
     cmdClear->setEnabled(true);
     if (!outcome.sent())
         warnNothingPrinted(outcome.reason);
+    if (clearHadTheFocus)
+        giveTheFocusBackToClear();
+}
+
+// Disabling Clear while it had the focus moved the focus on to Exit.
+void FrmLotto::giveTheFocusBackToClear()
+{
+    cmdClear->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmLotto::mnuPrintOn_Click()

@@ -85,6 +85,7 @@ private:
 
     // Printing.
     void cmdPrint_Click();
+    void giveTheFocusBackToClear();
     void mnuPrintOn_Click();
     void mnuPrintOff_Click();
     bool printingIsOn() const;

@@ -130,6 +130,7 @@ private slots:
     void enterAfterARunReachesNothing_data();
     void enterAfterARunReachesNothing();
     void tabAfterARunReachesTheLinesAndTheCommands();
+    void printLeavesTheFocusOnClear();
     void everyFocusTargetShowsAMark_data();
     void everyFocusTargetShowsAMark();
     void keypadEnterActsAsEnter_data();
@@ -195,6 +196,25 @@ void FocusTest::tabAfterARunReachesTheLinesAndTheCommands()
 
     pressAccessKey(f, Qt::Key_C);
     QCOMPARE(focusCycle(), QStringList({ "cmdDoQuickPick", "cmdExit", "opt6", "hsbHowMany" }));
+}
+
+// Print disables Clear while it sends; with the focus on Clear, Qt moved it to Exit, and the
+// next Enter ended the program.
+void FocusTest::printLeavesTheFocusOnClear()
+{
+    WindowFixture f;
+    QVERIFY(f.showAndActivate());
+    f.control<QAction>("mnuPrintOn").trigger();
+    pressEnter();
+    while (focusName() != QLatin1String("cmdClear"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    pressAccessKey(f, Qt::Key_P);
+    QCOMPARE(f.printer.printed().size(), 1);
+    QCOMPARE(focusName(), QStringLiteral("cmdClear"));
+    pressEnter();
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.window.resultBoard().lineCount(), 0);
 }
 
 void FocusTest::everyFocusTargetShowsAMark_data()
