@@ -57,6 +57,8 @@ done
 "$python" -c 'import pyatspi' 2>/dev/null || missing "python3-pyatspi"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-a11y.XXXXXX")
+# The print server's filters run as its own user, who must be able to pass this folder.
+chmod 0711 "$WORK"
 export WORK
 xvfb_pid=
 cleanup() {

@@ -15,6 +15,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TITLE = "Pelmora New Dari for Windows 95"
 GAMES = ["Lotto", "Take 5", "Win 4", "Numbers", "Pick 10"]
@@ -41,7 +42,12 @@ def wait_for(what, probe, seconds=10.0):
     """Polls probe() until it returns something true; stops the test when it never does."""
     deadline = time.monotonic() + seconds
     while True:
-        result = probe()
+        try:
+            result = probe()
+        except GLib.GError:
+            # An object went away while the tree was walked (a line removed by Clear, say):
+            # the tree is changing, so look again.
+            result = None
         if result:
             return result
         if time.monotonic() > deadline:

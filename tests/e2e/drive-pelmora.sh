@@ -13,6 +13,8 @@ pelmora=$1
 private_cups=$2
 shots=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-e2e.XXXXXX")
+# The print server's filters run as its own user, who must be able to pass this folder.
+chmod 0711 "$work"
 xvfb_pid=
 app_pid=
 
