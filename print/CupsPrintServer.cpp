@@ -26,7 +26,14 @@ public:
             HTTP_ENCRYPTION_IF_REQUESTED, 1, connectMs, &cancel);
         if (!http)
             return nullptr;
-        return std::unique_ptr<CupsConnection>(new CupsConnection(cups, http));
+        return std::make_unique<CupsConnection>(cups, http);
+    }
+    // Takes over an open connection.
+    CupsConnection(const CupsLibrary &cups, http_t *http)
+        : m_cups(cups)
+        , m_http(http)
+    {
+        m_cups.httpSetTimeout(m_http, silenceSeconds, &CupsConnection::keepWaiting, this);
     }
     ~CupsConnection() { m_cups.httpClose(m_http); }
     CupsConnection(const CupsConnection &) = delete;
@@ -43,13 +50,6 @@ public:
 
 private:
     static constexpr double silenceSeconds = 0.2; // how often libcups asks whether to go on
-
-    CupsConnection(const CupsLibrary &cups, http_t *http)
-        : m_cups(cups)
-        , m_http(http)
-    {
-        m_cups.httpSetTimeout(m_http, silenceSeconds, &CupsConnection::keepWaiting, this);
-    }
 
     static int keepWaiting(http_t *, void *self)
     {

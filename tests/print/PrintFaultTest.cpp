@@ -30,6 +30,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -51,23 +52,23 @@ bool inContinuousIntegration()
 // The server, and the proxy the program reaches it through.
 class FaultEnvironment : public testing::Environment {
 public:
-    static PrivateCupsServer *server;
-    static QProcess *proxy;
-    static QTemporaryDir *folder;
-    static QString error;
+    static inline std::unique_ptr<PrivateCupsServer> server;
+    static inline std::unique_ptr<QProcess> proxy;
+    static inline std::unique_ptr<QTemporaryDir> folder;
+    static inline QString error;
 
     void SetUp() override
     {
         if (!PrivateCupsServer::schedulerInstalled())
             return;
-        server = new PrivateCupsServer; // owned until TearDown
-        folder = new QTemporaryDir;
+        server = std::make_unique<PrivateCupsServer>();
+        folder = std::make_unique<QTemporaryDir>();
         if (!server->start()) {
             error = server->error();
             return;
         }
         server->useFromThisProcess();
-        proxy = new QProcess;
+        proxy = std::make_unique<QProcess>();
         proxy->start(QStringLiteral("/usr/bin/python3"),
             { QStringLiteral(PELMORA_FAULT_PROXY_SCRIPT), QString::number(server->port()),
                 modeFile() });
@@ -86,20 +87,13 @@ public:
             proxy->kill();
             proxy->waitForFinished(5000);
         }
-        delete proxy;
-        proxy = nullptr;
-        delete server;
-        server = nullptr;
-        delete folder;
-        folder = nullptr;
+        proxy.reset();
+        server.reset();
+        folder.reset();
     }
 
     static QString modeFile() { return folder->filePath(QStringLiteral("proxy-mode")); }
 };
-PrivateCupsServer *FaultEnvironment::server = nullptr;
-QProcess *FaultEnvironment::proxy = nullptr;
-QTemporaryDir *FaultEnvironment::folder = nullptr;
-QString FaultEnvironment::error;
 
 const testing::Environment *const environment
     = testing::AddGlobalTestEnvironment(new FaultEnvironment);

@@ -33,23 +33,18 @@ bool inContinuousIntegration()
 // One server for the whole test program: the print system reads CUPS_SERVER once.
 class ServerEnvironment : public testing::Environment {
 public:
-    static PrivateCupsServer *server;
+    static inline std::unique_ptr<PrivateCupsServer> server;
 
     void SetUp() override
     {
         if (!PrivateCupsServer::schedulerInstalled())
             return;
-        server = new PrivateCupsServer; // owned until TearDown
+        server = std::make_unique<PrivateCupsServer>();
         if (server->start())
             server->useFromThisProcess();
     }
-    void TearDown() override
-    {
-        delete server;
-        server = nullptr;
-    }
+    void TearDown() override { server.reset(); }
 };
-PrivateCupsServer *ServerEnvironment::server = nullptr;
 
 const testing::Environment *const environment
     = testing::AddGlobalTestEnvironment(new ServerEnvironment);
