@@ -190,6 +190,9 @@ handler_ms() {
 }
 
 median_of() { printf '%.2f' "$(values_of "$1" <"$work/$2" | median)"; }
+kib_of() { printf '%d' "$(values_of "$1" <"$work/$2" | median)"; }
+# The smallest and the largest value of KEY in a sample's file.
+range_of() { values_of "$1" <"$work/$2" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'; }
 
 summary() {
     echo
@@ -199,8 +202,8 @@ summary() {
     echo "| start-up, pelmora, first frame | $(median_of frame_ms pelmora) ms |"
     echo "| start-up, minimal with menu bar, first frame | $(median_of frame_ms minimal) ms |"
     echo "| start-up ratio pelmora / minimal | $(ratio_of frame_ms pelmora minimal) |"
-    echo "| peak RSS pelmora / minimal | $(median_of peak_rss_kib pelmora) / $(median_of peak_rss_kib minimal) KiB = $(ratio_of peak_rss_kib pelmora minimal) |"
-    echo "| click to frame, first printing run, Lotto 20 | $(median_of frame_ms lotto20_on_first) ms |"
+    echo "| peak RSS pelmora / minimal | $(kib_of peak_rss_kib pelmora) / $(kib_of peak_rss_kib minimal) KiB = $(ratio_of peak_rss_kib pelmora minimal) |"
+    echo "| click to frame, first printing run, Lotto 20 | $(median_of frame_ms lotto20_on_first) ms ($(range_of frame_ms lotto20_on_first), $sessions starts) |"
     echo "| click to frame, later printing runs, Lotto 20 | $(median_of frame_ms lotto20_on) ms |"
     echo "| click to frame, printing runs, Pick 10 10 | $(median_of frame_ms pick10_on) ms |"
     echo "| click to frame, printing off, Lotto 20 | $(median_of frame_ms lotto20_off) ms |"
@@ -208,6 +211,7 @@ summary() {
     echo "| ratio first printing run / printing off | $(ratio_of frame_ms lotto20_on_first lotto20_off) |"
     echo "| Print to its frame, first / later | $(median_of frame_ms print_first) / $(median_of frame_ms print) ms |"
     echo "| Print to the job at the server, first / later | $(median_of job_ms print_first) / $(median_of job_ms print) ms |"
+    echo "| Print to the job at the server, Pick 10 | $(median_of job_ms print_pick10) ms |"
     local on off
     on=$(handler_ms quickPickRun/Lotto/20/printingOn/manual_time)
     off=$(handler_ms quickPickRun/Lotto/20/printingOff/manual_time)
