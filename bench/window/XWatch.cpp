@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace pelmora::bench {
@@ -13,6 +14,21 @@ namespace {
 
 constexpr int leastWidth = 300;
 constexpr int leastHeight = 200;
+
+// A watched window can go away at any moment, its damage object with it, while requests about it
+// are still on their way; those errors mean only that. Any other one is reported.
+int damageErrorBase = 0;
+
+int ignoreWindowsThatWent(Display *display, XErrorEvent *error)
+{
+    const int code = error->error_code;
+    if (code == BadWindow || code == BadDrawable || code == damageErrorBase + BadDamage)
+        return 0;
+    char text[256] {};
+    XGetErrorText(display, code, text, sizeof text);
+    std::fprintf(stderr, "pelmora_bench_drive: X error: %s\n", text);
+    return 0;
+}
 
 int millisecondsUntil(Clock::time_point deadline)
 {
@@ -28,14 +44,14 @@ XWatch::XWatch()
 {
     if (!m_display)
         throw std::runtime_error("cannot open the X display");
-    int damageError = 0;
     int testEvent = 0;
     int testError = 0;
     int major = 0;
     int minor = 0;
-    if (!XDamageQueryExtension(m_display, &m_damageEventBase, &damageError)
+    if (!XDamageQueryExtension(m_display, &m_damageEventBase, &damageErrorBase)
         || !XTestQueryExtension(m_display, &testEvent, &testError, &major, &minor))
         throw std::runtime_error("the X server lacks the damage or the test extension");
+    XSetErrorHandler(ignoreWindowsThatWent);
     m_root = DefaultRootWindow(m_display);
     XSelectInput(m_display, m_root, SubstructureNotifyMask);
     XSync(m_display, False);
