@@ -1,7 +1,8 @@
 // Costs of one drawn game with the production random source, next to the floor that every game
-// pays: one re-seed and one value of the source per number. After the usual results the program
-// prints a table of every game's cost per game and its ratio to that floor, and a second table of
-// the same comparison with the re-seed left out.
+// pays: one re-seed, and per number one value of the source, the candidate formula and the
+// comparisons with the numbers placed before it. After the usual results the program prints a
+// table of every game's cost per game and its ratio to that floor, and a second table of the same
+// comparison with the re-seed left out.
 
 #include "ClockRandomSource.h"
 #include "DrawGame.h"
@@ -10,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <map>
 #include <set>
@@ -38,7 +42,8 @@ pelmora::RandomSource &opaque(pelmora::RandomSource &source)
     return *pointer;
 }
 
-// The least a game can cost: one re-seed and one value of the source per number.
+// One re-seed and one value of the source per number, and nothing else: what the source alone
+// costs a game.
 void callTheSourceAsAGameMust(benchmark::State &state, pelmora::RandomSource &random, int count)
 {
     for (auto _ : state) {
@@ -50,10 +55,40 @@ void callTheSourceAsAGameMust(benchmark::State &state, pelmora::RandomSource &ra
     }
 }
 
+// The least a game can cost: one re-seed, and for each number one value of the source, turned
+// into a candidate by floor(width * r + lowest) in double precision and, in a game of distinct
+// numbers, compared with every number placed before it, as a game without a single redraw does.
+// The numbers go into a fixed array: no allocation, no redraw.
+void drawTheLeastAGameMust(
+    benchmark::State &state, pelmora::RandomSource &random, const pelmora::GameRule &rule)
+{
+    const double width = static_cast<double>(rule.highest) - rule.lowest + 1.0;
+    std::array<std::int16_t, 16> placed {};
+    const auto count = static_cast<std::size_t>(rule.count);
+    if (count > placed.size()) {
+        state.SkipWithError("a game draws more numbers than the floor holds");
+        return;
+    }
+    for (auto _ : state) {
+        random.reseedFromClock();
+        int repeats = 0;
+        for (std::size_t position = 0; position < count; ++position) {
+            const double r = static_cast<double>(random.nextSingle());
+            const auto candidate = static_cast<std::int16_t>(std::floor(width * r + rule.lowest));
+            const auto earlier = placed.begin() + static_cast<std::ptrdiff_t>(position);
+            if (rule.distinct && std::find(placed.begin(), earlier, candidate) != earlier)
+                ++repeats;
+            placed.at(position) = candidate;
+        }
+        benchmark::DoNotOptimize(repeats);
+        benchmark::DoNotOptimize(placed);
+    }
+}
+
 void floorOfGame(benchmark::State &state, GameKind kind)
 {
     ClockRandomSource source;
-    callTheSourceAsAGameMust(state, opaque(source), pelmora::ruleFor(kind).count);
+    drawTheLeastAGameMust(state, opaque(source), pelmora::ruleFor(kind));
 }
 
 void drawOneGame(benchmark::State &state, GameKind kind)
@@ -109,10 +144,16 @@ private:
     ClockRandomSource m_source;
 };
 
-void floorWithoutReseed(benchmark::State &state, GameKind kind)
+void sourceCallsWithoutReseed(benchmark::State &state, GameKind kind)
 {
     SourceWithoutReseed source;
     callTheSourceAsAGameMust(state, opaque(source), pelmora::ruleFor(kind).count);
+}
+
+void floorWithoutReseed(benchmark::State &state, GameKind kind)
+{
+    SourceWithoutReseed source;
+    drawTheLeastAGameMust(state, opaque(source), pelmora::ruleFor(kind));
 }
 
 void drawWithoutReseed(benchmark::State &state, GameKind kind)
@@ -141,13 +182,14 @@ void valueAlone(benchmark::State &state)
 }
 
 constexpr std::array measures { "floor", "drawGame", "resultCaption", "printedEntry", "quickPick",
-    "floorWithoutReseed", "drawGameWithoutReseed" };
+    "sourceCallsWithoutReseed", "floorWithoutReseed", "drawGameWithoutReseed" };
 
 void registerAll()
 {
     using Measure = void (*)(benchmark::State &, GameKind);
     constexpr std::array<Measure, measures.size()> functions { floorOfGame, drawOneGame,
-        captionOfGame, entryOfGame, quickPickOfGame, floorWithoutReseed, drawWithoutReseed };
+        captionOfGame, entryOfGame, quickPickOfGame, sourceCallsWithoutReseed, floorWithoutReseed,
+        drawWithoutReseed };
     for (const pelmora::GameRule &rule : pelmora::gameCatalogue) {
         for (std::size_t measure = 0; measure < measures.size(); ++measure) {
             const std::string name = std::string(measures.at(measure)) + "/" + nameOf(rule.kind);
@@ -202,13 +244,16 @@ public:
                 << cost("printedEntry") << " | " << cost("quickPick") << " | "
                 << std::setprecision(2) << ratio(cost("quickPick")) << " |\n";
         }
-        out << "\n| Game | floor without re-seed (ns) | drawGame without re-seed (ns) | ratio |\n"
-               "|---|---:|---:|---:|\n";
+        out << "\n| Game | source calls only (ns) | floor without re-seed (ns) "
+               "| drawGame without re-seed (ns) | ratio |\n"
+               "|---|---:|---:|---:|---:|\n";
         for (const char *game : gameNames) {
+            const double calls = cost("sourceCallsWithoutReseed", game);
             const double floor = cost("floorWithoutReseed", game);
             const double draw = cost("drawGameWithoutReseed", game);
-            out << "| " << game << " | " << std::setprecision(1) << floor << " | " << draw << " | "
-                << std::setprecision(2) << (floor > 0.0 ? draw / floor : 0.0) << " |\n";
+            out << "| " << game << " | " << std::setprecision(1) << calls << " | " << floor << " | "
+                << draw << " | " << std::setprecision(2) << (floor > 0.0 ? draw / floor : 0.0)
+                << " |\n";
         }
         out << "\nreseedFromClock " << std::setprecision(0) << m_nanoseconds["reseedFromClock"]
             << " ns, nextSingle " << std::setprecision(1) << m_nanoseconds["nextSingle"] << " ns\n"

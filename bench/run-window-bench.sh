@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
-# Measures the program's window on an Xvfb display of its own (see bench/README.md):
-#  1. start-up to the first painted frame and the peak resident set, Pelmora against a minimal
-#     Qt Widgets program of the same window size, RUNS times each, taking turns;
-#  2. the quick-pick run as time inside its handler, and the PDF render of a printed run;
-#  3. CYCLES run and Clear cycles in one process, with the resident set as they go.
+# Measures the program's window on an Xvfb display of its own, with a print server of its own
+# (tests/print/private-cups.sh) whose queue is the default printer, and a session bus of its own
+# (see bench/README.md):
+#  1. start-up to the first frame and the peak resident set of the program itself (app/pelmora),
+#     of the harness that starts as it does (with the times of its steps), of a minimal Qt Widgets
+#     program with the same window size and menu bar, and of two references that split the
+#     start-up; RUNS times each, taking turns; all measured from outside by pelmora_bench_drive;
+#  2. SESSIONS printing sessions of the program itself, each in a fresh process: the first
+#     printing run, RUNS_PER_SESSION printed Lotto and Pick 10 runs, as many Lotto runs with
+#     printing off, each timed from the click to the window's last frame; each Print timed to
+#     its last frame and to the job's file at the print server;
+#  3. the quick-pick run as time inside its handler, printing on the default printer, and the
+#     PDF render of a printed run;
+#  4. CYCLES run and Clear cycles in one process, with the resident set as they go.
+# It ends with a table of the medians.
 #
-#   bench/run-window-bench.sh [BUILD_DIR]        RUNS=30 CYCLES=10000 by default
+#   bench/run-window-bench.sh [BUILD_DIR]
+#       RUNS=30 SESSIONS=5 RUNS_PER_SESSION=15 CYCLES=10000 PAUSE=0.3 QUIET_MS=150 by default;
+#       CORES=3,4 runs everything on those cores (taskset); CYCLES=0 leaves step 4 out.
 #
 # BUILD_DIR (default /tmp/pelmora-bench-window) is configured as a Release build and only the
-# window's benchmarks are built there.
+# program and the window's benchmarks are built there.
 set -euo pipefail
 export LC_ALL=C # bash's EPOCHREALTIME and every figure below use a decimal point
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# A session bus of the script's own for every program it starts; without one, Qt's first
+# connection to the bus starts an autolaunch helper in every program.
+if [[ -z "${PELMORA_BENCH_OWN_BUS:-}" ]]; then
+    export PELMORA_BENCH_OWN_BUS=1
+    pin=()
+    [[ -z "${CORES:-}" ]] || pin=(taskset -c "$CORES")
+    exec "${pin[@]}" dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
 build=${1:-/tmp/pelmora-bench-window}
 runs=${RUNS:-30}
+sessions=${SESSIONS:-5}
+runs_per_session=${RUNS_PER_SESSION:-15}
 cycles=${CYCLES:-10000}
 bench=$build/bench/window
+program=$build/app/pelmora
+drive=$bench/pelmora_bench_drive
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-window-bench.XXXXXX")
 xvfb_pid=
 cleanup() {
+    bash "$root/tests/print/private-cups.sh" stop "$work/cups" || true
     [[ -z "$xvfb_pid" ]] || { kill "$xvfb_pid" 2>/dev/null || true; }
     rm -rf "$work"
 }
@@ -35,9 +62,19 @@ build_benchmarks() {
     echo "== building in $build"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_TESTS=OFF \
         >/dev/null
-    cmake --build "$build" --target pelmora_bench_startup pelmora_bench_startup_minimal \
+    cmake --build "$build" --target pelmora pelmora_bench_startup pelmora_bench_startup_minimal \
         pelmora_bench_startup_one_line pelmora_bench_startup_print_libraries pelmora_bench_window \
-        pelmora_bench_cycles >/dev/null
+        pelmora_bench_cycles pelmora_bench_drive pelmora_bench_controls >/dev/null
+}
+
+# The print server's queue "Test" as the default printer; it keeps each job in $work/cups/out.
+start_print_server() {
+    CUPS_SERVER=$(PRIVATE_CUPS_WATCH_PID=$$ bash "$root/tests/print/private-cups.sh" start \
+        "$work/cups")
+    export CUPS_SERVER
+    lpadmin -p Test -v capture:/ -E
+    lpadmin -d Test
+    echo "== print server $CUPS_SERVER, default printer $(lpstat -d | sed 's/.*: //')"
 }
 
 start_display() {
@@ -56,13 +93,13 @@ start_display() {
     mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 }
 
-# Starts a start-up harness, stamping the moment just before the program replaces this
-# subshell; prints its report line.
+# Starts a program, measured from outside; prints its report line.
 launch() {
-    (
-        export PELMORA_BENCH_LAUNCHED_AT=$EPOCHREALTIME
-        exec "$bench/pelmora_bench_startup$1"
-    )
+    case $1 in
+    pelmora) "$drive" startup "$program" ;;
+    harness) "$drive" startup --report "$bench/pelmora_bench_startup" ;;
+    *) "$drive" startup "$bench/pelmora_bench_startup_$1" ;;
+    esac
 }
 
 # The values of KEY=VALUE in report lines, one a line.
@@ -72,10 +109,9 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# The harnesses by the suffix of their names: Pelmora, the minimal program, and the two
-# references that split Pelmora's start-up.
-startup_programs=("" _minimal _one_line _print_libraries)
-startup_names=(pelmora minimal one_line print_libraries)
+# The program itself, the harness that starts as it does and reports its steps, the minimal
+# program, and the two references that split the program's start-up.
+startup_names=(pelmora harness minimal one_line print_libraries)
 
 # A program started right after another has ended starts measurably slower while the system and
 # the display clean up after the first; a pause between runs keeps that out of the figures.
@@ -83,46 +119,110 @@ pause=${PAUSE:-0.3}
 
 measure_startup() {
     echo "== start-up: $runs runs of each program, in turns, ${pause} s apart, after 2 warm-up turns"
-    local round index turn count=${#startup_programs[@]} line
+    local round index turn count=${#startup_names[@]} line name
     for name in "${startup_names[@]}"; do : >"$work/$name"; done
     for round in $(seq -1 "$runs"); do
         # Each round starts with the next program, so none always follows the same one.
         for turn in $(seq 0 $((count - 1))); do
             index=$(((round + count + turn) % count))
             sleep "$pause"
-            line=$(launch "${startup_programs[$index]}")
-            [[ $line == first_frame_ms=* ]] || fail "${startup_names[$index]} reported '$line'"
+            line=$(launch "${startup_names[$index]}")
+            [[ $line == frame_ms=* ]] || fail "${startup_names[$index]} reported '$line'"
             ((round < 1)) || echo "$line" >>"$work/${startup_names[$index]}"
         done
     done
-    local name
     for name in "${startup_names[@]}"; do
-        printf '%-16s %sx%s  first frame median %5.1f ms (after QApplication %5.1f ms)  peak RSS median %6d KiB\n' \
-            "$name" "$(head -n 1 "$work/$name" | values_of width)" \
-            "$(head -n 1 "$work/$name" | values_of height)" \
-            "$(values_of first_frame_ms <"$work/$name" | median)" \
-            "$(paste <(values_of first_frame_ms <"$work/$name") \
-                <(values_of application_ms <"$work/$name") | awk '{ print $1 - $2 }' | median)" \
+        printf '%-16s first frame median %5.1f ms  peak RSS median %6d KiB\n' "$name" \
+            "$(values_of frame_ms <"$work/$name" | median)" \
             "$(values_of peak_rss_kib <"$work/$name" | median)"
     done
-    echo "pelmora's steps (medians, ms from launch): $(for step in application printer window shown first_frame; do
-        printf '%s %.1f  ' "$step" "$(values_of "${step}_ms" <"$work/pelmora" | median)"
+    echo "harness steps (medians, ms from launch): $(for step in application printer window shown first_frame; do
+        printf '%s %.1f  ' "$step" "$(values_of "${step}_ms" <"$work/harness" | median)"
     done)"
-    ratio() {
-        awk -v p="$(values_of "$1" <"$work/pelmora" | median)" \
-            -v m="$(values_of "$1" <"$work/minimal" | median)" 'BEGIN { printf "%.3f", p / m }'
-    }
-    echo "pelmora / minimal: first frame $(ratio first_frame_ms) (goal 1.15 at most)," \
-        "peak RSS $(ratio peak_rss_kib) (goal 1.2 at most)"
+    echo "pelmora / minimal: first frame $(ratio_of frame_ms pelmora minimal)," \
+        "peak RSS $(ratio_of peak_rss_kib pelmora minimal)"
+}
+
+# The median of KEY in the file of one sample or program over that in another's.
+ratio_of() {
+    awk -v p="$(values_of "$1" <"$work/$2" | median)" \
+        -v m="$(values_of "$1" <"$work/$3" | median)" 'BEGIN { printf "%.2f", p / m }'
+}
+
+measure_sessions() {
+    echo "== $sessions printing sessions of the program, $runs_per_session runs of each kind"
+    "$bench/pelmora_bench_controls" >"$work/controls"
+    local session sample
+    : >"$work/session"
+    for session in $(seq 1 "$sessions"); do
+        sleep "$pause"
+        "$drive" session "$program" "$work/controls" "$work/cups/out" "$runs_per_session" \
+            >>"$work/session"
+    done
+    for sample in lotto20_on_first lotto20_on pick10_on lotto20_off print_first print print_pick10; do
+        grep "^sample=$sample " "$work/session" >"$work/$sample" || true
+    done
+    printf '%-18s %3d samples: click to frame median %6.2f ms\n' \
+        $(for sample in lotto20_on_first lotto20_on pick10_on lotto20_off; do
+            echo "$sample $(wc -l <"$work/$sample") $(values_of frame_ms <"$work/$sample" | median)"
+        done)
+    printf '%-18s %3d samples: click to frame median %6.2f ms, to the job at the server %6.2f ms\n' \
+        $(for sample in print_first print print_pick10; do
+            echo "$sample $(wc -l <"$work/$sample") $(values_of frame_ms <"$work/$sample" | median)" \
+                "$(values_of job_ms <"$work/$sample" | median)"
+        done)
+    echo "jobs at the print server: $(find "$work/cups/out" -name 'job-*' | wc -l)" \
+        "(expected $((sessions * (1 + 2 * runs_per_session))))"
 }
 
 measure_handlers() {
-    echo "== quick-pick run inside its handler, PDF render (10 repetitions)"
+    echo "== quick-pick run inside its handler, printing on the default printer; PDF render" \
+        "(10 repetitions)"
     "$bench/pelmora_bench_window" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
-        2>&1 | grep -E '^(-|Benchmark|quickPickRun|pdfRender)' | grep -Ev '_(mean|stddev|cv)'
+        2>&1 | grep -E '^(-|Benchmark|quickPickRun|pdfRender)' | grep -Ev '_(mean|stddev|cv)' \
+        | tee "$work/handlers"
+}
+
+# The median of a handler benchmark in microseconds, as milliseconds.
+handler_ms() {
+    awk -v name="$1_median" '$1 == name { printf "%.2f", $2 / ($3 == "ms" ? 1 : 1000) }' \
+        "$work/handlers"
+}
+
+median_of() { printf '%.2f' "$(values_of "$1" <"$work/$2" | median)"; }
+kib_of() { printf '%d' "$(values_of "$1" <"$work/$2" | median)"; }
+# The smallest and the largest value of KEY in a sample's file.
+range_of() { values_of "$1" <"$work/$2" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'; }
+
+summary() {
+    echo
+    echo "== summary (medians)"
+    echo "| measure | figure |"
+    echo "|---|---:|"
+    echo "| start-up, pelmora, first frame | $(median_of frame_ms pelmora) ms |"
+    echo "| start-up, minimal with menu bar, first frame | $(median_of frame_ms minimal) ms |"
+    echo "| start-up ratio pelmora / minimal | $(ratio_of frame_ms pelmora minimal) |"
+    echo "| peak RSS pelmora / minimal | $(kib_of peak_rss_kib pelmora) / $(kib_of peak_rss_kib minimal) KiB = $(ratio_of peak_rss_kib pelmora minimal) |"
+    echo "| click to frame, first printing run, Lotto 20 | $(median_of frame_ms lotto20_on_first) ms ($(range_of frame_ms lotto20_on_first), $sessions starts) |"
+    echo "| click to frame, later printing runs, Lotto 20 | $(median_of frame_ms lotto20_on) ms |"
+    echo "| click to frame, printing runs, Pick 10 10 | $(median_of frame_ms pick10_on) ms |"
+    echo "| click to frame, printing off, Lotto 20 | $(median_of frame_ms lotto20_off) ms |"
+    echo "| ratio printing on / off, Lotto 20, later runs | $(ratio_of frame_ms lotto20_on lotto20_off) |"
+    echo "| ratio first printing run / printing off | $(ratio_of frame_ms lotto20_on_first lotto20_off) |"
+    echo "| Print to its frame, first / later | $(median_of frame_ms print_first) / $(median_of frame_ms print) ms |"
+    echo "| Print to the job at the server, first / later | $(median_of job_ms print_first) / $(median_of job_ms print) ms |"
+    echo "| Print to the job at the server, Pick 10 | $(median_of job_ms print_pick10) ms |"
+    local on off
+    on=$(handler_ms quickPickRun/Lotto/20/printingOn/manual_time)
+    off=$(handler_ms quickPickRun/Lotto/20/printingOff/manual_time)
+    echo "| handler, later printing runs, Lotto 20 | $on ms |"
+    echo "| handler, printing runs, Pick 10 10 | $(handler_ms quickPickRun/Pick10/10/printingOn/manual_time) ms |"
+    echo "| handler, printing off, Lotto 20 | $off ms |"
+    echo "| handler ratio printing on / off, Lotto 20 | $(awk -v a="$on" -v b="$off" 'BEGIN { printf "%.2f", a / b }') |"
 }
 
 measure_cycles() {
+    ((cycles > 0)) || return 0
     local game
     for game in lotto pick10; do
         echo "== $cycles run and Clear cycles, $game, printing on, most games per run"
@@ -136,6 +236,9 @@ measure_cycles() {
 
 build_benchmarks
 start_display
+start_print_server
 measure_startup
+measure_sessions
 measure_handlers
 measure_cycles
+summary

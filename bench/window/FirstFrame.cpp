@@ -63,7 +63,9 @@ private:
             std::printf(" %s_ms=%.3f", name, milliseconds);
         std::printf("\n");
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        // Measured from outside, the program stays until it is ended.
+        if (!qEnvironmentVariableIsSet("PELMORA_BENCH_STAY_OPEN"))
+            QCoreApplication::exit(0);
     }
 
     QWidget &m_window;

@@ -9,6 +9,7 @@
 #include "GameKind.h"
 #include "GameRule.h"
 #include "ProcessMemory.h"
+#include "RecordingPrinter.h"
 #include "WindowDriver.h"
 
 #include <QApplication>
@@ -39,7 +40,8 @@ int main(int argc, char *argv[])
     const int cycles = arguments.value(2, QStringLiteral("10000")).toInt();
     const pelmora::GameKind game = pick10 ? pelmora::GameKind::Pick10 : pelmora::GameKind::Lotto;
 
-    pelmora::bench::WindowDriver driver;
+    pelmora::bench::RecordingPrinter printer;
+    pelmora::bench::WindowDriver driver(printer);
     driver.switchPrintingOn();
     driver.chooseGame(game);
     driver.setGameCount(pelmora::ruleFor(game).mostGamesPerRun);

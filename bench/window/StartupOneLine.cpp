@@ -2,6 +2,7 @@
 // text costs, font set-up and glyphs included. A reference for Pelmora's start-up.
 
 #include "FirstFrame.h"
+#include "ReferenceMenus.h"
 #include "WindowFont.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     pelmora::bench::markStep("application");
 
     QMainWindow window;
+    pelmora::bench::addMenuBarLikePelmoras(window);
     window.setFixedSize(632, 431);
     auto *line
         = new QLabel(QStringLiteral(" 12  -  34  -  45  -  51  -  53  -  54  S  7"), &window);

@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelmora"));
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pelmora"));
     pelmora::bench::markStep("application");
 
     pelmora::ClockRandomSource random;

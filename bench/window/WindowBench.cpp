@@ -1,7 +1,10 @@
-// The quick-pick run as time inside its handler, and the PDF render of a printed run.
+// The quick-pick run as time inside its handler, on the default printer as the program prints
+// (the script runs a print server of its own for it), and the PDF render of a printed run.
 
 #include "GameKind.h"
 #include "PdfPrintDevice.h"
+#include "RecordingPrinter.h"
+#include "SystemPrinterDevice.h"
 #include "WindowDriver.h"
 
 #include <QApplication>
@@ -30,11 +33,24 @@ void prepare(WindowDriver &driver, const RunSetting &setting)
     driver.settle();
 }
 
-// One iteration: the click on Do Quick Picks, timed; then Clear and a repaint, not timed.
+// A run and Clear, untimed: the first printing run of a process also loads the print system,
+// which pelmora_bench_drive measures apart.
+void warmUp(WindowDriver &driver)
+{
+    driver.clickDoQuickPicks();
+    driver.settle();
+    driver.clickClear();
+    driver.settle();
+}
+
+// One iteration: the click on Do Quick Picks, timed; then Clear and a repaint, not timed. The
+// window prints on the system's default printer, built as the program builds it.
 void quickPickRun(benchmark::State &state, RunSetting setting)
 {
-    WindowDriver driver;
+    SystemPrinterDevice printer;
+    WindowDriver driver(printer);
     prepare(driver, setting);
+    warmUp(driver);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         driver.clickDoQuickPicks();
@@ -52,11 +68,12 @@ void quickPickRun(benchmark::State &state, RunSetting setting)
 // A 20-game Lotto run as the printer is handed it, rendered to a PDF file.
 void pdfRender(benchmark::State &state)
 {
-    WindowDriver driver;
+    RecordingPrinter printer;
+    WindowDriver driver(printer);
     prepare(driver, { GameKind::Lotto, 20, true });
     driver.clickDoQuickPicks();
     driver.clickPrint();
-    const PrintedDocument document = driver.printer().lastDocument();
+    const PrintedDocument document = printer.lastDocument();
     const QTemporaryDir folder;
     PdfPrintDevice pdf(folder.filePath(QStringLiteral("run.pdf")));
     for (auto _ : state) {

@@ -11,8 +11,8 @@
 
 namespace pelmora::bench {
 
-WindowDriver::WindowDriver()
-    : m_window(m_random, m_printer)
+WindowDriver::WindowDriver(PrintDevice &printer)
+    : m_window(m_random, printer)
 {
     m_window.show();
     settle();

@@ -3,17 +3,17 @@
 #include "ClockRandomSource.h"
 #include "FrmLotto.h"
 #include "GameKind.h"
-#include "RecordingPrinter.h"
+#include "PrintDevice.h"
 
 #include <QString>
 
 namespace pelmora::bench {
 
-// The program's window with the production random source and a recording printer, shown, and
-// worked through its controls as a user would: found by objectName, clicked.
+// The program's window with the production random source and the given print device, shown,
+// and worked through its controls as a user would: found by objectName, clicked.
 class WindowDriver {
 public:
-    WindowDriver();
+    explicit WindowDriver(PrintDevice &printer);
 
     void switchPrintingOn();
     void chooseGame(GameKind kind);
@@ -26,7 +26,6 @@ public:
     void settle();
 
     int linesShown() const;
-    const RecordingPrinter &printer() const { return m_printer; }
 
 private:
     void click(const char *name);
@@ -34,7 +33,6 @@ private:
     Control &control(const QString &name) const;
 
     ClockRandomSource m_random;
-    RecordingPrinter m_printer;
     FrmLotto m_window;
 };
 

@@ -1,0 +1,376 @@
+// Starts a program on the X display and measures it from outside, as its user meets it: the
+// first frame of its window, and for the program itself the clicks of a printing session with
+// the time from each click to the window's next frame and from Print to the job's file.
+//
+//   pelmora_bench_drive startup [--report] PROGRAM
+//       one line: frame_ms=<launch to first frame> peak_rss_kib=<VmHWM then>; with --report
+//       followed by the program's own report line (a start-up harness of bench/window)
+//   pelmora_bench_drive session PROGRAM CONTROLS JOBS RUNS
+//       CONTROLS: "name x y" lines, the controls' centres in the window
+//       (pelmora_bench_controls); JOBS: the folder where the print server's backend leaves each
+//       job as job-N.<type>. Lines of sample=<name> frame_ms=<ms> [job_ms=<ms>].
+//
+// The program runs with PELMORA_BENCH_LAUNCHED_AT (the launch, seconds since the epoch) and
+// PELMORA_BENCH_STAY_OPEN set, which the start-up harnesses read and the program ignores; it is
+// ended with SIGTERM once measured.
+
+#include "XWatch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace pelmora::bench {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+double millisecondsBetween(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+Clock::duration quietTime()
+{
+    const char *value = std::getenv("QUIET_MS");
+    return std::chrono::milliseconds(value ? std::atoi(value) : 150);
+}
+
+// A started program; ended with SIGTERM when it goes out of scope.
+class Child {
+public:
+    Child(const std::string &program, bool reportOnPipe)
+    {
+        const double epoch
+            = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+        setenv("PELMORA_BENCH_LAUNCHED_AT", std::to_string(epoch).c_str(), 1);
+        setenv("PELMORA_BENCH_STAY_OPEN", "1", 1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (reportOnPipe) {
+            if (pipe(m_report) != 0)
+                throw std::runtime_error("no pipe");
+            posix_spawn_file_actions_adddup2(&actions, m_report[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, m_report[0]);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        }
+        std::vector<char *> arguments { const_cast<char *>(program.c_str()), nullptr };
+        launched = Clock::now();
+        const int failed
+            = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, arguments.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (reportOnPipe)
+            close(m_report[1]);
+        if (failed)
+            throw std::runtime_error("cannot start " + program);
+    }
+    ~Child()
+    {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        if (m_report[0] >= 0)
+            close(m_report[0]);
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    long long peakResidentKiB() const
+    {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("VmHWM:"))
+                return std::atoll(line.c_str() + 6);
+        }
+        return -1;
+    }
+
+    // The first line the program writes, waiting at most the timeout for it.
+    std::string reportLine(Clock::duration timeout) const
+    {
+        std::string line;
+        const Clock::time_point deadline = Clock::now() + timeout;
+        char c = 0;
+        while (Clock::now() < deadline) {
+            pollfd report { m_report[0], POLLIN, 0 };
+            if (poll(&report, 1, 50) <= 0)
+                continue;
+            if (read(m_report[0], &c, 1) != 1 || c == '\n')
+                break;
+            line += c;
+        }
+        return line;
+    }
+
+    Clock::time_point launched;
+
+private:
+    pid_t m_pid = 0;
+    int m_report[2] { -1, -1 };
+};
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw std::runtime_error(what);
+}
+
+int startup(const std::vector<std::string> &arguments)
+{
+    const bool report = arguments.size() > 1 && arguments[0] == "--report";
+    const std::string &program = arguments.at(report ? 1 : 0);
+    XWatch watch;
+    const Child child(program, report);
+    const auto frame = watch.waitForFirstFrame(10s);
+    if (!frame)
+        fail(program + " drew no window");
+    std::printf("frame_ms=%.3f peak_rss_kib=%lld", millisecondsBetween(child.launched, *frame),
+        child.peakResidentKiB());
+    if (report)
+        std::printf(" %s", child.reportLine(5s).c_str());
+    std::printf("\n");
+    return 0;
+}
+
+// The files the print server's backend leaves in a folder, as they appear.
+class JobWatch {
+public:
+    explicit JobWatch(const std::string &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd < 0 || inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
+            fail("cannot watch " + folder);
+    }
+    ~JobWatch() { close(m_fd); }
+    JobWatch(const JobWatch &) = delete;
+    JobWatch &operator=(const JobWatch &) = delete;
+
+    int fileDescriptor() const { return m_fd; }
+    // Whether a job file arrived since the last call.
+    bool jobArrived()
+    {
+        alignas(inotify_event) char buffer[4096];
+        bool arrived = false;
+        for (;;) {
+            const ssize_t size = read(m_fd, buffer, sizeof buffer);
+            if (size <= 0)
+                return arrived;
+            for (ssize_t at = 0; at < size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0 && std::string(event->name).starts_with("job-"))
+                    arrived = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+using Controls = std::map<std::string, std::pair<int, int>>;
+
+Controls readControls(const std::string &file)
+{
+    std::ifstream in(file);
+    Controls controls;
+    std::string name;
+    int x = 0;
+    int y = 0;
+    while (in >> name >> x >> y)
+        controls[name] = { x, y };
+    if (controls.empty())
+        fail("no controls in " + file);
+    return controls;
+}
+
+// The session's clicks on the program's window, each one as a user makes it: the pointer goes to
+// the control, the button goes down, and the click is timed from the moment it is let go.
+class Session {
+public:
+    Session(XWatch &watch, Controls controls, JobWatch &jobs)
+        : m_watch(watch)
+        , m_controls(std::move(controls))
+        , m_jobs(jobs)
+    {
+    }
+
+    void settle()
+    {
+        if (!m_watch.waitForQuiet(quietTime(), 10s))
+            fail("the window kept drawing");
+    }
+
+    Clock::time_point pressAndRelease(const std::string &control)
+    {
+        const auto found = m_controls.find(control);
+        if (found == m_controls.end())
+            fail("no position for " + control);
+        m_watch.moveTo(found->second.first, found->second.second);
+        settle();
+        m_watch.pressButton();
+        settle();
+        return m_watch.releaseButton();
+    }
+
+    void click(const std::string &control)
+    {
+        pressAndRelease(control);
+        settle();
+    }
+
+    void type(const std::vector<std::string> &keys)
+    {
+        for (const std::string &key : keys) {
+            m_watch.typeKey(key);
+            settle();
+        }
+    }
+
+    // Milliseconds from letting go to the last frame the window draws in answer: the click's
+    // handler has returned and the window shows its result. (The button's own release can be
+    // drawn before its handler runs, so the first frame tells nothing.)
+    double timedClick(const std::string &control)
+    {
+        const Clock::time_point released = pressAndRelease(control);
+        settle();
+        return millisecondsToLastFrame(released);
+    }
+
+    // Milliseconds from letting go of Print to its last frame and to the job's file.
+    std::pair<double, double> timedPrint()
+    {
+        m_jobs.jobArrived();
+        const Clock::time_point released = pressAndRelease("cmdPrint");
+        const Clock::time_point deadline = released + 20s;
+        while (!m_jobs.jobArrived()) {
+            if (Clock::now() > deadline)
+                fail("no job reached the print server");
+            m_watch.handlePendingEvents();
+            pollfd waits[] { { m_watch.fileDescriptor(), POLLIN, 0 },
+                { m_jobs.fileDescriptor(), POLLIN, 0 } };
+            poll(waits, 2, 5);
+        }
+        const Clock::time_point job = Clock::now();
+        settle();
+        return { millisecondsToLastFrame(released), millisecondsBetween(released, job) };
+    }
+
+private:
+    double millisecondsToLastFrame(Clock::time_point released) const
+    {
+        if (m_watch.lastFrame() < released)
+            fail("the window drew nothing in answer to a click");
+        return millisecondsBetween(released, m_watch.lastFrame());
+    }
+
+    XWatch &m_watch;
+    Controls m_controls;
+    JobWatch &m_jobs;
+};
+
+void report(const char *sample, double frame)
+{
+    std::printf("sample=%s frame_ms=%.3f\n", sample, frame);
+    std::fflush(stdout);
+}
+
+void reportPrint(const char *sample, std::pair<double, double> print)
+{
+    std::printf("sample=%s frame_ms=%.3f job_ms=%.3f\n", sample, print.first, print.second);
+    std::fflush(stdout);
+}
+
+// The menu Pelmora, then Printing Options and the one of its two items at the given place.
+void choosePrinting(Session &session, bool on)
+{
+    session.click("mnuPelmora");
+    if (on)
+        session.type({ "Down", "Right", "Down", "Return" });
+    else
+        session.type({ "Down", "Right", "Return" });
+}
+
+void setMostGames(Session &session)
+{
+    session.click("hsbHowMany");
+    session.type({ "End" });
+}
+
+// One run, its Print and Clear; with sample names for the run and the print.
+void printedRun(Session &session, const char *runSample, const char *printSample)
+{
+    report(runSample, session.timedClick("cmdDoQuickPick"));
+    reportPrint(printSample, session.timedPrint());
+    session.click("cmdClear");
+}
+
+int session(const std::vector<std::string> &arguments)
+{
+    const std::string &program = arguments.at(0);
+    XWatch watch;
+    JobWatch jobs(arguments.at(2));
+    const int runs = std::stoi(arguments.at(3));
+    const Child child(program, false);
+    if (!watch.waitForFirstFrame(10s))
+        fail(program + " drew no window");
+    Session session(watch, readControls(arguments.at(1)), jobs);
+    session.settle();
+
+    choosePrinting(session, true);
+    setMostGames(session);
+    printedRun(session, "lotto20_on_first", "print_first");
+    for (int run = 0; run < runs; ++run)
+        printedRun(session, "lotto20_on", "print");
+    session.click("opt10");
+    for (int run = 0; run < runs; ++run)
+        printedRun(session, "pick10_on", "print_pick10");
+    session.click("opt6");
+    setMostGames(session);
+    choosePrinting(session, false);
+    for (int run = 0; run < runs; ++run) {
+        report("lotto20_off", session.timedClick("cmdDoQuickPick"));
+        session.click("cmdClear");
+    }
+    return 0;
+}
+
+} // namespace
+
+} // namespace pelmora::bench
+
+int main(int argc, char *argv[])
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    try {
+        if (arguments.size() >= 2 && arguments[0] == "startup")
+            return pelmora::bench::startup({ arguments.begin() + 1, arguments.end() });
+        if (arguments.size() == 5 && arguments[0] == "session")
+            return pelmora::bench::session({ arguments.begin() + 1, arguments.end() });
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "pelmora_bench_drive: %s\n", error.what());
+        return 1;
+    }
+    std::fprintf(stderr,
+        "usage: pelmora_bench_drive startup [--report] PROGRAM\n"
+        "       pelmora_bench_drive session PROGRAM CONTROLS JOBS RUNS\n");
+    return 2;
+}
