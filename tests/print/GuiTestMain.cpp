@@ -1,5 +1,12 @@
-// GoogleTest main for tests that paint: Qt's offscreen platform, unless one is named.
+// GoogleTest main for tests that paint: Qt's offscreen platform, unless one is named. Tests that
+// show windows build it with PELMORA_TEST_WIDGETS for a widgets application.
+#ifdef PELMORA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,6 +17,6 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    const QGuiApplication application(argc, argv);
+    const TestApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -383,14 +383,3 @@ TEST_F(PrintFaultTest, PrintsWithATemporaryFolderThatCannotBeWritten)
 
 } // namespace
 } // namespace pelmora
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    const QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}

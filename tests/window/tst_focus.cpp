@@ -2,6 +2,7 @@
 // the Tab chain while lines are shown, and a game button turned on in every way there is.
 
 #include "CountBox.h"
+#include "FocusChain.h"
 #include "GameRule.h"
 #include "RunChecks.h"
 #include "Twips.h"
@@ -15,26 +16,6 @@ using namespace pelmora;
 using namespace pelmora::test;
 
 namespace {
-
-QString focusName()
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QString();
-}
-
-// The controls Tab visits from the focus widget until it comes back there.
-QStringList focusCycle()
-{
-    QStringList visited;
-    const QWidget *start = QApplication::focusWidget();
-    const QWidget *widget = start;
-    do {
-        visited.append(widget->objectName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        widget = QApplication::focusWidget();
-    } while (widget != start && visited.size() < 20);
-    return visited;
-}
 
 void pressEnter(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {

@@ -4,6 +4,7 @@
 #include "CaptionFit.h"
 #include "Centring.h"
 #include "CountBox.h"
+#include "FocusChain.h"
 #include "GameRule.h"
 #include "ResultText.h"
 #include "Twips.h"
@@ -32,20 +33,6 @@ QRectF twipsOf(const QWidget &widget, const QWidget *clientArea = nullptr)
                                     : widget.geometry();
     return { pixelsToTwips(pixels.x(), dpiX), pixelsToTwips(pixels.y(), dpiY),
         pixelsToTwips(pixels.width(), dpiX), pixelsToTwips(pixels.height(), dpiY) };
-}
-
-// The controls Tab visits from the focus widget until it comes back there.
-QStringList focusCycle()
-{
-    QStringList visited;
-    const QWidget *start = QApplication::focusWidget();
-    const QWidget *widget = start;
-    do {
-        visited.append(widget->objectName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        widget = QApplication::focusWidget();
-    } while (widget != start && visited.size() < 20);
-    return visited;
 }
 
 // Where a picture has dark pixels: the text drawn on a white box.
