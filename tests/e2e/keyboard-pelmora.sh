@@ -9,47 +9,14 @@ set -euo pipefail
 
 pelmora=$1
 shots=${2:-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-keys.XXXXXX")
-xvfb_pid=
-app_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+need_tools Xvfb xdotool import convert md5sum
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-cleanup() {
-    set +e
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool import convert md5sum; do
-    if ! command -v "$tool" >/dev/null; then
-        [[ "${CI:-}" == true ]] && fail "$tool is missing (see tools/debian-packages.txt)"
-        echo "SKIP: $tool is missing"
-        exit 77
-    fi
-done
-
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u "$display_fd" display_number || fail "Xvfb did not start"
-export DISPLAY=:$display_number
-unset QT_QPA_PLATFORM
+start_display 1024x768
 export HOME=$work/home
 mkdir -p "$HOME"
-
-"$pelmora" >"$work/pelmora.log" 2>&1 &
-app_pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pelmora New Dari for Windows 95$' \
-    | head -n 1 || true)
-[[ -n "$wid" ]] || fail "the window did not appear"
+start_program "$pelmora"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-sleep 0.5
 
 key() { xdotool key --delay 60 "$@"; sleep 0.5; }
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.5; }
@@ -99,11 +66,5 @@ key KP_Enter
 [[ $(board) == "$fourth" ]] || fail "a second keypad Enter after a run changed the board"
 
 key Escape
-for _ in $(seq 1 50); do
-    running || break
-    sleep 0.1
-done
-running && fail "the program did not end on Esc"
-wait "$app_pid" || fail "the program ended with status $? (log: $(cat "$work/pelmora.log"))"
-app_pid=
+wait_for_end 5
 echo "keyboard: Enter, Alt+C, Clear, keypad Enter and Esc behaved"
