@@ -50,39 +50,16 @@ if [[ "${READ_PELMORA_INSIDE:-}" == 1 ]]; then
     exit "$status"
 fi
 
-for tool in Xvfb xdotool dbus-run-session dbus-send cupsd lpadmin pdftotext; do
-    command -v "$tool" >/dev/null || missing "$tool"
-done
+source "$here/../e2e/display.sh"
+need_tools Xvfb xdotool dbus-run-session dbus-send cupsd lpadmin pdftotext
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || missing "at-spi2-core"
 "$python" -c 'import pyatspi' 2>/dev/null || missing "python3-pyatspi"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-a11y.XXXXXX")
-# The print server's filters run as its own user, who must be able to pass this folder.
-chmod 0711 "$WORK"
-export WORK
-xvfb_pid=
-cleanup() {
-    set +e
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    bash "$private_cups" stop "$WORK/cups" >/dev/null 2>&1 || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-export PRIVATE_CUPS_WATCH_PID=$$
-CUPS_SERVER=$(bash "$private_cups" start "$WORK/cups")
-export CUPS_SERVER
-export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/runtime
-mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-lpadmin -p Test -v capture:/ -E
-lpadmin -d Test
-
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u "$display_fd" display_number || fail "Xvfb did not start"
-export DISPLAY=:$display_number
-unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+start_print_server "$private_cups"
+export WORK=$work XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+start_display 1024x768
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 READ_PELMORA_INSIDE=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$pelmora" "$private_cups" \
     2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2)

@@ -6,6 +6,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-display.XXXXXX")
 xvfb_pid=
 wm_pid=
 app_pid=
+print_server=
 
 fail() {
     echo "FAIL: $*" >&2
@@ -20,7 +21,11 @@ stop_display() {
     app_pid= wm_pid= xvfb_pid=
     set -e
 }
-trap 'stop_display; rm -rf "$work"' EXIT
+stop_print_server() {
+    [[ -z "$print_server" ]] || bash "$print_server" stop "$work/cups" >/dev/null 2>&1 || true
+    print_server=
+}
+trap 'stop_display; stop_print_server; rm -rf "$work"' EXIT
 
 # A missing tool fails the test on the ci machine (CI=true) and skips it elsewhere.
 need_tools() {
@@ -44,6 +49,22 @@ start_display() {
     exec {display_fd}<&-
     export DISPLAY=:$display_number
     unset QT_QPA_PLATFORM
+}
+
+# start_print_server PRIVATE_CUPS_SH: a print server of its own in $work/cups, its capture queue
+# Test the default printer (each job lands in $work/cups/out), reached through CUPS_SERVER with
+# a HOME of its own, so that no lpoptions of the user's decide the printer.
+start_print_server() {
+    # The print server's filters run as its own user, who must be able to pass this folder.
+    chmod 0711 "$work"
+    print_server=$1
+    export PRIVATE_CUPS_WATCH_PID=$$
+    CUPS_SERVER=$(bash "$print_server" start "$work/cups")
+    export CUPS_SERVER
+    export HOME=$work/home
+    mkdir -p "$HOME"
+    lpadmin -p Test -v capture:/ -E
+    lpadmin -d Test
 }
 
 # start_program PELMORA [NAME=VALUE...]: starts it with the extra environment and sets wid.

@@ -12,56 +12,13 @@ set -euo pipefail
 pelmora=$1
 private_cups=$2
 shots=${3:-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-e2e.XXXXXX")
-# The print server's filters run as its own user, who must be able to pass this folder.
-chmod 0711 "$work"
-xvfb_pid=
-app_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+need_tools Xvfb xdotool import pdftotext cupsd lpadmin
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Runs to the end whatever fails on the way: a program that already ended must not keep the
-# display and the print server alive.
-cleanup() {
-    set +e
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    bash "$private_cups" stop "$work/cups" >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool import pdftotext cupsd lpadmin; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (see tools/debian-packages.txt)"
-done
-
-# The print server, with its capture queue as the default printer.
-export PRIVATE_CUPS_WATCH_PID=$$
-CUPS_SERVER=$(bash "$private_cups" start "$work/cups")
-export CUPS_SERVER
-export HOME=$work/home
-mkdir -p "$HOME"
-lpadmin -p Test -v capture:/ -E
-lpadmin -d Test
-
-# A display of our own.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u "$display_fd" display_number || fail "Xvfb did not start"
-export DISPLAY=:$display_number
-unset QT_QPA_PLATFORM
-
-"$pelmora" >"$work/pelmora.log" 2>&1 &
-app_pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pelmora New Dari for Windows 95$' \
-    | head -n 1 || true)
-[[ -n "$wid" ]] || fail "the window did not appear"
+start_print_server "$private_cups"
+start_display 1024x768
+start_program "$pelmora"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-sleep 0.5
 
 # Keys go through the X server's test extension, as from a keyboard, to the focused window.
 key() { xdotool key --delay 60 "$@"; sleep 0.4; }
@@ -131,13 +88,7 @@ wait_for_windows 1
 # Without a window manager nothing gives the focus back once the box has gone.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 key Escape
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Esc"
-wait "$app_pid" || fail "the program ended with status $? (log: $(cat "$work/pelmora.log"))"
-app_pid=
+wait_for_end 5
 
 # Two jobs: five Lotto games, then five Pick 10 games of two lines each.
 mapfile -t jobs < <(find "$work/cups/out" -name 'job-*' -type f | sort -V)
