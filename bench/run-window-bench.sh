@@ -45,6 +45,8 @@ program=$build/app/pelmora
 drive=$bench/pelmora_bench_drive
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-window-bench.XXXXXX")
+# The print server's filters run as its own user, who must be able to pass this folder.
+chmod 0711 "$work"
 xvfb_pid=
 cleanup() {
     bash "$root/tests/print/private-cups.sh" stop "$work/cups" || true
@@ -177,8 +179,12 @@ measure_sessions() {
 
 measure_handlers() {
     echo "== quick-pick run inside its handler, printing on the default printer; PDF render" \
-        "(10 repetitions)"
+        "(10 repetitions, interleaved)"
+    # Interleaved: run one after the other, the printing-off run, measured last in a warmer
+    # process, came out about 12 % faster than interleaved, and the printing-on / off ratio told
+    # more of the order than of the printing.
     "$bench/pelmora_bench_window" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+        --benchmark_enable_random_interleaving=true \
         2>&1 | grep -E '^(-|Benchmark|quickPickRun|pdfRender)' | grep -Ev '_(mean|stddev|cv)' \
         | tee "$work/handlers"
 }
