@@ -7,6 +7,7 @@
 #include "ClockRandomSource.h"
 #include "FrmLotto.h"
 #include "GTestQtPrinters.h"
+#include "NeededTool.h"
 #include "PdfWords.h"
 #include "PrivateCupsServer.h"
 #include "SystemPrinterDevice.h"
@@ -43,11 +44,6 @@ const QString printerName = QStringLiteral("Test");
 // How long the window may take to answer again after Print: far above the print system's bounds
 // (a few seconds), far below the minutes a wait without bound lasted.
 constexpr qint64 answerBoundMs = 30000;
-
-bool inContinuousIntegration()
-{
-    return qgetenv("CI") == "true";
-}
 
 // The server, and the proxy the program reaches it through.
 class FaultEnvironment : public testing::Environment {
@@ -240,17 +236,11 @@ class PrintFaultTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!PrivateCupsServer::schedulerInstalled()) {
-            if (inContinuousIntegration())
-                FAIL() << "cupsd is not installed (Debian package cups-daemon)";
-            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
-        }
-        if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
-            if (inContinuousIntegration())
-                FAIL() << "/usr/bin/python3 is not installed (Debian package python3)";
-            GTEST_SKIP() << "/usr/bin/python3 is not installed (Debian package python3); the "
-                            "fault proxy cannot run";
-        }
+        PELMORA_NEED_TOOL(PrivateCupsServer::schedulerInstalled(),
+            "cupsd is not installed (Debian package cups-daemon)");
+        PELMORA_NEED_TOOL(QFile::exists(QStringLiteral("/usr/bin/python3")),
+            "/usr/bin/python3 is not installed (Debian package python3); the fault proxy cannot "
+            "run");
         ASSERT_TRUE(FaultEnvironment::error.isEmpty()) << FaultEnvironment::error.toStdString();
         setProxyMode("pass");
         ASSERT_TRUE(server().reset()) << server().error().toStdString();

@@ -1,6 +1,7 @@
 // The system printer device through a private CUPS server whose one queue keeps each job's
 // document: what arrives, where its text stands, and when nothing may arrive at all.
 #include "GTestQtPrinters.h"
+#include "NeededTool.h"
 #include "PdfWords.h"
 #include "PrintJob.h"
 #include "PrinterPage.h"
@@ -24,11 +25,6 @@ using pelmora::PrintTo;
 
 constexpr double pointsPerInch = 72;
 const QString printerName = QStringLiteral("Test");
-
-bool inContinuousIntegration()
-{
-    return qgetenv("CI") == "true";
-}
 
 // One server for the whole test program: the print system reads CUPS_SERVER once.
 class ServerEnvironment : public testing::Environment {
@@ -68,12 +64,9 @@ class SystemPrinterTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!PrivateCupsServer::schedulerInstalled()) {
-            if (inContinuousIntegration())
-                FAIL() << "cupsd is not installed (Debian package cups-daemon)";
-            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon); the "
-                            "system printer is not tested";
-        }
+        PELMORA_NEED_TOOL(PrivateCupsServer::schedulerInstalled(),
+            "cupsd is not installed (Debian package cups-daemon); the system printer is not "
+            "tested");
         ASSERT_TRUE(server().isRunning()) << server().error().toStdString();
         ASSERT_TRUE(server().reset()) << server().error().toStdString();
     }
