@@ -11,11 +11,6 @@ class QPaintDevice;
 
 namespace pelmora {
 
-// The printer font, 12 pt: fixed pitch, so that the tab columns of the printed entries line up.
-// Liberation Mono, else Courier New, else the system's fixed-pitch face, else any installed
-// monospaced face; only a system without one gets its proportional fallback.
-QFont printerFont();
-
 // A font measured on a paint device, in twips.
 class FontMeasure {
 public:

@@ -1,6 +1,8 @@
 #include "PdfPrintDevice.h"
 
-#include <QBuffer>
+#include "PdfPage.h"
+#include "PrinterFont.h"
+
 #include <QFile>
 #include <QPdfWriter>
 
@@ -8,36 +10,16 @@
 
 namespace pelmora {
 
-namespace {
-
-void setUp(QPdfWriter &writer, const QPageLayout &pageLayout)
-{
-    writer.setResolution(PdfPrintDevice::resolution);
-    writer.setPageLayout(pageLayout);
-}
-
-FontMeasure measureOnPage(const QFont &font, const QPageLayout &pageLayout)
-{
-    QBuffer nowhere;
-    QPdfWriter writer(&nowhere);
-    setUp(writer, pageLayout);
-    return FontMeasure(font, writer);
-}
-
-} // namespace
-
 PdfPrintDevice::PdfPrintDevice(QString filePath, const QPageLayout &pageLayout)
     : m_filePath(std::move(filePath))
-    , m_pageLayout(pageLayout)
-    , m_font(printerFont())
-    , m_measure(measureOnPage(m_font, m_pageLayout))
+    , m_fit(fitPrintToPage(m_filePath, pageLayout, printerFont()))
+    , m_measure(measureOnPdfPage(m_fit.font, m_fit.pageLayout))
 {
 }
 
-QPageLayout PdfPrintDevice::defaultPageLayout()
+PrintOutcome PdfPrintDevice::findPrinter()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-        QPageLayout::Point);
+    return m_fit.outcome;
 }
 
 PrinterMetrics PdfPrintDevice::metrics() const
@@ -52,14 +34,15 @@ double PdfPrintDevice::textWidth(const QString &text) const
 
 PrintOutcome PdfPrintDevice::print(const PrintedDocument &document)
 {
+    if (!m_fit.fits())
+        return m_fit.outcome;
     QFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return { PrintOutcome::Status::Failed,
             QStringLiteral("%1 could not be written: %2").arg(m_filePath, file.errorString()) };
     QPdfWriter writer(&file);
-    setUp(writer, m_pageLayout);
-    writer.setTitle(QStringLiteral("Pelmora"));
-    return renderDocument(document, writer, m_font);
+    setUpPdfWriter(writer, m_fit.pageLayout);
+    return renderDocument(document, writer, m_fit.font);
 }
 
 } // namespace pelmora

@@ -1,35 +1,36 @@
 #pragma once
 
+#include "DefaultPageLayout.h"
+#include "PageFit.h"
 #include "PageRenderer.h"
 #include "PrintDevice.h"
 
-#include <QFont>
 #include <QPageLayout>
 #include <QString>
 
 namespace pelmora {
 
 // Writes each document it is handed to a PDF file, with the printer font and the same page logic
-// as the system printer. The default page is the one Qt gives a printer that describes none of
-// its own: A4, portrait, 10 pt margins. Each document replaces the file's content.
+// as the system printer: the page is checked as the system printer checks its printer's page
+// (PageFit), and a page that cannot hold the games is refused. Each document replaces the file's
+// content.
 class PdfPrintDevice final : public PrintDevice {
 public:
     explicit PdfPrintDevice(QString filePath, const QPageLayout &pageLayout = defaultPageLayout());
 
-    static QPageLayout defaultPageLayout();
-    static constexpr int resolution = 1200; // dots per inch
-
+    PrintOutcome findPrinter() override;
     PrinterMetrics metrics() const override;
     double textWidth(const QString &text) const override;
     PrintOutcome print(const PrintedDocument &document) override;
 
     const QString &filePath() const { return m_filePath; }
-    const QPageLayout &pageLayout() const { return m_pageLayout; }
+    // The page and the printer font documents are laid out on and printed with.
+    const QPageLayout &pageLayout() const { return m_fit.pageLayout; }
+    const QFont &font() const { return m_fit.font; }
 
 private:
     QString m_filePath;
-    QPageLayout m_pageLayout;
-    QFont m_font;
+    PageFit m_fit;
     FontMeasure m_measure;
 };
 

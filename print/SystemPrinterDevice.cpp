@@ -1,6 +1,10 @@
 #include "SystemPrinterDevice.h"
 
 #include "CupsLibrary.h"
+#include "DefaultPageLayout.h"
+#include "PageFit.h"
+#include "PdfPage.h"
+#include "PrinterFont.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
@@ -10,21 +14,6 @@ namespace pelmora {
 namespace {
 
 using Status = PrintOutcome::Status;
-
-// The resolution Qt gives a CUPS printer's high-resolution page.
-constexpr int resolution = 1200;
-
-QPageLayout defaultPageLayout()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-        QPageLayout::Point);
-}
-
-void setUp(QPdfWriter &writer, const QPageLayout &pageLayout)
-{
-    writer.setResolution(resolution);
-    writer.setPageLayout(pageLayout);
-}
 
 PrintOutcome noPrintSystem()
 {
@@ -42,9 +31,7 @@ QByteArray pdfOf(const PrintedDocument &document, const QPageLayout &pageLayout,
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        setUp(writer, pageLayout);
-        writer.setTitle(QStringLiteral("Pelmora"));
-        writer.setCreator(QStringLiteral("Pelmora"));
+        setUpPdfWriter(writer, pageLayout);
         outcome = renderDocument(document, writer, font);
     }
     if (!outcome.sent())
@@ -80,11 +67,27 @@ PrintOutcome SystemPrinterDevice::findPrinter()
         return noPrintSystem();
     m_server = std::make_unique<CupsPrintServer>(*cups, m_bounds);
     PrintOutcome found = m_server->lookUpDefault(m_destination);
-    if (m_destination && !(m_destination->pageLayout == m_pageLayout))
-        measureOn(m_destination->pageLayout);
-    if (!found.sent())
+    if (m_destination)
+        found = fitPrintToPrinterPage();
+    if (!found.sent()) {
         m_server.reset();
+        m_destination.reset();
+    }
     return found;
+}
+
+// The printer's page checked against what the print needs (PageFit): the document is laid out
+// on the page, and in the printer font size, that hold every game whole, or not printed at all.
+PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage()
+{
+    const PageFit fit
+        = fitPrintToPage(m_destination->name, m_destination->pageLayout, printerFont());
+    m_destination->pageLayout = fit.pageLayout;
+    if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != m_font)) {
+        m_font = fit.font;
+        measureOn(fit.pageLayout);
+    }
+    return fit.outcome;
 }
 
 PrinterMetrics SystemPrinterDevice::metrics() const
@@ -135,12 +138,8 @@ PrintOutcome SystemPrinterDevice::print(const PrintedDocument &document)
 
 const FontMeasure &SystemPrinterDevice::measure() const
 {
-    if (!m_measure) {
-        QBuffer nowhere;
-        QPdfWriter writer(&nowhere);
-        setUp(writer, m_pageLayout);
-        m_measure.emplace(m_font, writer);
-    }
+    if (!m_measure)
+        m_measure.emplace(measureOnPdfPage(m_font, m_pageLayout));
     return *m_measure;
 }
 

@@ -33,6 +33,7 @@ public:
     const QPageLayout &pageLayout() const { return m_pageLayout; }
 
 private:
+    PrintOutcome fitPrintToPrinterPage();
     const FontMeasure &measure() const;
     void measureOn(const QPageLayout &pageLayout);
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "PageUnits.h"
+
 #include <QRect>
 #include <QRectF>
 
 class QWidget;
 
 namespace pelmora {
-
-inline constexpr double twipsPerInch = 1440.0;
 
 // Positions and sizes are kept in twips; widgets are placed in pixels of their screen.
 int twipsToPixels(double twips, double dotsPerInch);

@@ -1,53 +1,88 @@
-// Documents rendered to PDF by the PDF device and read back with pdftotext: the header an inch
-// right of and below the printable area's corner, the entries at their columns, page breaks.
+// Documents rendered to PDF by the PDF device and read back with pdftotext: on every page a
+// printer may describe, each game comes out whole inside the printable area, the header an inch
+// right of and below its corner and the entries at their columns, or nothing is printed and the
+// games are kept.
 #include "PdfPrintDevice.h"
+#include "DefaultPageLayout.h"
 #include "GTestQtPrinters.h"
 #include "PdfWords.h"
 #include "PrintJob.h"
 #include "SampleRun.h"
+#include "WholeRun.h"
 
+#include <QFile>
+#include <QPageSize>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace pelmora {
 namespace {
 
 using pelmora::PrintTo;
 
-constexpr double pointsPerInch = 72;
+// Liberation Mono: each character 0.6 em wide.
+constexpr double charWidthPerPoint = 0.6;
 
-struct PageCase {
+const SampleGame widestLotto { "Lotto", GameKind::Lotto, 1, { 54, 53, 52, 51, 50, 49, 48 },
+    { QStringLiteral("          [Game 1 ]   54 - 53 - 52 - 51 - 50 - 49 S 48") } };
+const SampleGame widestPick10 { "Pick10", GameKind::Pick10, 1,
+    { 80, 79, 78, 77, 76, 75, 74, 73, 72, 71 },
+    { QStringLiteral("          [Game 1 ]   80 - 79 - 78 - 77 - 76"),
+        QStringLiteral("                      75 - 74 - 73 - 72 - 71") } };
+
+std::vector<SampleGame> run(const SampleGame &game, int games)
+{
+    std::vector<SampleGame> numbered;
+    for (int number = 1; number <= games; ++number)
+        numbered.push_back(renumbered(game, static_cast<std::int16_t>(number)));
+    return numbered;
+}
+
+struct PrintedRun {
     std::string name;
-    QPageLayout layout;
+    std::vector<SampleGame> games;
 };
 
-// The printable area's corner as the writer places it: its margins in whole device dots.
-QPointF printableOrigin(const QPageLayout &layout)
+const std::vector<PrintedRun> &runs()
 {
-    const QPoint dots = layout.paintRectPixels(PdfPrintDevice::resolution).topLeft();
-    return QPointF(dots) * pointsPerInch / PdfPrintDevice::resolution;
+    static const std::vector<PrintedRun> all { { "EveryGame", sampleGames() },
+        { "Lotto20", run(widestLotto, 20) }, { "Pick10x10", run(widestPick10, 10) } };
+    return all;
 }
 
-const PdfWord *findWord(const PdfText &text, const QString &word)
+QPageLayout page(const QPageSize &size, const QMarginsF &margins)
 {
-    const auto found = std::find_if(text.words.cbegin(), text.words.cend(),
-        [&](const PdfWord &candidate) { return candidate.text == word; });
-    return found == text.words.cend() ? nullptr : &*found;
+    return QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Point);
 }
 
-// The font's own pitch and line height, read from the page: the title's first word has seven
-// characters, and "Good Luck !!!" stands one line below it.
-PageGrid gridOf(const PdfText &text, QPointF origin)
+QPageSize paper(double width, double height, QPageSize::Unit unit)
 {
-    const PdfWord *title = findWord(text, QStringLiteral("Pelmora"));
-    const PdfWord *luck = findWord(text, QStringLiteral("Good"));
-    if (!title || !luck)
-        return {};
-    return { origin, pointsPerInch, (title->xMax - title->xMin) / 7, luck->yMin - title->yMin };
+    return QPageSize(QSizeF(width, height), unit, QString(), QPageSize::FuzzyMatch);
+}
+
+const QMarginsF tenPoints(10, 10, 10, 10);
+
+// A page as a printer may describe it, and what becomes of a run on it: printed on a page in a
+// font size, or refused with a reason that says why.
+struct PageCase {
+    std::string name;
+    QPageLayout described;
+    std::optional<QPageLayout> printedOn;
+    double points;
+    QString refusal;
+};
+
+PageCase printed(std::string name, const QPageLayout &described, double points)
+{
+    return { std::move(name), described, described, points, {} };
+}
+
+PageCase refused(std::string name, const QPageLayout &described, const QString &why)
+{
+    return { std::move(name), described, std::nullopt, 0, why };
 }
 
 class PdfRunTest : public testing::Test {
@@ -55,84 +90,86 @@ protected:
     QTemporaryDir folder;
     QString pdfPath() const { return folder.filePath(QStringLiteral("run.pdf")); }
 
-    PdfText printRun(PdfPrintDevice &device, const std::vector<SampleGame> &games)
+    static PrintOutcome print(PdfPrintDevice &device, const std::vector<SampleGame> &games)
     {
         PrintJob job(device);
         job.begin();
         for (const SampleGame &game : games)
             job.addEntry(game.entry());
         const PrintOutcome outcome = job.send();
-        EXPECT_TRUE(outcome.sent()) << outcome.reason.toStdString();
-        PdfText text = readPdfText(pdfPath());
-        EXPECT_EQ(text.error, QString());
-        return text;
+        EXPECT_EQ(job.hasOpenDocument(), !outcome.sent());
+        return outcome;
     }
 };
 
-class PdfPageLayoutTest : public PdfRunTest, public testing::WithParamInterface<PageCase> { };
+class PageFitTest : public PdfRunTest, public testing::WithParamInterface<PageCase> { };
 
-TEST_P(PdfPageLayoutTest, RunStandsAnInchIntoThePrintableAreaWithItsColumnsInLine)
+TEST_P(PageFitTest, EveryGameIsWholeInsideThePageOrNothingIsPrinted)
 {
-    PdfPrintDevice device(pdfPath(), GetParam().layout);
-    const PdfText text = printRun(device, sampleGames());
-    const QPointF origin = printableOrigin(GetParam().layout);
-    const PageGrid grid = gridOf(text, origin);
-    ASSERT_GT(grid.lineHeight, 0) << "title or \"Good Luck !!!\" missing";
-
-    ASSERT_EQ(text.pages.size(), 1);
-    const PdfWord &title = text.words.front();
-    EXPECT_NEAR(title.xMin, origin.x() + 72, 0.05);
-    EXPECT_NEAR(title.yMin, origin.y() + 72, 0.05);
-    // Liberation Mono at 12 pt: 0.6 em a character; a line clear of the one above.
-    EXPECT_NEAR(grid.charWidth, 7.2, 0.01);
-    EXPECT_GE(grid.lineHeight, title.yMax - title.yMin - 0.05);
-    EXPECT_EQ(
-        wordDifferences(text.words, expectedWords(runPage(sampleGames()), grid, 0)), QStringList());
+    const PageCase &tested = GetParam();
+    for (const PrintedRun &printedRun : runs()) {
+        SCOPED_TRACE(printedRun.name);
+        QFile::remove(pdfPath());
+        PdfPrintDevice device(pdfPath(), tested.described);
+        const PrintOutcome outcome = print(device, printedRun.games);
+        if (!tested.printedOn) {
+            EXPECT_EQ(outcome.status, PrintOutcome::Status::Failed);
+            EXPECT_TRUE(outcome.reason.contains(QStringLiteral("\"%1\"").arg(pdfPath())))
+                << outcome.reason.toStdString();
+            EXPECT_TRUE(outcome.reason.contains(tested.refusal)) << outcome.reason.toStdString();
+            EXPECT_FALSE(QFile::exists(pdfPath()));
+            continue;
+        }
+        ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+        EXPECT_TRUE(device.pageLayout().isEquivalentTo(*tested.printedOn));
+        const RunOnPaper read
+            = readRunOnPaper(readPdfText(pdfPath()), *tested.printedOn, printedRun.games);
+        EXPECT_EQ(read.faults, QStringList());
+        EXPECT_NEAR(read.grid.charWidth / (charWidthPerPoint * tested.points), 1, 0.005);
+        EXPECT_GE(read.grid.lineHeight, read.grid.charWidth / charWidthPerPoint);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PdfPageLayoutTest,
-    testing::Values(PageCase { "A4TenPointMargins", PdfPrintDevice::defaultPageLayout() },
-        PageCase { "LetterHalfInchAndOddMargins",
-            QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                QMarginsF(36, 25.3, 18, 18), QPageLayout::Point) }),
+INSTANTIATE_TEST_SUITE_P(Pages, PageFitTest,
+    testing::Values(printed("A4TenPointMargins", defaultPageLayout(), 12),
+        printed("LetterOddMargins", page(QPageSize(QPageSize::Letter), QMarginsF(36, 25.3, 18, 18)),
+            12),
+        printed("A4Borderless", page(QPageSize(QPageSize::A4), QMarginsF()), 12),
+        // A6 as a raw queue describes it, and as a driver with its margins does.
+        printed("A6TenPointMargins", page(paper(105, 148, QPageSize::Millimeter), tenPoints), 8.5),
+        printed("A6DriverMargins",
+            page(paper(104.78, 148.17, QPageSize::Millimeter), QMarginsF(18, 36, 18, 36)), 8),
+        printed("IndexCard3x5", page(paper(3, 5, QPageSize::Inch), tenPoints), 6),
+        // Two inches high: the header and one Pick 10 entry just fit in the first page.
+        printed("TwoInchStrip", page(paper(8.5, 2, QPageSize::Inch), tenPoints), 9),
+        PageCase { "TwentyOneKilometreSquare",
+            page(paper(60873600, 60873600, QPageSize::Point), tenPoints), defaultPageLayout(), 12,
+            {} },
+        refused("BusinessCard", page(paper(2, 3.5, QPageSize::Inch), tenPoints),
+            QStringLiteral("too small for the games")),
+        refused("OneMillimetreSquare", page(paper(1, 1, QPageSize::Millimeter), tenPoints),
+            QStringLiteral("leaves nothing to print on")),
+        refused("A4HugeMargins", page(QPageSize(QPageSize::A4), QMarginsF(250, 10, 250, 10)),
+            QStringLiteral("too small for the games")),
+        refused("A4HugeTopMargin", page(QPageSize(QPageSize::A4), QMarginsF(10, 780, 10, 10)),
+            QStringLiteral("too small for the games")),
+        refused("MarginsTakingTheWholeWidth",
+            page(QPageSize(QPageSize::A4), QMarginsF(297.64, 10, 297.64, 10)),
+            QStringLiteral("leaves nothing to print on")),
+        refused("MarginsWiderThanThePage",
+            page(QPageSize(QPageSize::A4), QMarginsF(700, 700, 700, 700)),
+            QStringLiteral("leaves nothing to print on"))),
     caseName<PageCase>);
 
 // Twenty Pick 10 games take sixty-three lines: more than one A4 page holds.
 TEST_F(PdfRunTest, LongRunGoesOnANewPageAtTheTopMarginAndNothingPassesTheBottom)
 {
-    const QPageLayout layout = PdfPrintDevice::defaultPageLayout();
-    PdfPrintDevice device(pdfPath(), layout);
-    std::vector<SampleGame> games;
-    for (std::int16_t game = 1; game <= 20; ++game)
-        games.push_back(renumbered(sampleGames().at(3), game));
-    const PdfText text = printRun(device, games);
-    const QPointF origin = printableOrigin(layout);
-    const PageGrid grid = gridOf(text, origin);
-    ASSERT_GT(grid.lineHeight, 0);
-
-    ASSERT_EQ(text.pages.size(), 2);
-    const double bottom = origin.y()
-        + layout.paintRectPixels(PdfPrintDevice::resolution).height() * pointsPerInch
-            / PdfPrintDevice::resolution;
-    for (const PdfWord &word : text.words)
-        EXPECT_LE(word.yMax, bottom + 0.05) << word.text.toStdString();
-
-    // Split the page's lines where the second page begins and compare both halves.
-    const QList<PrintedLine> lines = runPage(games);
-    const auto firstOnPage2 = std::find_if(
-        text.words.cbegin(), text.words.cend(), [](const PdfWord &word) { return word.page == 1; });
-    ASSERT_NE(firstOnPage2, text.words.cend());
-    EXPECT_NEAR(firstOnPage2->yMin, origin.y() + 72, 0.05);
-    const auto linesOnPage1 = static_cast<qsizetype>(
-        std::lround((std::prev(firstOnPage2)->yMin - origin.y() - 72) / grid.lineHeight) + 1);
-    QList<PdfWord> expected = expectedWords(lines.mid(0, linesOnPage1), grid, 0);
-    qsizetype firstRowOnPage2 = linesOnPage1;
-    while (firstRowOnPage2 < lines.size() && lines[firstRowOnPage2].text.isEmpty())
-        ++firstRowOnPage2; // an empty line at the page's end leaves nothing to carry over
-    expected.append(expectedWords(lines.mid(firstRowOnPage2), grid, 1));
-    EXPECT_EQ(wordDifferences(text.words, expected), QStringList());
-    // The line that went over would have passed the bottom of the first page.
-    EXPECT_GT(origin.y() + 72 + (firstRowOnPage2 + 1) * grid.lineHeight, bottom);
+    PdfPrintDevice device(pdfPath(), defaultPageLayout());
+    const std::vector<SampleGame> games = run(sampleGames().at(3), 20);
+    ASSERT_TRUE(print(device, games).sent());
+    const PdfText text = readPdfText(pdfPath());
+    EXPECT_EQ(text.pages.size(), 2);
+    EXPECT_EQ(readRunOnPaper(text, defaultPageLayout(), games).faults, QStringList());
 }
 
 TEST(PdfPrintDeviceFailureTest, UnwritableFileFailsAndTheDocumentStaysOpen)

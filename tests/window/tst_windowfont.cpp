@@ -5,7 +5,7 @@
 // monospaced face.
 
 #include "CaptionFit.h"
-#include "PageRenderer.h"
+#include "PrinterFont.h"
 #include "WindowFixture.h"
 
 #include <QFontDatabase>

@@ -1,0 +1,214 @@
+#include "PageFit.h"
+
+#include "DefaultPageLayout.h"
+#include "GameRule.h"
+#include "PageRenderer.h"
+#include "PageUnits.h"
+#include "PdfPage.h"
+#include "PrintJob.h"
+#include "PrintLog.h"
+#include "ResultText.h"
+
+#include <QSizeF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace pelmora {
+
+namespace {
+
+// The largest page side a PDF reader must show: 200 inches.
+constexpr double longestSidePoints = 200 * 72;
+constexpr qreal fontStepPoints = 0.5;
+// Room a measure may be over by from rounding, in twips.
+constexpr double slackTwips = 1e-6;
+
+// Lays pages out in a font measured on a page, on one endless page, and keeps what it is handed:
+// where the header and entries stand, without a printer.
+class MeasuringPrinter final : public PrintDevice {
+public:
+    explicit MeasuringPrinter(const FontMeasure &measure)
+        : m_measure(measure)
+    {
+    }
+
+    PrinterMetrics metrics() const override
+    {
+        PrinterMetrics endless = m_measure.metrics();
+        endless.printableHeight = std::numeric_limits<double>::max();
+        return endless;
+    }
+    double textWidth(const QString &text) const override { return m_measure.textWidth(text); }
+    PrintOutcome print(const PrintedDocument &document) override
+    {
+        m_document = document;
+        return {};
+    }
+
+    const PrintedDocument &document() const { return m_document; }
+
+private:
+    const FontMeasure &m_measure;
+    PrintedDocument m_document;
+};
+
+// The entry of a game at its widest: every number of the most digits, a game number of two.
+PrintedEntry widestEntry(const GameRule &rule)
+{
+    const DrawnGame numbers(static_cast<std::size_t>(rule.count), rule.highest);
+    return printedEntry(rule.kind, rule.mostGamesPerRun, numbers);
+}
+
+const GameRule &tallestGame()
+{
+    return *std::max_element(gameCatalogue.cbegin(), gameCatalogue.cend(),
+        [](const GameRule &left, const GameRule &right) {
+            return left.printedLinesPerEntry < right.printedLinesPerEntry;
+        });
+}
+
+// The header, then the entries, as a run writes them.
+PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEntry> &entries)
+{
+    MeasuringPrinter printer(measure);
+    PrintJob job(printer);
+    job.begin();
+    for (const PrintedEntry &entry : entries)
+        job.addEntry(entry);
+    job.send();
+    return printer.document();
+}
+
+// The room a print needs, in twips from the printable area's top-left corner.
+QSizeF roomNeeded(const FontMeasure &measure)
+{
+    std::vector<PrintedEntry> widest;
+    for (const GameRule &rule : gameCatalogue)
+        widest.push_back(widestEntry(rule));
+    double width = 0;
+    for (const PlacedText &text : laidOut(measure, widest).texts)
+        width = std::max(width, text.xTwips + measure.textWidth(text.text));
+    double height = 0;
+    for (const PlacedText &text : laidOut(measure, { widestEntry(tallestGame()) }).texts)
+        height = std::max(height, text.yTwips + measure.metrics().lineHeight);
+    return { width, height };
+}
+
+// The printable area as the PDF writer makes it, in whole dots, in twips.
+QSizeF printableArea(const QPageLayout &page)
+{
+    const QSize dots = page.paintRectPixels(pdfResolution).size();
+    return QSizeF(dots) * (twipsPerInch / pdfResolution);
+}
+
+bool holds(const QSizeF &area, const QSizeF &needed)
+{
+    return needed.width() <= area.width() + slackTwips
+        && needed.height() <= area.height() + slackTwips;
+}
+
+bool isPaper(const QPageLayout &page)
+{
+    const QSizeF size = page.fullRect(QPageLayout::Point).size();
+    return page.isValid() && std::isfinite(size.width()) && std::isfinite(size.height())
+        && size.width() > 0 && size.height() > 0 && size.width() <= longestSidePoints
+        && size.height() <= longestSidePoints;
+}
+
+QString millimetres(double points)
+{
+    QString text = QString::number(points * 25.4 / 72, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
+}
+
+QString sizeText(const QSizeF &points)
+{
+    return QStringLiteral("%1 x %2 mm")
+        .arg(millimetres(points.width()), millimetres(points.height()));
+}
+
+QString pageText(const QPageLayout &page)
+{
+    return sizeText(page.fullRect(QPageLayout::Point).size());
+}
+
+QString marginsText(const QPageLayout &page)
+{
+    const QMarginsF margins = page.margins(QPageLayout::Point);
+    return QStringLiteral("left %1, top %2, right %3, bottom %4 mm")
+        .arg(millimetres(margins.left()), millimetres(margins.top()), millimetres(margins.right()),
+            millimetres(margins.bottom()));
+}
+
+QFont inSize(const QFont &font, qreal points)
+{
+    QFont sized = font;
+    sized.setPointSizeF(points);
+    return sized;
+}
+
+// The page the print goes on: the printer's own, unless it is no paper.
+QPageLayout pageToUse(const QString &printer, const QPageLayout &described)
+{
+    if (isPaper(described))
+        return described;
+    qCWarning(lcPrint).noquote() << "The printer" << printer << "describes a page of"
+                                 << pageText(described)
+                                 << "which is no paper; the print goes on the default page,"
+                                 << pageText(defaultPageLayout());
+    return defaultPageLayout();
+}
+
+PrintOutcome refusal(
+    const QString &printer, const QPageLayout &page, const QSizeF &area, const QSizeF &needed)
+{
+    QString reason;
+    if (area.width() <= 0 || area.height() <= 0)
+        reason = QStringLiteral(
+            "The page of the printer \"%1\" leaves nothing to print on: its margins (%2) take "
+            "the whole page of %3.")
+                     .arg(printer, marginsText(page), pageText(page));
+    else
+        reason = QStringLiteral(
+            "The page of the printer \"%1\" is too small for the games: its printable area is %2 "
+            "(on a page of %3), and the games need %4 even in the smallest printer font (%5 pt).")
+                     .arg(printer, sizeText(area / twipsPerPoint), pageText(page),
+                         sizeText(needed / twipsPerPoint),
+                         QString::number(smallestPrinterFontPoints));
+    qCWarning(lcPrint).noquote() << reason;
+    return { PrintOutcome::Status::Failed, reason };
+}
+
+} // namespace
+
+PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font)
+{
+    const QPageLayout page = pageToUse(printer, described);
+    const QSizeF area = printableArea(page);
+    QSizeF needed;
+    for (qreal points = std::max(font.pointSizeF(), smallestPrinterFontPoints);
+         points >= smallestPrinterFontPoints; points -= fontStepPoints) {
+        const QFont sized = inSize(font, points);
+        needed = roomNeeded(measureOnPdfPage(sized, page));
+        if (holds(area, needed)) {
+            qCInfo(lcPrint).noquote()
+                << "The printer" << printer << "prints on a page of" << pageText(page)
+                << QStringLiteral("in the printer font at %1 pt: the print needs %2 x %3 twips of "
+                                  "the printable %4 x %5")
+                       .arg(points)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(area.width())
+                       .arg(area.height());
+            return { page, sized, {} };
+        }
+    }
+    return { page, font, refusal(printer, page, area, needed) };
+}
+
+} // namespace pelmora
