@@ -26,21 +26,6 @@ using pelmora::PrintTo;
 // Liberation Mono: each character 0.6 em wide.
 constexpr double charWidthPerPoint = 0.6;
 
-const SampleGame widestLotto { "Lotto", GameKind::Lotto, 1, { 54, 53, 52, 51, 50, 49, 48 },
-    { QStringLiteral("          [Game 1 ]   54 - 53 - 52 - 51 - 50 - 49 S 48") } };
-const SampleGame widestPick10 { "Pick10", GameKind::Pick10, 1,
-    { 80, 79, 78, 77, 76, 75, 74, 73, 72, 71 },
-    { QStringLiteral("          [Game 1 ]   80 - 79 - 78 - 77 - 76"),
-        QStringLiteral("                      75 - 74 - 73 - 72 - 71") } };
-
-std::vector<SampleGame> run(const SampleGame &game, int games)
-{
-    std::vector<SampleGame> numbered;
-    for (int number = 1; number <= games; ++number)
-        numbered.push_back(renumbered(game, static_cast<std::int16_t>(number)));
-    return numbered;
-}
-
 struct PrintedRun {
     std::string name;
     std::vector<SampleGame> games;
@@ -49,7 +34,7 @@ struct PrintedRun {
 const std::vector<PrintedRun> &runs()
 {
     static const std::vector<PrintedRun> all { { "EveryGame", sampleGames() },
-        { "Lotto20", run(widestLotto, 20) }, { "Pick10x10", run(widestPick10, 10) } };
+        { "Lotto20", runOf(widestLotto(), 20) }, { "Pick10x10", runOf(widestPick10(), 10) } };
     return all;
 }
 
@@ -165,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageFitTest,
 TEST_F(PdfRunTest, LongRunGoesOnANewPageAtTheTopMarginAndNothingPassesTheBottom)
 {
     PdfPrintDevice device(pdfPath(), defaultPageLayout());
-    const std::vector<SampleGame> games = run(sampleGames().at(3), 20);
+    const std::vector<SampleGame> games = runOf(sampleGames().at(3), 20);
     ASSERT_TRUE(print(device, games).sent());
     const PdfText text = readPdfText(pdfPath());
     EXPECT_EQ(text.pages.size(), 2);

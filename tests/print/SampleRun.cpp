@@ -36,6 +36,30 @@ SampleGame renumbered(const SampleGame &game, std::int16_t gameNumber)
     return copy;
 }
 
+const SampleGame &widestLotto()
+{
+    static const SampleGame game { "Lotto", GameKind::Lotto, 1, { 54, 53, 52, 51, 50, 49, 48 },
+        { QStringLiteral("          [Game 1 ]   54 - 53 - 52 - 51 - 50 - 49 S 48") } };
+    return game;
+}
+
+const SampleGame &widestPick10()
+{
+    static const SampleGame game { "Pick10", GameKind::Pick10, 1,
+        { 80, 79, 78, 77, 76, 75, 74, 73, 72, 71 },
+        { QStringLiteral("          [Game 1 ]   80 - 79 - 78 - 77 - 76"),
+            QStringLiteral("                      75 - 74 - 73 - 72 - 71") } };
+    return game;
+}
+
+std::vector<SampleGame> runOf(const SampleGame &game, int games)
+{
+    std::vector<SampleGame> numbered;
+    for (int number = 1; number <= games; ++number)
+        numbered.push_back(renumbered(game, static_cast<std::int16_t>(number)));
+    return numbered;
+}
+
 QStringList headerLines()
 {
     return { QStringLiteral("          Pelmora New Dari for Windows 95"),

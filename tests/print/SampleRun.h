@@ -31,6 +31,13 @@ const std::vector<SampleGame> &sampleGames();
 // The same game with another game number.
 SampleGame renumbered(const SampleGame &game, std::int16_t gameNumber);
 
+// The widest entries: every number of two digits.
+const SampleGame &widestLotto();
+const SampleGame &widestPick10();
+
+// A run of the game, numbered from 1.
+std::vector<SampleGame> runOf(const SampleGame &game, int games);
+
 // The header lines of a run's page in the same font: title and "Good Luck !!!" ten columns in
 // (1440 twips at 144 twips a column), then an empty line.
 QStringList headerLines();

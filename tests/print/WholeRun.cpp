@@ -43,8 +43,14 @@ void checkPages(const PdfText &text, const QPageLayout &paper, QStringList &faul
 
 void checkInside(const PdfText &text, const QRectF &area, QStringList &faults)
 {
+    constexpr qsizetype shown = 12;
+    const auto outside = std::count_if(text.words.cbegin(), text.words.cend(),
+        [&](const PdfWord &word) { return !inside(word, area); });
+    if (outside > shown)
+        faults.append(QStringLiteral("%1 words pass the printable area, among them:").arg(outside));
+    qsizetype named = 0;
     for (const PdfWord &word : text.words) {
-        if (!inside(word, area))
+        if (!inside(word, area) && named++ < shown)
             faults.append(QStringLiteral("\"%1\" on page %2 passes the printable area: %3..%4, "
                                          "%5..%6")
                               .arg(word.text)
