@@ -164,6 +164,19 @@ QPageLayout pageToUse(const QString &printer, const QPageLayout &described)
     return defaultPageLayout();
 }
 
+void logFit(const QString &printer, const QPageLayout &page, qreal points, const QSizeF &needed,
+    const QSizeF &area)
+{
+    qCInfo(lcPrint).noquote() << "The printer" << printer << "prints on a page of" << pageText(page)
+                              << QStringLiteral("in the printer font at %1 pt: the print needs "
+                                                "%2 x %3 twips of the printable %4 x %5")
+                                     .arg(points)
+                                     .arg(needed.width())
+                                     .arg(needed.height())
+                                     .arg(area.width())
+                                     .arg(area.height());
+}
+
 PrintOutcome refusal(
     const QString &printer, const QPageLayout &page, const QSizeF &area, const QSizeF &needed)
 {
@@ -196,15 +209,7 @@ PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, con
         const QFont sized = inSize(font, points);
         needed = roomNeeded(measureOnPdfPage(sized, page));
         if (holds(area, needed)) {
-            qCInfo(lcPrint).noquote()
-                << "The printer" << printer << "prints on a page of" << pageText(page)
-                << QStringLiteral("in the printer font at %1 pt: the print needs %2 x %3 twips of "
-                                  "the printable %4 x %5")
-                       .arg(points)
-                       .arg(needed.width())
-                       .arg(needed.height())
-                       .arg(area.width())
-                       .arg(area.height());
+            logFit(printer, page, points, needed, area);
             return { page, sized, {} };
         }
     }
