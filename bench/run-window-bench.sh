@@ -17,7 +17,9 @@
 #
 #   bench/run-window-bench.sh [BUILD_DIR]
 #       RUNS=30 SESSIONS=5 RUNS_PER_SESSION=15 CYCLES=10000 PAUSE=0.3 QUIET_MS=150 by default;
-#       CORES=3,4 runs everything on those cores (taskset); CYCLES=0 leaves step 4 out.
+#       CORES=3,4 runs everything on those cores (taskset); CYCLES=0 leaves step 4 out;
+#       INSTRUCTION_RUNS=3 starts of the harness and the floor under callgrind (0: none);
+#       STARTUP_ONLY=1 ends after the start-up figures.
 #
 # BUILD_DIR (default /tmp/pelmora-bench-window) is configured as a Release build and only the
 # program and the window's benchmarks are built there.
@@ -40,6 +42,7 @@ runs=${RUNS:-30}
 sessions=${SESSIONS:-5}
 runs_per_session=${RUNS_PER_SESSION:-15}
 cycles=${CYCLES:-10000}
+instruction_runs=${INSTRUCTION_RUNS:-3}
 bench=$build/bench/window
 program=$build/app/pelmora
 drive=$bench/pelmora_bench_drive
@@ -65,6 +68,7 @@ build_benchmarks() {
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_TESTS=OFF \
         >/dev/null
     cmake --build "$build" --target pelmora pelmora_bench_startup pelmora_bench_startup_minimal \
+        pelmora_bench_startup_floor \
         pelmora_bench_startup_one_line pelmora_bench_startup_print_libraries pelmora_bench_window \
         pelmora_bench_cycles pelmora_bench_drive pelmora_bench_controls >/dev/null
 }
@@ -113,7 +117,7 @@ median() {
 
 # The program itself, the harness that starts as it does and reports its steps, the minimal
 # program, and the two references that split the program's start-up.
-startup_names=(pelmora harness minimal one_line print_libraries)
+startup_names=(pelmora harness floor minimal one_line print_libraries)
 
 # A program started right after another has ended starts measurably slower while the system and
 # the display clean up after the first; a pause between runs keeps that out of the figures.
@@ -143,6 +147,32 @@ measure_startup() {
     done)"
     echo "pelmora / minimal: first frame $(ratio_of frame_ms pelmora minimal)," \
         "peak RSS $(ratio_of peak_rss_kib pelmora minimal)"
+    echo "pelmora / floor: first frame $(ratio_of frame_ms pelmora floor)," \
+        "peak RSS $(ratio_of peak_rss_kib pelmora floor)"
+}
+
+# Instructions from launch to the first frame (callgrind, one start each, in turns): the harness
+# that starts as the program does, and the floor. Each ends at its first frame.
+measure_instructions() {
+    ((instruction_runs > 0)) || return 0
+    echo "== instructions to the first frame: $instruction_runs starts of each under callgrind"
+    local run name
+    for name in harness floor; do : >"$work/ir-$name"; done
+    for run in $(seq 1 "$instruction_runs"); do
+        for name in harness floor; do
+            local program=$bench/pelmora_bench_startup
+            [[ $name == floor ]] && program=$bench/pelmora_bench_startup_floor
+            PELMORA_BENCH_EXIT_AT_FRAME=1 valgrind --tool=callgrind \
+                --callgrind-out-file="$work/callgrind.$name.$run" "$program" >/dev/null 2>&1
+            callgrind_annotate "$work/callgrind.$name.$run" 2>/dev/null \
+                | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print "ir=" $1 }' >>"$work/ir-$name"
+        done
+    done
+    printf '%-8s %6.1f M instructions\n' \
+        $(for name in harness floor; do
+            echo "$name $(values_of ir <"$work/ir-$name" | median | awk '{ print $1 / 1e6 }')"
+        done)
+    echo "harness / floor: instructions $(ratio_of ir ir-harness ir-floor)"
 }
 
 # The median of KEY in the file of one sample or program over that in another's.
@@ -208,6 +238,8 @@ summary() {
     echo "| start-up, pelmora, first frame | $(median_of frame_ms pelmora) ms |"
     echo "| start-up, minimal with menu bar, first frame | $(median_of frame_ms minimal) ms |"
     echo "| start-up ratio pelmora / minimal | $(ratio_of frame_ms pelmora minimal) |"
+    echo "| start-up, floor, first frame | $(median_of frame_ms floor) ms |"
+    echo "| start-up ratio pelmora / floor | $(ratio_of frame_ms pelmora floor) |"
     echo "| peak RSS pelmora / minimal | $(kib_of peak_rss_kib pelmora) / $(kib_of peak_rss_kib minimal) KiB = $(ratio_of peak_rss_kib pelmora minimal) |"
     echo "| click to frame, first printing run, Lotto 20 | $(median_of frame_ms lotto20_on_first) ms ($(range_of frame_ms lotto20_on_first), $sessions starts) |"
     echo "| click to frame, later printing runs, Lotto 20 | $(median_of frame_ms lotto20_on) ms |"
@@ -244,6 +276,9 @@ build_benchmarks
 start_display
 start_print_server
 measure_startup
+measure_instructions
+# STARTUP_ONLY=1: the start-up figures alone.
+[[ -n "${STARTUP_ONLY:-}" ]] && exit 0
 measure_sessions
 measure_handlers
 measure_cycles

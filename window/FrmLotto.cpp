@@ -13,6 +13,7 @@
 #include "ResultReader.h"
 #include "ResultText.h"
 #include "Twips.h"
+#include "WindowLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QShortcut>
 
 #include <array>
+#include <cmath>
 
 namespace pelmora {
 
@@ -38,6 +40,12 @@ const qint16 pick10Limit = ruleFor(GameKind::Pick10).mostGamesPerRun;
 QString toQString(const std::string &text)
 {
     return QString::fromStdString(text);
+}
+
+// A half pixel goes to the toolkit's whole pixels as the centring leaves it.
+int wholePixels(double pixels)
+{
+    return static_cast<int>(std::lround(pixels));
 }
 
 // Both Enter keys, the main one and the keypad's.
@@ -114,15 +122,16 @@ void FrmLotto::Form_Load()
     const QScreen &screen = *this->screen();
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
-    const QMargins unknownFrame = frameUnknownToQt();
-    const QSize outer = frameGeometry().size().grownBy(unknownFrame);
+    const QMarginsF unknownFrame = frameUnknownToQt();
+    const QSizeF outer = QSizeF(frameGeometry().size()).grownBy(unknownFrame);
     const QRect whole = screen.geometry();
     const WindowPlacement placement
         = centredPlacement(pixelsToTwips(whole.width(), dpiX), pixelsToTwips(whole.height(), dpiY),
             pixelsToTwips(outer.width(), dpiX), pixelsToTwips(outer.height(), dpiY));
     // Qt places a frame it does not know of outside the position it is given.
-    move(x(), whole.top() + twipsToPixels(placement.top, dpiY) + unknownFrame.top());
-    move(whole.left() + twipsToPixels(placement.left, dpiX) + unknownFrame.left(), y());
+    move(x(), wholePixels(whole.top() + placement.top * dpiY / twipsPerInch + unknownFrame.top()));
+    move(wholePixels(whole.left() + placement.left * dpiX / twipsPerInch + unknownFrame.left()),
+        y());
 }
 
 // Until the layout has run, the window has Qt's default size instead of its fixed one; the
@@ -134,12 +143,19 @@ void FrmLotto::settleTheOuterSize()
 }
 
 // An X11 window manager tells Qt the frame only once the window is shown, but tells the window
-// before when asked; where Qt knows the frame already, it counts it itself.
-QMargins FrmLotto::frameUnknownToQt() const
+// before when asked; where Qt knows the frame already, it counts it itself. The window manager
+// counts in the screen's pixels, the window in its own, which Qt scales up on a screen of more
+// than 96 dpi.
+QMarginsF FrmLotto::frameUnknownToQt() const
 {
     if (frameGeometry() != geometry())
         return {};
-    return frameExtentsBeforeShow(*windowHandle());
+    const QMargins screenPixels = frameExtentsBeforeShow(*windowHandle());
+    const QMarginsF windowPixels = QMarginsF(screenPixels) / devicePixelRatioF();
+    qCInfo(lcWindow) << "frame extents for centring:" << screenPixels << "screen pixels,"
+                     << windowPixels << "window pixels at device pixel ratio"
+                     << devicePixelRatioF();
+    return windowPixels;
 }
 
 // ---- Game choice and game count ---------------------------------------------------------

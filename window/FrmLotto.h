@@ -51,7 +51,7 @@ private:
     // Startup.
     void Form_Load();
     void settleTheOuterSize();
-    QMargins frameUnknownToQt() const;
+    QMarginsF frameUnknownToQt() const;
 
     // Game choice and game count.
     void opt6_Click();

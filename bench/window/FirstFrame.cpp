@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,10 @@ private:
             std::printf(" %s_ms=%.3f", name, milliseconds);
         std::printf("\n");
         std::fflush(stdout);
+        // Counted in instructions, the program ends at once: what it does after its first
+        // frame is not start-up.
+        if (qEnvironmentVariableIsSet("PELMORA_BENCH_EXIT_AT_FRAME"))
+            std::_Exit(0);
         // Measured from outside, the program stays until it is ended.
         if (!qEnvironmentVariableIsSet("PELMORA_BENCH_STAY_OPEN"))
             QCoreApplication::exit(0);

@@ -66,19 +66,47 @@ QString at(int x, int y)
     return QStringLiteral("pixel %1, %2").arg(x).arg(y);
 }
 
+// The background picture drawn for a screen of `scale` screen pixels to the window's pixel.
+struct DrawnBackground {
+    const char *file;
+    qreal scale;
+};
+const DrawnBackground drawnBackgrounds[]
+    = { { "background.png", 1.0 }, { "background@1.25x.png", 1.25 }, { "background@1.5x.png", 1.5 },
+          { "background@2x.png", 2.0 }, { "background@3x.png", 3.0 } };
+
+int scaled(int pixels, qreal scale)
+{
+    return qRound(pixels * scale);
+}
+
+// The edge lines are one window pixel wide, in whole screen pixels.
+int edgeLineWidth(qreal scale)
+{
+    return qMax(1, qRound(scale));
+}
+
+QRect scaledResultArea(qreal scale)
+{
+    return { scaled(resultArea.x(), scale), scaled(resultArea.y(), scale),
+        scaled(resultArea.width(), scale), scaled(resultArea.height(), scale) };
+}
+
 // Where a pixel of the picture, white edge lines aside, breaks the field's pattern outside the
 // result area: a colour other than the two blues, or the same blue as its left or upper neighbour.
-QString firstFaultInField(const QImage &image)
+QString firstFaultInField(const QImage &image, qreal scale)
 {
-    for (int y = 1; y < image.height(); ++y) {
-        for (int x = 1; x < image.width(); ++x) {
-            if (resultArea.contains(x, y))
+    const int line = edgeLineWidth(scale);
+    const QRect area = scaledResultArea(scale);
+    for (int y = line; y < image.height(); ++y) {
+        for (int x = line; x < image.width(); ++x) {
+            if (area.contains(x, y))
                 continue;
             const QRgb colour = image.pixel(x, y);
             if (!isFieldBlue(colour))
                 return at(x, y) + QStringLiteral(" is not a field blue");
-            if ((x > 1 && image.pixel(x - 1, y) == colour)
-                || (y > 1 && image.pixel(x, y - 1) == colour))
+            if ((x > line && image.pixel(x - 1, y) == colour)
+                || (y > line && image.pixel(x, y - 1) == colour))
                 return at(x, y) + QStringLiteral(" repeats its neighbour's blue");
         }
     }
@@ -173,9 +201,14 @@ class TestArtwork : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
+    void backgroundIsAnEightBitPaletteImage_data() { backgrounds(); }
     void backgroundIsAnEightBitPaletteImage();
+    void backgroundHasWhiteLinesAlongTopAndLeft_data() { backgrounds(); }
     void backgroundHasWhiteLinesAlongTopAndLeft();
+    void fieldIsAChessboardOfTheTwoBlues_data() { backgrounds(); }
     void fieldIsAChessboardOfTheTwoBlues();
+    void armsLieInTheMiddleOfTheResultArea_data() { backgrounds(); }
     void armsLieInTheMiddleOfTheResultArea();
     void iconIsTheFlagInSixteenColours_data();
     void iconIsTheFlagInSixteenColours();
@@ -189,22 +222,48 @@ private slots:
     void scalableIconDrawsTheLargeIcons();
 
 private:
+    static void backgrounds();
+
+    QImage background1x;
+    // The picture of the current row of a background table, and the scale it is drawn for.
     QImage background;
+    qreal drawnScale = 1.0;
 };
+
+void TestArtwork::backgrounds()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qreal>("scale");
+    for (const DrawnBackground &drawn : drawnBackgrounds)
+        QTest::newRow(drawn.file) << resource(drawn.file) << drawn.scale;
+}
 
 void TestArtwork::initTestCase()
 {
-    background = QImage(resource("background.png"));
-    QVERIFY2(!background.isNull(), "background.png cannot be read");
+    background1x = QImage(resource("background.png"));
+    QVERIFY2(!background1x.isNull(), "background.png cannot be read");
+}
+
+void TestArtwork::init()
+{
+    if (!QTest::currentTestFunction() || !QTest::currentDataTag()
+        || !QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("background")))
+        return;
+    QFETCH(QString, file);
+    QFETCH(qreal, scale);
+    background = QImage(file);
+    drawnScale = scale;
+    QVERIFY2(!background.isNull(), qPrintable(file + QStringLiteral(" cannot be read")));
 }
 
 void TestArtwork::backgroundIsAnEightBitPaletteImage()
 {
-    const PngHeader header = pngHeader(fileBytes(resource("background.png")));
+    QFETCH(QString, file);
+    const PngHeader header = pngHeader(fileBytes(file));
     QCOMPARE(header.colourType, 3); // palette
     QCOMPARE(header.bitDepth, 8);
 
-    QCOMPARE(background.size(), QSize(632, 412));
+    QCOMPARE(background.size(), QSize(scaled(632, drawnScale), scaled(412, drawnScale)));
     QCOMPARE(background.format(), QImage::Format_Indexed8);
     QCOMPARE(background.colorCount(), 256);
     QVERIFY(background.colorTable().contains(blueLight));
@@ -214,45 +273,54 @@ void TestArtwork::backgroundIsAnEightBitPaletteImage()
 void TestArtwork::backgroundHasWhiteLinesAlongTopAndLeft()
 {
     int notWhite = 0;
-    for (int x = 0; x < background.width(); ++x)
-        notWhite += background.pixel(x, 0) != white;
-    for (int y = 0; y < background.height(); ++y)
-        notWhite += background.pixel(0, y) != white;
+    for (int line = 0; line < edgeLineWidth(drawnScale); ++line) {
+        for (int x = 0; x < background.width(); ++x)
+            notWhite += background.pixel(x, line) != white;
+        for (int y = 0; y < background.height(); ++y)
+            notWhite += background.pixel(line, y) != white;
+    }
     QCOMPARE(notWhite, 0);
+    // Nothing else is white along them: the line is as wide as the drawnScale says.
+    const int inside = edgeLineWidth(drawnScale);
+    QVERIFY(isFieldBlue(background.pixel(background.width() / 2, inside)));
+    QVERIFY(isFieldBlue(background.pixel(inside, background.height() / 2)));
 }
 
 // Outside the result lines the picture is bare field: the two blues alternating pixel by pixel,
-// right up to the one-pixel white lines.
+// right up to the white lines. The pictures for scaled screens alternate them screen pixel by
+// screen pixel, which no enlargement of the 1x picture does.
 void TestArtwork::fieldIsAChessboardOfTheTwoBlues()
 {
-    const QString fault = firstFaultInField(background);
+    const QString fault = firstFaultInField(background, drawnScale);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestArtwork::armsLieInTheMiddleOfTheResultArea()
 {
+    const QRect area = scaledResultArea(drawnScale);
+    const int line = edgeLineWidth(drawnScale);
     QRect arms;
     qint64 armsPixels = 0;
-    for (int y = 1; y < background.height(); ++y) {
-        for (int x = 1; x < background.width(); ++x) {
+    for (int y = line; y < background.height(); ++y) {
+        for (int x = line; x < background.width(); ++x) {
             if (!isFieldBlue(background.pixel(x, y))) {
                 arms |= QRect(x, y, 1, 1);
                 ++armsPixels;
             }
         }
     }
-    QVERIFY2(resultArea.contains(arms),
+    QVERIFY2(area.contains(arms),
         qPrintable(QStringLiteral("arms at %1, %2, %3 x %4")
                        .arg(arms.x())
                        .arg(arms.y())
                        .arg(arms.width())
                        .arg(arms.height())));
     // A figure that fills the middle, not a few stray pixels.
-    QVERIFY(arms.width() > resultArea.width() / 2);
-    QVERIFY(arms.height() > resultArea.height() * 3 / 4);
+    QVERIFY(arms.width() > area.width() / 2);
+    QVERIFY(arms.height() > area.height() * 3 / 4);
     QVERIFY(armsPixels > static_cast<qint64>(arms.width()) * arms.height() / 3);
-    QVERIFY(qAbs(arms.center().x() - resultArea.center().x()) <= 20);
-    QVERIFY(qAbs(arms.center().y() - resultArea.center().y()) <= 20);
+    QVERIFY(qAbs(arms.center().x() - area.center().x()) <= scaled(20, drawnScale));
+    QVERIFY(qAbs(arms.center().y() - area.center().y()) <= scaled(20, drawnScale));
 }
 
 void TestArtwork::iconIsTheFlagInSixteenColours_data()

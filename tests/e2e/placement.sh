@@ -3,13 +3,22 @@
 # window manager: centred with its outer size (client area and menu bar; X11 tells no frame
 # before the window is first shown), half a pixel at most off the centring in twips, negative
 # on a screen smaller than the window. Then a resize from outside does not change its size, and
-# Esc ends the program with status 0.
+# Esc ends the program with status 0. Above 96 dpi (Xft.dpi 120 and 144, Qt's scale factor 2)
+# Qt scales the window by 1.25, 1.5 and 2: it is centred all the same, within half of one of
+# its own pixels.
 #
 #   placement.sh PELMORA
 set -euo pipefail
 pelmora=$1
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 need_tools Xvfb xdotool xwininfo
+
+# within_own_half_pixel ACTUAL EXPECTED RATIO: the window is placed on whole pixels of its own,
+# RATIO screen pixels each (half of one off at most), and its place and its size in screen pixels
+# are rounded once more (half a screen pixel each).
+within_own_half_pixel() {
+    awk -v a="$1" -v e="$2" -v r="$3" 'BEGIN { d = a - e; if (d < 0) d = -d; exit !(d <= r / 2 + 1) }'
+}
 
 check_screen() {
     local screen_w=${1%x*} screen_h=${1#*x}
@@ -40,7 +49,35 @@ check_screen() {
     stop_display
 }
 
+# check_scaled CASE RATIO [NAME=VALUE...]: the Xft.dpi of an xft<dpi> case is set first.
+check_scaled() {
+    local name=$1 ratio=$2
+    shift 2
+    start_display 1600x1200
+    [[ $name == xft* ]] && printf 'Xft.dpi:\t%s\n' "${name#xft}" | xrdb -nocpp -merge
+    start_program "$pelmora" QT_LOGGING_RULES=pelmora.window.info=true "$@"
+    read_geometry
+    local width
+    width=$(awk -v r="$ratio" 'BEGIN { printf "%d", 632 * r + 0.5 }')
+    [[ $win_w -eq $width ]] || fail "$name: the window is $win_w pixels wide, not $width"
+    local left top
+    left=$(centred_start 1600 "$win_w")
+    top=$(centred_start 1200 "$win_h")
+    within_own_half_pixel "$win_x" "$left" "$ratio" \
+        || fail "$name: Left is $win_x, the centring gives $left"
+    within_own_half_pixel "$win_y" "$top" "$ratio" \
+        || fail "$name: Top is $win_y, the centring gives $top"
+    echo "$name: ${win_w}x${win_h} at ($win_x, $win_y); centring gives ($left, $top)"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key Escape
+    wait_for_end 5
+    stop_display
+}
+
 check_screen 1280x1024
 check_screen 800x600
 check_screen 600x400
-echo "placement: centred on three screens, size kept, Esc ends with status 0"
+check_scaled xft120 1.25
+check_scaled xft144 1.5
+check_scaled scale-factor-2 2 QT_SCALE_FACTOR=2
+echo "placement: centred on three screens and at three scales, size kept, Esc ends with status 0"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under a real window manager (openbox) on Xvfb: its title, its place with the
 # frame, the frame hints it gives (no maximise, no resize), a resize through the window manager
-# that the fixed size refuses, and Alt+F4 ending the program with status 0.
+# that the fixed size refuses, and Alt+F4 ending the program with status 0; then its place with
+# the frame at 120 and 144 dpi and at Qt's scale factor 2.
 #
 #   window-manager.sh PELMORA [SCREENSHOT_DIR]
 set -euo pipefail
@@ -41,21 +42,32 @@ grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" \
     && fail "the window manager allows maximise or resize: $actions"
 
 # The window manager tells the frame when asked before the first show, so the frame is centred
-# with its whole outer size: frame, menu bar and client area.
-read_geometry
-read -r frame_left frame_right frame_top frame_bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS \
-    | sed -E 's/.*= //; s/,//g')
-outer_w=$((win_w + frame_left + frame_right))
-outer_h=$((win_h + frame_top + frame_bottom))
-left=$(centred_start 1280 "$outer_w")
-top=$(centred_start 1024 "$outer_h")
-within_half_pixel $((win_x - frame_left)) "$left" \
-    || fail "the frame's Left is $((win_x - frame_left)), the centring gives $left"
-within_half_pixel $((win_y - frame_top)) "$top" \
-    || fail "the frame's Top is $((win_y - frame_top)), the centring gives $top"
-echo "openbox: ${outer_w}x${outer_h} with the frame, at ($((win_x - frame_left))," \
-    "$((win_y - frame_top))), centring gives ($left, $top);" \
-    "Motif functions $functions, decorations $decorations"
+# with its whole outer size: frame, menu bar and client area. It counts the frame in screen
+# pixels; at a RATIO above 1 the window is placed on whole pixels of its own, RATIO screen pixels
+# each, and its place and size in screen pixels are rounded once more.
+#   check_frame_centring CASE RATIO
+check_frame_centring() {
+    local name=$1 ratio=$2
+    read_geometry
+    read -r frame_left frame_right frame_top frame_bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS \
+        | sed -E 's/.*= //; s/,//g')
+    local outer_w=$((win_w + frame_left + frame_right)) outer_h=$((win_h + frame_top + frame_bottom))
+    local left top tolerance
+    left=$(centred_start 1280 "$outer_w")
+    top=$(centred_start 1024 "$outer_h")
+    tolerance=$(awk -v r="$ratio" 'BEGIN { print (r == 1) ? 0.5 : r / 2 + 1 }')
+    within "$((win_x - frame_left))" "$left" "$tolerance" \
+        || fail "$name: the frame's Left is $((win_x - frame_left)), the centring gives $left"
+    within "$((win_y - frame_top))" "$top" "$tolerance" \
+        || fail "$name: the frame's Top is $((win_y - frame_top)), the centring gives $top"
+    echo "$name: ${outer_w}x${outer_h} with the frame ($frame_left $frame_right $frame_top" \
+        "$frame_bottom), at ($((win_x - frame_left)), $((win_y - frame_top))), centring gives" \
+        "($left, $top)"
+}
+within() { awk -v a="$1" -v e="$2" -v t="$3" 'BEGIN { d = a - e; if (d < 0) d = -d; exit !(d <= t) }'; }
+
+check_frame_centring "96 dpi" 1
+echo "openbox: Motif functions $functions, decorations $decorations"
 
 size=${win_w}x${win_h}
 xdotool windowsize "$wid" 900 700
@@ -63,14 +75,32 @@ sleep 0.5
 read_geometry
 [[ "${win_w}x${win_h}" == "$size" ]] || fail "the window manager resized it to ${win_w}x${win_h}"
 
-# Alt+F4 goes to the window that has the focus: wait until the window manager has given it ours,
+# Keys go to the window that has the focus: wait until the window manager has given it ours,
 # which takes a while on a busy machine.
-for attempt in $(seq 1 50); do
-    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] && break
-    xdotool windowactivate "$wid" 2>/dev/null || true
-    sleep 0.1
-done
-[[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] || fail "the window never got the focus"
+take_the_focus() {
+    local attempt
+    for attempt in $(seq 1 50); do
+        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] && break
+        xdotool windowactivate "$wid" 2>/dev/null || true
+        sleep 0.1
+    done
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]] || fail "the window never got the focus"
+}
+take_the_focus
 xdotool key alt+F4
 wait_for_end 5
 echo "window manager: title, place and hints checked; Alt+F4 ended the program with status 0"
+
+# Centred with the frame above 96 dpi too: Xft.dpi 120 and 144, Qt's scale factor 2.
+for scaled in "xft120 1.25" "xft144 1.5" "scale-factor-2 2 QT_SCALE_FACTOR=2"; do
+    read -r name ratio setting <<<"$scaled"
+    dpi=96
+    [[ $name == xft* ]] && dpi=${name#xft}
+    printf 'Xft.dpi:\t%s\n' "$dpi" | xrdb -nocpp -merge
+    start_program "$pelmora" ${setting:+"$setting"}
+    check_frame_centring "$name" "$ratio"
+    take_the_focus
+    xdotool key alt+F4
+    wait_for_end 5
+done
+echo "window manager: centred with its frame at 120 and 144 dpi and at scale factor 2"

@@ -1,12 +1,13 @@
 // The window's face and the printer's font on machines with other fonts than this one: each
 // run of this test sees one private font set (FONTCONFIG_FILE, named by PELMORA_FONT_SET).
-// Where a bold sans face of the set shows every caption whole, the window has it; where none
-// does, it has the nearest bold face. The printer font is monospaced wherever the set has a
-// monospaced face.
+// Where a bold sans face of the set shows every caption whole, the window has it at 9.75 pt;
+// where none does, it has the nearest bold face at the largest size at which every caption
+// fits. The printer font is monospaced wherever the set has a monospaced face.
 
 #include "CaptionFit.h"
 #include "PrinterFont.h"
 #include "WindowFixture.h"
+#include "WindowFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -22,8 +23,8 @@ namespace {
 struct FontSet {
     QString name;
     QStringList families; // every family the set installs
-    QString windowFace;
-    bool captionsFit;
+    QString windowFace; // the face the window has always been given on this set
+    bool fitsAtWindowSize; // whether that face shows every caption at 9.75 pt
     QString printerFace;
 };
 
@@ -97,6 +98,7 @@ class WindowFontTest : public QObject {
 
 private slots:
     void onlyTheSetIsInstalled();
+    void windowFaceIsTheOneChosenBefore();
     void windowFaceIsTheFirstThatFits();
     void printerFontIsMonospacedWhereTheSetHasOne();
 };
@@ -121,22 +123,42 @@ void WindowFontTest::onlyTheSetIsInstalled()
     }
 }
 
+// The face is still chosen by fit, with the same result on every set, however little measuring
+// the choice does.
+void WindowFontTest::windowFaceIsTheOneChosenBefore()
+{
+    const FontSet &set = currentSet();
+    const QFont font = windowFont();
+    const QFontInfo face(font);
+    QVERIFY2(face.family().startsWith(set.windowFace), qPrintable(face.family()));
+    QVERIFY(face.bold());
+    QVERIFY(!face.italic());
+}
+
 void WindowFontTest::windowFaceIsTheFirstThatFits()
 {
     const FontSet &set = currentSet();
     WindowFixture f;
     QVERIFY(f.showAndActivate());
-    const QFontInfo face(f.window.centralWidget()->font());
+    QWidget &area = *f.window.centralWidget();
+    const QFont chosen = area.font();
+    const QFontInfo face(chosen);
     QVERIFY2(face.family().startsWith(set.windowFace), qPrintable(face.family()));
     QVERIFY(face.bold());
-    QCOMPARE(face.pointSizeF(), 9.75);
+    if (set.fitsAtWindowSize)
+        QCOMPARE(chosen.pointSizeF(), 9.75);
+    else
+        QVERIFY2(chosen.pointSizeF() < 9.75, qPrintable(QString::number(chosen.pointSizeF())));
+    // Every caption of every game fits its line at the size chosen.
     const QStringList cut = captionsCut(f);
-    if (set.captionsFit) {
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    } else {
-        // No face of the set fits, so the nearest bold face it is; its Lotto line is cut.
-        QVERIFY2(!cut.isEmpty(), qPrintable(face.family()));
-        qInfo("%s", qPrintable(cut.join(QStringLiteral("; "))));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    if (!set.fitsAtWindowSize) {
+        // It is the largest such size: a quarter point more cuts a caption.
+        QFont larger = chosen;
+        larger.setPointSizeF(chosen.pointSizeF() + 0.25);
+        area.setFont(larger);
+        QVERIFY2(!captionsCut(f).isEmpty(), qPrintable(QString::number(larger.pointSizeF())));
+        qInfo("%s at %.2f pt", qPrintable(face.family()), chosen.pointSizeF());
     }
     QVERIFY(f.window.menuBar()->font() != f.window.centralWidget()->font());
 }

@@ -6,6 +6,9 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace artwork {
 
 namespace {
@@ -20,12 +23,15 @@ void fillDitheredField(QImage &image)
     }
 }
 
-void drawEdgeLines(QImage &image)
+void drawEdgeLines(QImage &image, qreal scale)
 {
-    for (int x = 0; x < image.width(); ++x)
-        image.setPixel(x, 0, white);
-    for (int y = 0; y < image.height(); ++y)
-        image.setPixel(0, y, white);
+    const int width = std::max(1, static_cast<int>(std::lround(scale)));
+    for (int line = 0; line < width; ++line) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, line, white);
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(line, y, white);
+    }
 }
 
 } // namespace
@@ -36,19 +42,26 @@ QString missingPictureFont()
     return QFontInfo(wanted).family() == wanted.family() ? QString() : wanted.family();
 }
 
-QImage drawFlagPicture()
+QSize pictureSize(qreal scale)
 {
-    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    return { static_cast<int>(std::lround(pictureWidth * scale)),
+        static_cast<int>(std::lround(pictureHeight * scale)) };
+}
+
+QImage drawFlagPicture(qreal scale)
+{
+    QImage image(pictureSize(scale), QImage::Format_RGB32);
     fillDitheredField(image);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         // The arms are drawn around their own centre line; this puts them in the middle of the
         // area that the result lines cover, between the option buttons and the right edge.
+        painter.scale(scale, scale);
         painter.translate(armsCentreX, armsTop);
         drawArms(painter);
     }
-    drawEdgeLines(image);
+    drawEdgeLines(image, scale);
     return image;
 }
 

@@ -1,5 +1,6 @@
 // Draws the window's background picture, the program icon and the icon theme's icons and writes
-// them into the source tree: window/resources/background.png, pelmora.png and pelmora.ico, and
+// them into the source tree: window/resources/background.png (and background@<scale>x.png for
+// scaled screens), pelmora.png and pelmora.ico, and
 // packaging/icons/NxN/pelmora.png for each theme size and packaging/icons/scalable/pelmora.svg.
 // Usage: draw_artwork <source directory>
 
@@ -36,13 +37,31 @@ bool writeThemeIcons(const QDir &icons)
             icons.filePath(QStringLiteral("scalable/pelmora.svg")), artwork::themeIconSvg());
 }
 
-QImage backgroundPicture()
+QImage backgroundPicture(qreal scale)
 {
     using namespace artwork;
-    const QImage full = drawFlagPicture();
+    const QImage full = drawFlagPicture(scale);
     const QList<QRgb> table
         = adaptivePalette(full, { fieldBlueLight, fieldBlueDark, white, black }, 256);
     return quantised(full, table);
+}
+
+// background.png, and background@<scale>x.png for each further scale.
+QString backgroundFile(qreal scale)
+{
+    return scale == 1.0 ? QStringLiteral("background.png")
+                        : QStringLiteral("background@%1x.png").arg(scale);
+}
+
+bool writeBackgrounds(const QDir &resources)
+{
+    if (!backgroundPicture(1.0).save(resources.filePath(backgroundFile(1.0)), "PNG"))
+        return false;
+    for (const qreal scale : artwork::pictureScales) {
+        if (!backgroundPicture(scale).save(resources.filePath(backgroundFile(scale)), "PNG"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -65,10 +84,8 @@ int main(int argc, char *argv[])
     const QDir resources(source.filePath(QStringLiteral("window/resources")));
     const QDir icons(source.filePath(QStringLiteral("packaging/icons")));
 
-    const QImage background = backgroundPicture();
     const QImage icon = artwork::drawFlagIcon();
-    const bool written
-        = background.save(resources.filePath(QStringLiteral("background.png")), "PNG")
+    const bool written = writeBackgrounds(resources)
         && icon.save(resources.filePath(QStringLiteral("pelmora.png")), "PNG")
         && writeFile(resources.filePath(QStringLiteral("pelmora.ico")), artwork::icoFile(icon));
     if (!written) {
@@ -79,11 +96,11 @@ int main(int argc, char *argv[])
         err << "could not write the theme's icons into " << icons.path() << "\n";
         return 1;
     }
-    QTextStream(stdout) << "wrote background.png (" << background.width() << "x"
-                        << background.height() << ", " << background.colorCount()
-                        << " colours), pelmora.png and pelmora.ico (" << icon.width() << "x"
-                        << icon.height() << ") into " << resources.path() << ", "
-                        << artwork::themeIconSizes.size() << " theme icons and pelmora.svg into "
-                        << icons.path() << "\n";
+    QTextStream(stdout) << "wrote background.png (632x412, 256 colours) and "
+                        << artwork::pictureScales.size()
+                        << " larger ones for scaled screens, pelmora.png and pelmora.ico ("
+                        << icon.width() << "x" << icon.height() << ") into " << resources.path()
+                        << ", " << artwork::themeIconSizes.size()
+                        << " theme icons and pelmora.svg into " << icons.path() << "\n";
     return 0;
 }
