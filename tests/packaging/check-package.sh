@@ -127,11 +127,13 @@ build_packages() {
         [[ $status -eq 0 ]] || fail "checkout $name did not build: $(tail -n 20 "$work/$name.log")"
     done
     checkout_debs=("$one/build/ci/$(basename "$deb")" "$two/build/ci/$(basename "$deb")")
-    cmp "${checkout_debs[@]}" \
-        || fail "two checkouts of $commit build different packages:"$'\n'"$(diff \
-            <(dpkg-deb --contents "${checkout_debs[0]}") \
-            <(dpkg-deb --contents "${checkout_debs[1]}") \
-            || echo 'the same files, modes and dates; their contents differ')"
+    if ! cmp --quiet "${checkout_debs[@]}"; then
+        local listings
+        listings=$(diff <(dpkg-deb --contents "${checkout_debs[0]}") \
+            <(dpkg-deb --contents "${checkout_debs[1]}") || true)
+        [[ -n $listings ]] || listings="the same files, modes and dates; their contents differ"
+        fail "two checkouts of $commit build different packages:"$'\n'"$listings"
+    fi
     echo "package from two checkouts of $commit: $(stat --format=%s "${checkout_debs[0]}") bytes," \
         "sha256 $(sha256sum "${checkout_debs[0]}" | cut -d' ' -f1)"
     local commit_time dates package
