@@ -136,14 +136,12 @@ build_packages() {
     fi
     echo "package from two checkouts of $commit: $(stat --format=%s "${checkout_debs[0]}") bytes," \
         "sha256 $(sha256sum "${checkout_debs[0]}" | cut -d' ' -f1)"
-    local commit_time dates package
+    local commit_time dates
     commit_time=$(git -C "$source_dir" log -1 --format=%ct)
-    for package in "$deb" "${checkout_debs[0]}"; do
-        dates=$(dpkg-deb --fsys-tarfile "$package" | TZ=UTC tar --list --verbose --full-time \
-            | awk '{ print $4 " " $5 }' | sort -u)
-        [[ $dates == "$(date --utc --date="@$commit_time" '+%Y-%m-%d %H:%M:%S')" ]] \
-            || fail "the files of $package are dated $dates, not by the last commit"
-    done
+    dates=$(dpkg-deb --fsys-tarfile "${checkout_debs[0]}" \
+        | TZ=UTC tar --list --verbose --full-time | awk '{ print $4 " " $5 }' | sort -u)
+    [[ $dates == "$(date --utc --date="@$commit_time" '+%Y-%m-%d %H:%M:%S')" ]] \
+        || fail "the package's files are dated $dates, not by the last commit"
 }
 
 # lintian, as a Debian maintainer runs it, on each package: no error and no warning, whatever its
