@@ -287,9 +287,10 @@ check_manual_page() {
     warnings=$(cat "$work/man.log")
     [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
     local section
-    for section in NAME SYNOPSIS DESCRIPTION KEYS PRINTING FILES 'SEE ALSO'; do
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' KEYS PRINTING FILES 'SEE ALSO'; do
         grep -qx "$section" <<<"$text" || fail "the manual page has no $section section"
     done
+    grep -q "Pelmora $version" <<<"$text" || fail "the manual page is not of version $version"
     grep -q 'lp(1)' <<<"$text" || fail "the manual page does not refer to lp(1)"
 }
 
