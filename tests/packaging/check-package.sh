@@ -76,12 +76,16 @@ build_package_into() {
     echo "${debs[0]}"
 }
 
-# checkout_and_build DIR UMASK TZ LANG [FILE_TIME]: checks the source tree's last commit out into
-# the new folder DIR (its files dated FILE_TIME when given, as a checkout made at another time),
-# and builds the program and its package there as the README says, with that umask, time zone
-# and locale; the package lands in DIR/build/ci.
+# checkout_and_build DIR UMASK TZ LANG [FILE_TIME]: with that umask, time zone and locale, checks
+# the source tree's last commit out into the new folder DIR (its files dated FILE_TIME when given,
+# as a checkout made at another time), and builds the program and its package there as the README
+# says; the package lands in DIR/build/ci. Run in a process of its own: it sets the umask and the
+# environment for good.
 checkout_and_build() {
-    local dir=$1 mask=$2 zone=$3 locale=$4 file_time=${5:-}
+    local dir=$1 file_time=${5:-}
+    umask "$2"
+    unset LC_ALL LANGUAGE SOURCE_DATE_EPOCH
+    export TZ=$3 LANG=$4
     mkdir -p "$dir"
     git init --quiet "$dir"
     git -C "$dir" fetch --quiet "$source_dir" HEAD
@@ -89,17 +93,12 @@ checkout_and_build() {
     [[ $(git -C "$dir" rev-parse HEAD) == "$commit" ]] || fail "$dir holds no checkout of $commit"
     [[ -z $file_time ]] || find "$dir" -path "$dir/.git" -prune \
         -o -exec touch --no-dereference --date="$file_time" {} +
-    (
-        umask "$mask"
-        unset LC_ALL LANGUAGE SOURCE_DATE_EPOCH
-        export TZ=$zone LANG=$locale
-        cd "$dir"
-        "$cmake" --preset ci
-        # The program and the compressed documents are all the package needs.
-        "$cmake" --build --preset ci -j 3 --target pelmora pelmora_compressed_docs
-        cd build/ci
-        "$cpack" -G DEB
-    )
+    cd "$dir"
+    "$cmake" --preset ci
+    # The program and the compressed documents are all the package needs.
+    "$cmake" --build --preset ci -j 3 --target pelmora pelmora_compressed_docs
+    cd build/ci
+    "$cpack" -G DEB
 }
 
 # The package from the build tree, and one from each of two checkouts of the last commit, built
