@@ -107,8 +107,12 @@ checkout_and_build() {
 build_packages() {
     # The package's own date is under test, not one from the caller.
     unset SOURCE_DATE_EPOCH
-    git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 \
-        || fail "$source_dir is no git checkout: the package's date comes from its last commit"
+    if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+        local why="$source_dir is no git checkout: the package's date comes from its last commit"
+        [[ "${CI:-}" == true ]] && fail "$why"
+        echo "SKIP: $why"
+        exit "$skipped"
+    fi
     commit=$(git -C "$source_dir" rev-parse HEAD)
     local one=$work/one/pelmora two=$work/checkout-two/src/pelmora-copy
     checkout_and_build "$one" 022 UTC C.UTF-8 >"$work/one.log" 2>&1 &
