@@ -16,9 +16,9 @@ constexpr int usageFault = 2;
 // itself, so the parser never sees them.
 const QString toolkitOptions
     = QStringLiteral("\nQt options:\n"
-                     "  -platform <name>    The window system plugin: xcb, wayland or offscreen.\n"
+                     "  -platform <name>    The window system plugin, such as xcb or offscreen.\n"
                      "  -display <display>  The X display to open (xcb), in place of $DISPLAY.\n"
-                     "  -style <style>      The widget style: Fusion or Windows.\n");
+                     "  -style <style>      The widget style, such as Fusion or Windows.\n");
 
 void write(std::FILE *stream, const QString &text)
 {
