@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <array>
 #include <cstdio>
 
 namespace pelmora {
@@ -12,8 +13,9 @@ namespace {
 
 constexpr int usageFault = 2;
 
-// The toolkit's options that this window honours; the toolkit takes them from the command line
-// itself, so the parser never sees them.
+// The toolkit's options that this window honours, each with a value; the toolkit takes them
+// from the command line itself.
+constexpr std::array toolkitOptionNames { "platform", "display", "style" };
 const QString toolkitOptions
     = QStringLiteral("\nQt options:\n"
                      "  -platform <name>    The window system plugin, such as xcb or offscreen.\n"
@@ -25,6 +27,42 @@ void write(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+class ProgramOptions {
+public:
+    ProgramOptions()
+    {
+        m_parser.setApplicationDescription(
+            QStringLiteral("Quick picks for the five draw games of the New Dari State lottery."));
+        m_parser.addOption(m_help);
+        m_parser.addOption(m_version);
+    }
+
+    QCommandLineParser &parser() { return m_parser; }
+
+    // Prints the help or the version when asked for and gives the exit status.
+    std::optional<int> answer() const
+    {
+        if (m_parser.isSet(m_help)) {
+            write(stdout, m_parser.helpText() + toolkitOptions);
+            return 0;
+        }
+        if (m_parser.isSet(m_version)) {
+            write(stdout,
+                QStringLiteral("%1 %2\n").arg(
+                    QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
+            return 0;
+        }
+        return std::nullopt;
+    }
+
+private:
+    QCommandLineParser m_parser;
+    const QCommandLineOption m_help { { QStringLiteral("h"), QStringLiteral("help") },
+        QStringLiteral("Show this help.") };
+    const QCommandLineOption m_version { { QStringLiteral("v"), QStringLiteral("version") },
+        QStringLiteral("Show the program's version.") };
+};
+
 int usageFaultOf(const QString &program, const QString &fault)
 {
     write(stderr, QStringLiteral("%1: %2 See '%1 --help'.\n").arg(program, fault));
@@ -33,35 +71,35 @@ int usageFaultOf(const QString &program, const QString &fault)
 
 } // namespace
 
+std::optional<int> answerBeforeTheWindowSystem(int &argc, char **argv)
+{
+    const QCoreApplication core(argc, argv);
+    ProgramOptions options;
+    QCommandLineParser &parser = options.parser();
+    // Read as the toolkit reads its own options: -platform is one word.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char *name : toolkitOptionNames) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty())
+        return std::nullopt;
+    return options.answer();
+}
+
 std::optional<int> answerCommandLine(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Quick picks for the five draw games of the New Dari State lottery."));
-    const QCommandLineOption help(
-        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Show this help."));
-    const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
-        QStringLiteral("Show the program's version."));
-    parser.addOption(help);
-    parser.addOption(version);
-
+    ProgramOptions options;
+    QCommandLineParser &parser = options.parser();
     const QString program = QFileInfo(arguments.value(0)).fileName();
     if (!parser.parse(arguments))
         return usageFaultOf(program, parser.errorText());
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())
         return usageFaultOf(
             program, QStringLiteral("Unexpected argument '%1'.").arg(extra.first()));
-    if (parser.isSet(help)) {
-        write(stdout, parser.helpText() + toolkitOptions);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        write(stdout,
-            QStringLiteral("%1 %2\n").arg(
-                QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
-        return 0;
-    }
-    return std::nullopt;
+    return options.answer();
 }
 
 } // namespace pelmora

@@ -8,10 +8,13 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
+    if (const auto status = pelmora::answerBeforeTheWindowSystem(argc, argv))
+        return *status;
+
+    QApplication application(argc, argv);
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.pelmora"));
     if (const auto status = pelmora::answerCommandLine(QApplication::arguments()))
