@@ -229,6 +229,10 @@ unpack() {
         [[ -f "$root/$path" ]] || fail "$path is listed but did not unpack"
     done < <(listed_files)
     [[ -x "$root/$program" ]] || fail "$program is not executable"
+    local said
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/$program" --version 2>&1) \
+        || fail "$program --version failed: $said"
+    [[ $said == "Pelmora $version" ]] || fail "$program --version says '$said', not $version"
     file --brief "$root/$program" | grep -q '^ELF' || fail "$program is no ELF program"
     readelf --dynamic "$root/$program" | grep -Eq 'RPATH|RUNPATH' \
         && fail "$program has a library search path of its own, but ships no libraries"
@@ -290,7 +294,8 @@ check_manual_page() {
     warnings=$(cat "$work/man.log")
     [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
     local section
-    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' KEYS PRINTING FILES 'SEE ALSO'; do
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' KEYS PRINTING ENVIRONMENT \
+        FILES 'SEE ALSO'; do
         grep -qx "$section" <<<"$text" || fail "the manual page has no $section section"
     done
     grep -q "Pelmora $version" <<<"$text" || fail "the manual page is not of version $version"
