@@ -1,16 +1,26 @@
 #include "ClockRandomSource.h"
+#include "CommandLine.h"
 #include "FrmLotto.h"
 #include "SystemPrinterDevice.h"
+#include "WindowLog.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
+    if (const auto status = pelmora::answerBeforeTheWindowSystem(argc, argv))
+        return *status;
+
+    QApplication application(argc, argv);
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.pelmora"));
+    if (const auto status = pelmora::answerCommandLine(QApplication::arguments()))
+        return *status;
+    qCInfo(pelmora::lcWindow, "Pelmora %s on Qt %s, platform plugin %s", PELMORA_VERSION,
+        qVersion(), qUtf8Printable(QGuiApplication::platformName()));
 
     pelmora::ClockRandomSource random;
     pelmora::SystemPrinterDevice printer;

@@ -91,13 +91,19 @@ void floorOfGame(benchmark::State &state, GameKind kind)
     drawTheLeastAGameMust(state, opaque(source), pelmora::ruleFor(kind));
 }
 
-void drawOneGame(benchmark::State &state, GameKind kind)
+// One drawn game after another from the given source.
+void drawGames(benchmark::State &state, GameKind kind, pelmora::RandomSource &source)
 {
-    ClockRandomSource source;
     for (auto _ : state) {
         pelmora::DrawnGame game = pelmora::drawGame(kind, source);
         benchmark::DoNotOptimize(game);
     }
+}
+
+void drawOneGame(benchmark::State &state, GameKind kind)
+{
+    ClockRandomSource source;
+    drawGames(state, kind, source);
 }
 
 void captionOfGame(benchmark::State &state, GameKind kind)
@@ -159,10 +165,7 @@ void floorWithoutReseed(benchmark::State &state, GameKind kind)
 void drawWithoutReseed(benchmark::State &state, GameKind kind)
 {
     SourceWithoutReseed source;
-    for (auto _ : state) {
-        pelmora::DrawnGame game = pelmora::drawGame(kind, source);
-        benchmark::DoNotOptimize(game);
-    }
+    drawGames(state, kind, source);
 }
 
 void reseedAlone(benchmark::State &state)

@@ -43,6 +43,17 @@ inline constexpr std::array<GameRule, 5> gameCatalogue { {
         BoardArrangement::OneColumn, 2 },
 } };
 
+// Each row stands at its game kind's place, where ruleFor looks for it.
+static_assert(
+    [] {
+        for (std::size_t place = 0; place < gameCatalogue.size(); ++place) {
+            if (static_cast<std::size_t>(gameCatalogue.at(place).kind) != place)
+                return false;
+        }
+        return true;
+    }(),
+    "a catalogue row stands away from its game kind's place");
+
 // The catalogue row of a game.
 constexpr const GameRule &ruleFor(GameKind kind)
 {

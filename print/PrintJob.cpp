@@ -1,5 +1,7 @@
 #include "PrintJob.h"
 
+#include "ProgramTitle.h"
+
 namespace pelmora {
 
 namespace {
@@ -17,7 +19,7 @@ void PrintJob::begin()
 {
     m_page.setCurrentX(headerIndentTwips);
     m_page.setCurrentY(headerIndentTwips);
-    m_page.printLine(QStringLiteral("Pelmora New Dari for Windows 95"));
+    m_page.printLine(programTitle());
     // The title line went back to the left edge; the second line needs its own indent.
     m_page.setCurrentX(headerIndentTwips);
     m_page.printLine(QStringLiteral("Good Luck !!!"));

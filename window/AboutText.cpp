@@ -1,5 +1,7 @@
 #include "AboutText.h"
 
+#include "ProgramTitle.h"
+
 #include <QStringList>
 
 namespace pelmora {
@@ -12,13 +14,13 @@ const QString lineBreak = QStringLiteral("\n\r");
 
 QString aboutTitle()
 {
-    return QStringLiteral("About Pelmora New Dari for Windows 95");
+    return QStringLiteral("About ") + programTitle();
 }
 
 QString aboutText()
 {
     const QStringList paragraphs {
-        QStringLiteral("Pelmora New Dari for Windows 95 Version 1.0"),
+        programTitle() + QStringLiteral(" Version 1.0"),
         QStringLiteral("Copyright (C) 2026 the Pelmora developers."),
         QStringLiteral("Picks are random; no pick has better odds."),
         QStringLiteral("Not made or endorsed by the state lottery."),

@@ -12,6 +12,7 @@
 #include "GameRule.h"
 #include "OptionButton.h"
 #include "Pictures.h"
+#include "ProgramTitle.h"
 #include "ResultReader.h"
 #include "Twips.h"
 #include "WindowColours.h"
@@ -137,7 +138,7 @@ QMenu *makeMenu(QMenuBar &bar, const char *name, const QString &title)
 void FrmLotto::defineControls()
 {
     setObjectName(QStringLiteral("frmLotto"));
-    setWindowTitle(QStringLiteral("Pelmora New Dari for Windows 95"));
+    setWindowTitle(programTitle());
     setWindowIcon(programIcon());
     setCentralWidget(m_clientArea);
     m_clientArea->setObjectName(QStringLiteral("clientArea"));

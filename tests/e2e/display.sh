@@ -110,9 +110,11 @@ wait_for_end() {
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+    kill -0 "$app_pid" 2>/dev/null \
+        && fail "the program did not end (log: $(cat "$work/pelmora.log"))"
     local status=0
     wait "$app_pid" || status=$?
     app_pid=
-    [[ $status -eq 0 ]] || fail "the program ended with status $status"
+    [[ $status -eq 0 ]] \
+        || fail "the program ended with status $status (log: $(cat "$work/pelmora.log"))"
 }

@@ -1,38 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree with CPack, twice, unpacks it into a scratch root
-# and checks it as Debian's tools and a user's machine meet it: the two builds give the same bytes,
-# dated by the last commit; lintian finds no error or warning; the control fields; that every file
-# lands where the package says and nothing else comes along; the hardened, stripped program; the
-# copyright, changelog and manual page; the desktop entry and AppStream metainfo under their
-# validators and AppStream's compose; and that the unpacked program, started by the name the
-# desktop entry gives, opens its window on a display of its own and ends when the window is closed.
+# Builds the Debian package with CPack from the build tree, and from two fresh checkouts of the
+# last commit, unpacks it into a scratch root and checks it as Debian's tools and a user's machine
+# meet it: the two checkouts, in different folders, with different umasks, time zones, locales and
+# file times, give the same bytes, dated by the last commit; lintian finds no error or warning;
+# the control fields; that every file lands where the package says and nothing else comes along;
+# the hardened, stripped program; the copyright, changelog and manual page; the desktop entry and
+# AppStream metainfo under their validators and AppStream's compose; and that the unpacked
+# program, started by the name the desktop entry gives, opens its window on a display of its own
+# and ends when the window is closed.
 #
-#   check-package.sh CPACK CPACK_CONFIG VERSION APP_ID SOURCE_DIR
+#   check-package.sh CMAKE CPACK CPACK_CONFIG VERSION APP_ID SOURCE_DIR
 #
 # Exits 77 (skipped) when a tool is missing, unless CI=true: there a missing tool is a failure.
 set -Eeuo pipefail
 
-cpack=$1
-cpack_config=$2
-version=$3
-app_id=$4
-source_dir=$5
+cmake=$1
+cpack=$2
+cpack_config=$3
+version=$4
+app_id=$5
+source_dir=$6
 program=usr/games/pelmora
 doc=usr/share/doc/pelmora
 icon_sizes=(16 22 24 32 48 64 128 256)
-title='Pelmora New Dari for Windows 95'
 skipped=77
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-package.XXXXXX")
+# The shared display set-up: work, fail, start_display, start_program, wait_for_end.
+source "$source_dir/tests/e2e/display.sh"
 root=$work/root
-xvfb_pid=
-app_pid=
 watchdog_pid=
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+build_pids=()
 
 stop() {
     [[ -n "$1" ]] || return 0
@@ -41,8 +38,11 @@ stop() {
 }
 
 cleanup() {
-    stop "$app_pid"
-    stop "$xvfb_pid"
+    local pid
+    for pid in "${build_pids[@]}"; do
+        stop "$pid"
+    done
+    stop_display
     stop "$watchdog_pid"
     rm -rf "$work"
 }
@@ -53,8 +53,8 @@ trap 'exit 143' TERM
 
 require_tools() {
     local tool missing=()
-    for tool in "$cpack" dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog readelf file gzip man \
-        lintian desktop-file-validate appstreamcli Xvfb xdotool xprop; do
+    for tool in "$cmake" "$cpack" git ninja dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog \
+        readelf file gzip man lintian desktop-file-validate appstreamcli Xvfb xdotool xprop; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     # AppStream's compose is an add-on of its own package.
@@ -66,7 +66,7 @@ require_tools() {
     exit "$skipped"
 }
 
-# Builds the package into $1 and prints its path.
+# Builds the package from the build tree into $1 and prints its path.
 build_package_into() {
     "$cpack" -G DEB --config "$cpack_config" -B "$1" >"$1.log" 2>&1 \
         || fail "cpack failed: $(cat "$1.log")"
@@ -76,32 +76,88 @@ build_package_into() {
     echo "${debs[0]}"
 }
 
-# Two builds, each installing the files afresh, give the same bytes: every date in the package
-# is the last commit's, whatever the time of the build.
-build_package() {
-    # The package's own default is under test, not a date from the caller.
+# checkout_and_build DIR UMASK TZ LANG [FILE_TIME]: with that umask, time zone and locale, checks
+# the source tree's last commit out into the new folder DIR (its files dated FILE_TIME when given,
+# as a checkout made at another time), and builds the program and its package there as the README
+# says; the package lands in DIR/build/ci. Run in a process of its own: it sets the umask and the
+# environment for good.
+checkout_and_build() {
+    local dir=$1 file_time=${5:-}
+    umask "$2"
+    unset LC_ALL LANGUAGE SOURCE_DATE_EPOCH
+    export TZ=$3 LANG=$4
+    mkdir -p "$dir"
+    git init --quiet "$dir"
+    git -C "$dir" fetch --quiet "$source_dir" HEAD
+    git -C "$dir" -c advice.detachedHead=false checkout --quiet --detach FETCH_HEAD
+    [[ $(git -C "$dir" rev-parse HEAD) == "$commit" ]] || fail "$dir holds no checkout of $commit"
+    [[ -z $file_time ]] || find "$dir" -path "$dir/.git" -prune \
+        -o -exec touch --no-dereference --date="$file_time" {} +
+    cd "$dir"
+    "$cmake" --preset ci
+    # The program and the compressed documents are all the package needs.
+    "$cmake" --build --preset ci -j 3 --target pelmora pelmora_compressed_docs
+    cd build/ci
+    "$cpack" -G DEB
+}
+
+# The package from the build tree, and one from each of two checkouts of the last commit, built
+# at the same time: the checkouts' packages are the same bytes, and every date in them is the
+# last commit's, whatever the folder, umask, time zone, locale and file times of the checkout.
+build_packages() {
+    # The package's own date is under test, not one from the caller.
     unset SOURCE_DATE_EPOCH
+    if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+        local why="$source_dir is no git checkout: the package's date comes from its last commit"
+        [[ "${CI:-}" == true ]] && fail "$why"
+        echo "SKIP: $why"
+        exit "$skipped"
+    fi
+    commit=$(git -C "$source_dir" rev-parse HEAD)
+    local one=$work/one/pelmora two=$work/checkout-two/src/pelmora-copy
+    checkout_and_build "$one" 022 UTC C.UTF-8 >"$work/one.log" 2>&1 &
+    build_pids+=($!)
+    checkout_and_build "$two" 027 Pacific/Kiritimati de_DE.UTF-8 '3 days ago' \
+        >"$work/two.log" 2>&1 &
+    build_pids+=($!)
     deb=$(build_package_into "$work/cpack")
-    sleep 1
-    local again
-    again=$(build_package_into "$work/cpack-again")
-    cmp "$deb" "$again" || fail "two builds of the package differ"
-    git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || return 0
+    local pid name status
+    for name in one two; do
+        pid=${build_pids[0]}
+        build_pids=("${build_pids[@]:1}")
+        status=0
+        wait "$pid" || status=$?
+        [[ $status -eq 0 ]] || fail "checkout $name did not build: $(tail -n 20 "$work/$name.log")"
+    done
+    checkout_debs=("$one/build/ci/$(basename "$deb")" "$two/build/ci/$(basename "$deb")")
+    if ! cmp --quiet "${checkout_debs[@]}"; then
+        local listings
+        listings=$(diff <(dpkg-deb --contents "${checkout_debs[0]}") \
+            <(dpkg-deb --contents "${checkout_debs[1]}") || true)
+        [[ -n $listings ]] || listings="the same files, modes and dates; their contents differ"
+        fail "two checkouts of $commit build different packages:"$'\n'"$listings"
+    fi
+    echo "package from two checkouts of $commit: $(stat --format=%s "${checkout_debs[0]}") bytes," \
+        "sha256 $(sha256sum "${checkout_debs[0]}" | cut -d' ' -f1)"
     local commit_time dates
     commit_time=$(git -C "$source_dir" log -1 --format=%ct)
-    dates=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar --list --verbose --full-time \
-        | awk '{ print $4 " " $5 }' | sort -u)
+    dates=$(dpkg-deb --fsys-tarfile "${checkout_debs[0]}" \
+        | TZ=UTC tar --list --verbose --full-time | awk '{ print $4 " " $5 }' | sort -u)
     [[ $dates == "$(date --utc --date="@$commit_time" '+%Y-%m-%d %H:%M:%S')" ]] \
         || fail "the package's files are dated $dates, not by the last commit"
 }
 
-# lintian, as a Debian maintainer runs it: no error and no warning, whatever its profile.
+# lintian, as a Debian maintainer runs it, on each package: no error and no warning, whatever its
+# profile.
 check_lintian() {
-    local report status=0
-    report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || status=$?
-    report=$(grep -v '^running with root privileges' <<<"$report" || true)
-    [[ -n $report ]] && echo "lintian: $report"
-    [[ $status -eq 0 ]] || fail "lintian finds errors or warnings (status $status)"
+    local package report status
+    for package in "$deb" "${checkout_debs[@]}"; do
+        status=0
+        report=$(lintian --fail-on error,warning --display-info "$package" 2>&1) || status=$?
+        report=$(grep -v '^running with root privileges' <<<"$report" || true)
+        [[ -n $report ]] && echo "lintian on $package: $report"
+        [[ $status -eq 0 ]] || fail "lintian finds errors or warnings in $package (status $status)"
+    done
 }
 
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -173,6 +229,10 @@ unpack() {
         [[ -f "$root/$path" ]] || fail "$path is listed but did not unpack"
     done < <(listed_files)
     [[ -x "$root/$program" ]] || fail "$program is not executable"
+    local said
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/$program" --version 2>&1) \
+        || fail "$program --version failed: $said"
+    [[ $said == "Pelmora $version" ]] || fail "$program --version says '$said', not $version"
     file --brief "$root/$program" | grep -q '^ELF' || fail "$program is no ELF program"
     readelf --dynamic "$root/$program" | grep -Eq 'RPATH|RUNPATH' \
         && fail "$program has a library search path of its own, but ships no libraries"
@@ -234,9 +294,11 @@ check_manual_page() {
     warnings=$(cat "$work/man.log")
     [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
     local section
-    for section in NAME SYNOPSIS DESCRIPTION KEYS PRINTING FILES 'SEE ALSO'; do
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' KEYS PRINTING ENVIRONMENT \
+        FILES 'SEE ALSO'; do
         grep -qx "$section" <<<"$text" || fail "the manual page has no $section section"
     done
+    grep -q "Pelmora $version" <<<"$text" || fail "the manual page is not of version $version"
     grep -q 'lp(1)' <<<"$text" || fail "the manual page does not refer to lp(1)"
 }
 
@@ -321,57 +383,13 @@ watch_over() {
     watchdog_pid=$!
 }
 
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    watch_over "$xvfb_pid"
-    local attempt number=
-    for attempt in $(seq 1 200); do
-        number=$(head -n 1 "$work/display")
-        [[ -n "$number" ]] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-        sleep 0.1
-    done
-    [[ -n "$number" ]] || fail "Xvfb did not tell its display"
-    export DISPLAY=:$number
-}
-
-# Prints the id of the program's window once it shows; nothing if the program ends first or the
-# window does not show within a minute.
-wait_for_window() {
-    local attempt wid
-    for attempt in $(seq 1 300); do
-        wid=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
-        [[ -n "$wid" ]] && { echo "$wid"; return 0; }
-        kill -0 "$app_pid" 2>/dev/null || return 0
-        sleep 0.2
-    done
-}
-
-wait_for_exit() {
-    local attempt
-    for attempt in $(seq 1 300); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its window was closed"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=
-    [[ $status -eq 0 ]] || fail "the program ended with status $status: $(cat "$work/pelmora.log")"
-}
-
 run_unpacked_program() {
-    start_display
+    start_display 1024x768
+    watch_over "$xvfb_pid"
     mkdir -p "$work/home" && mkdir -m 0700 "$work/runtime"
-    unset QT_QPA_PLATFORM
     # Started by the desktop entry's Exec name, found on PATH as a launcher would.
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime PATH="$root/usr/games:$PATH" \
-        "$(desktop_key Exec)" >"$work/pelmora.log" 2>&1 &
-    app_pid=$!
-    local wid
-    wid=$(wait_for_window)
-    [[ -n "$wid" ]] || fail "no window titled '$title' appeared: $(cat "$work/pelmora.log")"
+    start_program "$(desktop_key Exec)" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+        PATH="$root/usr/games:$PATH"
     [[ $(xdotool getwindowpid "$wid") == "$app_pid" ]] || fail "the window is not the program's"
     # The desktop matches the window to its entry by the window's class, the second string of
     # WM_CLASS as the running program sets it.
@@ -384,11 +402,11 @@ run_unpacked_program() {
     # Esc is the window's cancel key: it closes the window and ends the program.
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool key Escape
-    wait_for_exit
+    wait_for_end 30
 }
 
 require_tools
-build_package
+build_packages
 check_lintian
 check_control_fields
 check_file_list

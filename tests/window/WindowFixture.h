@@ -26,7 +26,7 @@ struct WindowFixture {
         return *found;
     }
 
-    // Elements of lblSet that exist, in index order.
+    // The result board's lines that exist, in index order.
     QList<const QLabel *> lines() const
     {
         QList<const QLabel *> found;

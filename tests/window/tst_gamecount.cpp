@@ -45,6 +45,12 @@ void GameCountTest::choosingAGame_data()
     QTest::newRow("Pick 10 twice") << 15 << QStringList { "opt10", "opt10" } << 10 << 10 << " 10";
     QTest::newRow("Pick 10, then Lotto keeps 10")
         << 15 << QStringList { "opt10", "opt6" } << 20 << 10 << " 10";
+    QTest::newRow("Pick 10, then Take 5 keeps 10")
+        << 15 << QStringList { "opt10", "opt5" } << 20 << 10 << " 10";
+    QTest::newRow("Pick 10, then Win 4 keeps 10")
+        << 15 << QStringList { "opt10", "Opt4" } << 20 << 10 << " 10";
+    QTest::newRow("Pick 10, then Numbers keeps 10")
+        << 15 << QStringList { "opt10", "opt3" } << 20 << 10 << " 10";
     QTest::newRow("between the twenty-games")
         << 12 << QStringList { "opt5", "Opt4", "opt3", "opt6" } << 20 << 12 << " 12";
     QTest::newRow("Pick 10 at start leaves the start text")
@@ -137,23 +143,26 @@ void GameCountTest::pick10NeverAllowsMoreThanTen()
     QCOMPARE(f.control<CountBox>("txtHowMany").text(), QStringLiteral(" 10"));
 }
 
+// Each twenty-games key follows Pick 10, so that each of them has to raise the limit again.
 void GameCountTest::accessKeysChooseTheGame()
 {
     WindowFixture f;
     QVERIFY(f.showAndActivate());
     auto &bar = f.control<QScrollBar>("hsbHowMany");
     bar.setValue(14);
-    QTest::keyClick(&f.window, Qt::Key_P, Qt::AltModifier);
-    QTRY_VERIFY(f.control<QRadioButton>("opt10").isChecked());
-    QCOMPARE(bar.maximum(), 10);
-    QCOMPARE(bar.value(), 10);
-    QTest::keyClick(&f.window, Qt::Key_T, Qt::AltModifier);
-    QTRY_VERIFY(f.control<QRadioButton>("opt5").isChecked());
-    QCOMPARE(bar.maximum(), 20);
-    for (const auto &[key, name] :
-        { std::pair { Qt::Key_W, "Opt4" }, { Qt::Key_N, "opt3" }, { Qt::Key_L, "opt6" } }) {
-        QTest::keyClick(&f.window, key, Qt::AltModifier);
-        QTRY_VERIFY2(f.control<QRadioButton>(name).isChecked(), name);
+    struct Step {
+        Qt::Key key;
+        const char *button;
+        int maximum;
+    };
+    const Step pick10 { Qt::Key_P, "opt10", 10 };
+    for (const Step &step :
+        { pick10, Step { Qt::Key_L, "opt6", 20 }, pick10, Step { Qt::Key_T, "opt5", 20 }, pick10,
+            Step { Qt::Key_W, "Opt4", 20 }, pick10, Step { Qt::Key_N, "opt3", 20 } }) {
+        QTest::keyClick(&f.window, step.key, Qt::AltModifier);
+        QTRY_VERIFY2(f.control<QRadioButton>(step.button).isChecked(), step.button);
+        QCOMPARE(bar.maximum(), step.maximum);
+        QCOMPARE(bar.value(), 10);
     }
 }
 
