@@ -35,7 +35,7 @@ wait_for_windows() {
 }
 # Windows with the window's title: the window itself and any warning box.
 titled_windows() {
-    xdotool search --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
+    xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
         2>/dev/null | wc -l
 }
 jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
