@@ -17,7 +17,6 @@ struct PrintWorker::Shared {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<Step> steps;
-    bool running = false; // a step is under way
     bool closed = false;
     // Lives on the thread that made the worker; replies are delivered through its event loop.
     QObject *receiver = nullptr;
@@ -38,13 +37,10 @@ struct PrintWorker::Shared {
                 return;
             Step step = std::move(steps.front());
             steps.pop_front();
-            running = true;
             guard.unlock();
             step();
             step = nullptr; // what it holds goes on this thread
             guard.lock();
-            running = false;
-            changed.notify_all();
         }
     }
 };
@@ -89,13 +85,6 @@ void PrintWorker::run(Step step)
 PrintWorker::Reply PrintWorker::reply() const
 {
     return [shared = m_shared](Step call) { shared->post(std::move(call)); };
-}
-
-bool PrintWorker::waitUntilIdle(std::chrono::milliseconds bound)
-{
-    std::unique_lock guard(m_shared->lock);
-    return m_shared->changed.wait_for(
-        guard, bound, [this] { return m_shared->steps.empty() && !m_shared->running; });
 }
 
 } // namespace pelmora

@@ -32,10 +32,6 @@ public:
     void run(Step step);
     Reply reply() const;
 
-    // Waits, on the calling thread, until every step given so far has ended, or the bound has
-    // passed; false when it passed.
-    bool waitUntilIdle(std::chrono::milliseconds bound);
-
     // How long the destructor waits for the steps left.
     static constexpr std::chrono::milliseconds endBound { 3000 };
 
