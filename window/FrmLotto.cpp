@@ -71,9 +71,9 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     Form_Load();
 }
 
+// The printer outlives the window: it must not ask through it any more.
 FrmLotto::~FrmLotto()
 {
-    m_printJob.discard();
     m_printJob.askForPasswordsWith({});
 }
 
