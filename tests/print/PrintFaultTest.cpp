@@ -369,6 +369,7 @@ TEST_P(PrintFaultTableTest, WindowAnswersWarnsOnceKeepsTheGamesAndPrintsOnceAfte
 
     const ShownBox after = printing.print();
     EXPECT_FALSE(after.shown) << after.text.toStdString();
+    RecordProperty("printedLongestPauseMs", std::to_string(after.longestPauseMs));
     EXPECT_LT(after.longestPauseMs, longestPauseMs);
     EXPECT_FALSE(printing.window.printJob().hasOpenDocument());
     expectOneJobWith(printing);
