@@ -12,6 +12,7 @@ struct CupsLibrary {
     CALL(httpConnect2)                                                                             \
     CALL(httpClose)                                                                                \
     CALL(httpSetTimeout)                                                                           \
+    CALL(httpShutdown)                                                                             \
     CALL(cupsServer)                                                                               \
     CALL(ippPort)                                                                                  \
     CALL(cupsUser)                                                                                 \

@@ -8,30 +8,34 @@
 #include <QSizeF>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelmora {
 
 using Status = PrintOutcome::Status;
 
-// An open connection to the print server whose every wait ends at a deadline: libcups calls back
-// whenever the server has been silent for a moment, and the call gives up once the deadline of
-// the request has passed.
+// An open connection to the print server whose every wait ends at the Print's deadline, or at
+// once when the talk is aborted: libcups calls back whenever the server has been silent for a
+// moment, and the call gives up then.
 class CupsConnection {
 public:
-    static std::unique_ptr<CupsConnection> open(const CupsLibrary &cups, int connectMs)
+    static std::unique_ptr<CupsConnection> open(const CupsLibrary &cups, QDeadlineTimer deadline,
+        const std::atomic<bool> &aborted, int *cancel)
     {
-        int cancel = 0;
         http_t *http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
-            HTTP_ENCRYPTION_IF_REQUESTED, 1, connectMs, &cancel);
+            HTTP_ENCRYPTION_IF_REQUESTED, 1, connectMs(deadline), cancel);
         if (!http)
             return nullptr;
-        return std::make_unique<CupsConnection>(cups, http);
+        return std::make_unique<CupsConnection>(cups, http, deadline, aborted);
     }
     // Takes over an open connection.
-    CupsConnection(const CupsLibrary &cups, http_t *http)
+    CupsConnection(const CupsLibrary &cups, http_t *http, QDeadlineTimer deadline,
+        const std::atomic<bool> &aborted)
         : m_cups(cups)
         , m_http(http)
+        , m_deadline(deadline)
+        , m_aborted(aborted)
     {
         m_cups.httpSetTimeout(m_http, silenceSeconds, &CupsConnection::keepWaiting, this);
     }
@@ -39,22 +43,24 @@ public:
     CupsConnection(const CupsConnection &) = delete;
     CupsConnection &operator=(const CupsConnection &) = delete;
 
-    // The requests from now on must end within this many milliseconds.
-    void bound(int ms)
-    {
-        m_deadline = QDeadlineTimer(ms);
-        m_timedOut = false;
-    }
-    bool timedOut() const { return m_timedOut; }
+    bool timedOut() const { return m_timedOut || m_aborted; }
     http_t *http() const { return m_http; }
+    void shut() { m_cups.httpShutdown(m_http); }
 
 private:
     static constexpr double silenceSeconds = 0.2; // how often libcups asks whether to go on
 
+    // libcups takes a connection timeout in milliseconds; a deadline without end waits an hour.
+    static int connectMs(QDeadlineTimer deadline)
+    {
+        const qint64 remaining = deadline.remainingTime();
+        return remaining < 0 ? 3600 * 1000 : int(std::max<qint64>(remaining, 1));
+    }
+
     static int keepWaiting(http_t *, void *self)
     {
         auto *connection = static_cast<CupsConnection *>(self);
-        if (!connection->m_deadline.hasExpired())
+        if (!connection->m_aborted && !connection->m_deadline.hasExpired())
             return 1;
         connection->m_timedOut = true;
         return 0;
@@ -63,6 +69,7 @@ private:
     const CupsLibrary &m_cups;
     http_t *m_http;
     QDeadlineTimer m_deadline;
+    const std::atomic<bool> &m_aborted;
     bool m_timedOut = false;
 };
 
@@ -200,14 +207,11 @@ bool isRefusal(ipp_status_t status)
 
 } // namespace
 
-int CupsBounds::uploadMs(qsizetype bytes) const
-{
-    return uploadBaseMs + static_cast<int>(bytes * 1000 / uploadBytesPerSecond);
-}
-
-CupsPrintServer::CupsPrintServer(const CupsLibrary &cups, const CupsBounds &bounds)
+CupsPrintServer::CupsPrintServer(
+    const CupsLibrary &cups, QDeadlineTimer deadline, PasswordPrompt prompt)
     : m_cups(cups)
-    , m_bounds(bounds)
+    , m_deadline(deadline)
+    , m_prompt(std::move(prompt))
 {
 }
 
@@ -225,10 +229,10 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
 {
     destination.reset();
     PrintOutcome failure;
-    if (!connect(m_bounds.lookupMs, failure))
+    if (!connect(failure))
         return failure;
     const char *defaultName = m_cups.cupsGetDefault2(m_connection->http());
-    if (m_connection->timedOut())
+    if (timedOut())
         return notAnswering(QString());
     if (!defaultName) {
         const ipp_status_t status = m_cups.cupsLastError();
@@ -245,7 +249,7 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
     ipp_t *request = requestFor(m_cups, IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
     requestAttributes(m_cups, request, wanted, int(std::size(wanted)));
     const Answer answer(m_cups, m_cups.cupsDoRequest(m_connection->http(), request, "/"));
-    if (m_connection->timedOut())
+    if (timedOut())
         return notAnswering(printer);
     if (!answer.get())
         return requestFailed(printer, QString::fromUtf8(m_cups.cupsLastErrorString()));
@@ -276,14 +280,14 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
 {
     unconfirmed.reset();
     PrintOutcome failure;
-    if (!connect(m_bounds.uploadMs(pdf.size()), failure))
+    if (!connect(failure))
         return failure;
     const QByteArray name = destination.name.toUtf8();
     http_t *http = m_connection->http();
     const int jobId = m_cups.cupsCreateJob(http, name.constData(), "Pelmora", 0, nullptr);
     if (jobId == 0) {
-        if (m_connection->timedOut()) {
-            m_connection.reset();
+        if (timedOut()) {
+            dropConnection();
             return notAnswering(destination.name);
         }
         const QString why = QString::fromUtf8(m_cups.cupsLastErrorString());
@@ -299,18 +303,18 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
         = m_cups.cupsStartDocument(http, name.constData(), jobId, "Pelmora", CUPS_FORMAT_PDF, 1);
     if (state == HTTP_STATUS_CONTINUE)
         state = m_cups.cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size()));
-    if (state == HTTP_STATUS_CONTINUE && !m_connection->timedOut())
+    if (state == HTTP_STATUS_CONTINUE && !timedOut())
         // Whatever the answer says, the check below asks the server what it holds.
         m_cups.cupsFinishDocument(http, name.constData());
-    if (m_connection->timedOut()) {
+    if (timedOut()) {
         // A server that did not answer the upload in time will not answer the check at once
         // either: the next Print asks first whether the job holds the whole document.
-        m_connection.reset();
+        dropConnection();
         unconfirmed = job;
         return notAnswering(destination.name);
     }
     if (state != HTTP_STATUS_CONTINUE)
-        m_connection.reset(); // in the middle of a request: of no further use
+        dropConnection(); // in the middle of a request: of no further use
 
     const PrintOutcome confirmed = confirm(job);
     if (confirmed.status == Status::NotAnswering || confirmed.status == Status::ServerNotReachable)
@@ -321,15 +325,15 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
 PrintOutcome CupsPrintServer::confirm(const UnconfirmedJob &job)
 {
     PrintOutcome failure;
-    if (!connect(m_bounds.lookupMs, failure))
+    if (!connect(failure))
         return failure;
     static const char *const wanted[] = { "job-state", "job-k-octets", "number-of-documents" };
     ipp_t *request = requestFor(m_cups, IPP_OP_GET_JOB_ATTRIBUTES, job.printer);
     m_cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.jobId);
     requestAttributes(m_cups, request, wanted, int(std::size(wanted)));
     const Answer answer(m_cups, m_cups.cupsDoRequest(m_connection->http(), request, "/"));
-    if (m_connection->timedOut()) {
-        m_connection.reset();
+    if (timedOut()) {
+        dropConnection();
         return notAnswering(job.printer);
     }
     if (!answer.get())
@@ -365,17 +369,48 @@ PrintOutcome CupsPrintServer::confirm(const UnconfirmedJob &job)
 void CupsPrintServer::cancel(const UnconfirmedJob &job)
 {
     PrintOutcome ignored;
-    if (!connect(m_bounds.lookupMs, ignored))
+    if (!connect(ignored))
         return;
     m_cups.cupsCancelJob2(m_connection->http(), job.printer.toUtf8().constData(), job.jobId, 0);
-    if (m_connection->timedOut())
-        m_connection.reset();
+    if (timedOut())
+        dropConnection();
 }
 
-bool CupsPrintServer::connect(int boundMs, PrintOutcome &failure)
+void CupsPrintServer::abort()
 {
+    const std::lock_guard lock(m_connectionLock);
+    m_aborted = true;
+    m_cancelConnect = 1;
+    if (m_connection)
+        m_connection->shut();
+}
+
+bool CupsPrintServer::timedOut() const
+{
+    return m_aborted || (m_connection && m_connection->timedOut());
+}
+
+void CupsPrintServer::dropConnection()
+{
+    const std::lock_guard lock(m_connectionLock);
+    m_connection.reset();
+}
+
+bool CupsPrintServer::connect(PrintOutcome &failure)
+{
+    if (m_aborted) {
+        failure = notAnswering(QString());
+        return false;
+    }
     if (!m_connection) {
-        m_connection = CupsConnection::open(m_cups, m_bounds.connectMs);
+        std::unique_ptr<CupsConnection> opened
+            = CupsConnection::open(m_cups, m_deadline, m_aborted, &m_cancelConnect);
+        const std::lock_guard lock(m_connectionLock);
+        m_connection = std::move(opened);
+        if (m_aborted) {
+            failure = notAnswering(QString());
+            return false;
+        }
         if (!m_connection) {
             failure = { Status::ServerNotReachable,
                 QStringLiteral("The print server %1 cannot be reached%2.")
@@ -383,18 +418,14 @@ bool CupsPrintServer::connect(int boundMs, PrintOutcome &failure)
             return false;
         }
     }
-    m_connection->bound(boundMs);
     return true;
 }
 
 PrintOutcome CupsPrintServer::notAnswering(const QString &printer) const
 {
-    const QString seconds = QString::number(m_bounds.lookupMs / 1000.0);
     if (printer.isEmpty())
         return { Status::NotAnswering,
-            QStringLiteral("The print server %1 is not answering: it gave no answer within %2 "
-                           "seconds.")
-                .arg(serverName(), seconds) };
+            QStringLiteral("The print server %1 is not answering.").arg(serverName()) };
     return { Status::NotAnswering,
         QStringLiteral("The printer \"%1\" is not answering: the print server %2 gave no answer "
                        "in time.")

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "PasswordPrompt.h"
 #include "PrintedDocument.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace pelmora {
 
@@ -21,7 +24,7 @@ struct PrintOutcome {
         Sent,
         NoDefaultPrinter,
         ServerNotReachable, // no connection to the print server
-        NotAnswering, // the print server took no answer within its bound
+        NotAnswering, // the print server gave no answer before the Print's deadline
         Refused, // the queue refuses jobs
         Incomplete, // the print server did not receive the whole document
         LocalFailure, // the document could not be made on this computer
@@ -35,16 +38,19 @@ struct PrintOutcome {
     bool sent() const { return status == Status::Sent; }
 };
 
+// Called with the outcome of a step of a Print, on the window's thread.
+using PrintStepDone = std::function<void(const PrintOutcome &)>;
+
 // Where finished documents go: the default printer in the program, a PDF file or a recorder in
 // tests. Metrics come from the device so that tab columns are measured in its own font; the page
-// asks for them when a document opens and again, after findPrinter(), before it hands the
-// document over, and lays the document out anew when they changed.
+// asks for them when a document opens and again, after the look-up of the printer, before it
+// hands the document over, and lays the document out anew when they changed.
 class PrintDevice {
 public:
     virtual ~PrintDevice() = default;
 
-    // Readies the device for printing (loads the print system, measures the font) without asking
-    // a printer anything; called when the user turns printing on.
+    // Readies the device for printing (loads the print system, finds and measures the font)
+    // without asking a printer anything; called when the user turns printing on.
     virtual void prepare() { }
     // Looks up the printer the document goes to now: once per Print, right before print(). Until
     // the next look-up, metrics() and textWidth() measure on that printer and print() sends to it.
@@ -57,6 +63,23 @@ public:
     virtual double textWidth(const QString &text) const = 0;
     // Renders the document and hands it over as one job.
     virtual PrintOutcome print(const PrintedDocument &document) = 0;
+
+    // The same two steps for a window that keeps answering while a printer keeps it waiting:
+    // each calls `done` once, on the window's thread, when it has ended, which a device that
+    // need not wait does at once (these defaults). A device that waits on a printer ends every
+    // Print within a deadline.
+    virtual void findPrinterThen(PrintStepDone done) { done(findPrinter()); }
+    virtual void printThen(const PrintedDocument &document, PrintStepDone done)
+    {
+        done(print(document));
+    }
+    // Gives up the Print under way, if any: its `done` is never called, and no part of the
+    // document is left at the printer as a job. Never waits on the printer.
+    virtual void abandonPrint() { }
+
+    // How the user is asked for a password the printer wants: called on the window's thread,
+    // during a Print.
+    virtual void askForPasswordsWith(PasswordPrompt prompt) { (void)prompt; }
 };
 
 } // namespace pelmora

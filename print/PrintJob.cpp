@@ -37,6 +37,11 @@ PrintOutcome PrintJob::send()
     return m_page.endDoc();
 }
 
+void PrintJob::send(PrintStepDone done)
+{
+    m_page.endDoc(std::move(done));
+}
+
 void PrintJob::discard()
 {
     m_page.killDoc();
@@ -50,6 +55,16 @@ void PrintJob::prepare()
 bool PrintJob::hasOpenDocument() const
 {
     return m_page.hasOpenDocument();
+}
+
+bool PrintJob::isBeingSent() const
+{
+    return m_page.isBeingSent();
+}
+
+void PrintJob::askForPasswordsWith(PasswordPrompt prompt)
+{
+    m_page.askDeviceForPasswordsWith(std::move(prompt));
 }
 
 } // namespace pelmora

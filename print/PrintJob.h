@@ -15,10 +15,16 @@ public:
     void addEntry(const PrintedEntry &entry);
     // EndDoc.
     PrintOutcome send();
+    // EndDoc for the window: `done` is called with the outcome once the document has been handed
+    // over or could not be; a send while the document is on its way does nothing.
+    void send(PrintStepDone done);
     // KillDoc.
     void discard();
 
     bool hasOpenDocument() const;
+    bool isBeingSent() const;
+    // How the user is asked for a password the printer wants (on the window's thread).
+    void askForPasswordsWith(PasswordPrompt prompt);
     // Loads the print system ahead of the first run, so that the run does not wait on it.
     void prepare();
 

@@ -10,6 +10,12 @@ PrinterPage::PrinterPage(PrintDevice &device)
 {
 }
 
+PrinterPage::~PrinterPage()
+{
+    if (m_beingSent)
+        m_device.abandonPrint();
+}
+
 void PrinterPage::setCurrentX(double twips)
 {
     take(SetCurrentX { twips });
@@ -51,12 +57,46 @@ PrintOutcome PrinterPage::endDoc()
         return {};
     if (PrintOutcome found = m_device.findPrinter(); !found.sent())
         return found;
-    if (m_device.metrics() != m_layout.metrics())
-        m_layout = PageLayout::replay(m_device, m_steps);
+    layOutAgainIfThePrinterMeasuresDifferently();
     PrintOutcome outcome = m_device.print(m_layout.document());
     if (outcome.sent())
         forgetDocument();
     return outcome;
+}
+
+void PrinterPage::endDoc(PrintStepDone done)
+{
+    if (m_beingSent)
+        return;
+    if (!hasOpenDocument()) {
+        done({});
+        return;
+    }
+    m_beingSent = true;
+    m_device.findPrinterThen([this, done = std::move(done)](const PrintOutcome &found) {
+        if (!found.sent()) {
+            sent(done, found);
+            return;
+        }
+        layOutAgainIfThePrinterMeasuresDifferently();
+        m_device.printThen(m_layout.document(),
+            [this, done](const PrintOutcome &outcome) { sent(done, outcome); });
+    });
+}
+
+void PrinterPage::sent(const PrintStepDone &done, const PrintOutcome &outcome)
+{
+    m_beingSent = false;
+    if (outcome.sent())
+        forgetDocument();
+    done(outcome);
+}
+
+// Another default printer, or another page, than the one the document opened on.
+void PrinterPage::layOutAgainIfThePrinterMeasuresDifferently()
+{
+    if (m_device.metrics() != m_layout.metrics())
+        m_layout = PageLayout::replay(m_device, m_steps);
 }
 
 void PrinterPage::prepareDevice()
@@ -64,8 +104,15 @@ void PrinterPage::prepareDevice()
     m_device.prepare();
 }
 
+void PrinterPage::askDeviceForPasswordsWith(PasswordPrompt prompt)
+{
+    m_device.askForPasswordsWith(std::move(prompt));
+}
+
 void PrinterPage::killDoc()
 {
+    if (std::exchange(m_beingSent, false))
+        m_device.abandonPrint();
     if (hasOpenDocument())
         forgetDocument();
 }

@@ -16,6 +16,10 @@ namespace pelmora {
 class PrinterPage {
 public:
     explicit PrinterPage(PrintDevice &device);
+    // A document on its way is given up.
+    ~PrinterPage();
+    PrinterPage(const PrinterPage &) = delete;
+    PrinterPage &operator=(const PrinterPage &) = delete;
 
     void setCurrentX(double twips);
     void setCurrentY(double twips);
@@ -35,21 +39,31 @@ public:
     // it can be sent again. When the printer measures differently than the device did when the
     // document opened (another default printer), the document is laid out again before it goes.
     PrintOutcome endDoc();
-    // Throws the open document away; with none open, does nothing.
+    // The same for a window that keeps answering: `done` is called with the outcome, on the
+    // window's thread, once the device has handed the document over or failed to (at once with
+    // no document open). While the document is on its way, another endDoc does nothing.
+    void endDoc(PrintStepDone done);
+    // Throws the open document away, even one on its way; with none open, does nothing.
     void killDoc();
 
     bool hasOpenDocument() const;
+    bool isBeingSent() const { return m_beingSent; }
     // Readies the device for printing without asking a printer anything.
     void prepareDevice();
+    // How the device asks the user for a password the printer wants.
+    void askDeviceForPasswordsWith(PasswordPrompt prompt);
 
 private:
     void take(PageStep step);
+    void layOutAgainIfThePrinterMeasuresDifferently();
+    void sent(const PrintStepDone &done, const PrintOutcome &outcome);
     void forgetDocument();
 
     PrintDevice &m_device;
     // Everything written since the last document ended, and where it stands on the pages.
     std::vector<PageStep> m_steps;
     PageLayout m_layout;
+    bool m_beingSent = false;
 };
 
 } // namespace pelmora

@@ -10,6 +10,7 @@
 #include "FrameExtents.h"
 #include "GameCountBar.h"
 #include "GameRule.h"
+#include "PasswordDialog.h"
 #include "ResultReader.h"
 #include "ResultText.h"
 #include "Twips.h"
@@ -72,10 +73,17 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     connectHandlers();
     fixTheFrame(*this);
     cmdDoQuickPick->setFocus();
+    m_printJob.askForPasswordsWith([this](const QString &server, const QString &user, int attempt) {
+        return askForPrintPassword(server, user, attempt);
+    });
     Form_Load();
 }
 
-FrmLotto::~FrmLotto() = default;
+// The printer outlives the window: it must not ask through it any more.
+FrmLotto::~FrmLotto()
+{
+    m_printJob.askForPasswordsWith({});
+}
 
 void FrmLotto::connectHandlers()
 {
@@ -340,22 +348,48 @@ void FrmLotto::mnuAbout_Click()
 
 // ---- Printing ---------------------------------------------------------------------------
 
+// The document goes to the printer while the window keeps answering; Clear comes back once it
+// has been handed over (printHandedOver). Pressed again meanwhile, Print sends no second copy.
 void FrmLotto::cmdPrint_Click()
 {
+    if (m_printJob.isBeingSent())
+        return;
     const bool clearHadTheFocus = cmdClear->hasFocus();
     cmdClear->setEnabled(false);
-    const PrintOutcome outcome = m_printJob.send();
+    m_focusMovedFromClearTo = clearHadTheFocus ? QApplication::focusWidget() : nullptr;
+    m_printJob.send([this](const PrintOutcome &outcome) { printHandedOver(outcome); });
+    showThatPrintIsUnderWay();
+}
+
+// The pointer over the window shows that the window answers while it waits on the printer.
+void FrmLotto::showThatPrintIsUnderWay()
+{
+    if (m_printJob.isBeingSent())
+        setCursor(Qt::BusyCursor);
+}
+
+void FrmLotto::printHandedOver(const PrintOutcome &outcome)
+{
+    unsetCursor();
     cmdClear->setEnabled(true);
     if (!outcome.sent())
         warnNothingPrinted(outcome.reason);
-    if (clearHadTheFocus)
-        giveTheFocusBackToClear();
+    giveTheFocusBackToClear();
 }
 
-// Disabling Clear while it had the focus moved the focus on to Exit.
+// Disabling Clear while it had the focus moved the focus on to Exit; it goes back unless the
+// user has moved it since.
 void FrmLotto::giveTheFocusBackToClear()
 {
-    cmdClear->setFocus(Qt::OtherFocusReason);
+    const QPointer<QWidget> movedTo = std::exchange(m_focusMovedFromClearTo, nullptr);
+    if (movedTo && QApplication::focusWidget() == movedTo)
+        cmdClear->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<QString> FrmLotto::askForPrintPassword(
+    const QString &server, const QString &user, int attempt)
+{
+    return askForPassword(this, server, user, attempt);
 }
 
 void FrmLotto::mnuPrintOn_Click()

@@ -5,6 +5,7 @@
 #include "ResultBoard.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <optional>
 
@@ -85,7 +86,11 @@ private:
 
     // Printing.
     void cmdPrint_Click();
+    void showThatPrintIsUnderWay();
+    void printHandedOver(const PrintOutcome &outcome);
     void giveTheFocusBackToClear();
+    std::optional<QString> askForPrintPassword(
+        const QString &server, const QString &user, int attempt);
     void mnuPrintOn_Click();
     void mnuPrintOff_Click();
     bool printingIsOn() const;
@@ -121,6 +126,8 @@ private:
 
     ResultBoard m_board;
     ResultReader *m_resultReader = nullptr;
+    // Where the focus went when Print disabled Clear, while Clear had it.
+    QPointer<QWidget> m_focusMovedFromClearTo;
 };
 
 } // namespace pelmora

@@ -1,19 +1,22 @@
 // The window's Print against a print server with faults injected: the private CUPS server behind a
-// loopback proxy (fault-proxy.py) that can stay silent or cut an upload, a scheduler that is
+// loopback proxy (fault-proxy.py) that can stay silent, cut or hold an upload, a scheduler that is
 // paused (SIGSTOP) or stopped, a printer deleted or refusing jobs. For each fault the window
-// answers again within a generous bound, the warning names the fault and says once that nothing
-// was printed, the board and the document are kept, and after recovery exactly one complete job
-// with the same games arrives.
+// answers throughout the Print, the warning comes by the Print's deadline (at it, when the server
+// does not answer), names the fault and says once that nothing was printed, the board and the
+// document are kept, and after recovery exactly one complete job with the same games arrives.
+// Ending the program during a Print is prompt and leaves no job holding part of the document.
 #include "ClockRandomSource.h"
 #include "FrmLotto.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
 #include "PdfWords.h"
+#include "PrintWorker.h"
 #include "PrivateCupsServer.h"
 #include "SystemPrinterDevice.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,9 +45,13 @@ namespace {
 using pelmora::PrintTo;
 
 const QString printerName = QStringLiteral("Test");
-// How long the window may take to answer again after Print: far above the print system's bounds
-// (a few seconds), far below the minutes a wait without bound lasted.
-constexpr qint64 answerBoundMs = 30000;
+// The deadline of a Print, as the program promises it, and what a slow machine (a sanitizer
+// build, tests running side by side) may add to it.
+constexpr qint64 promisedDeadlineMs = 30000;
+constexpr qint64 slowMachineMs = 3000;
+// The longest the window may go without taking an event during a Print: the pages are made on
+// its thread, in milliseconds; a window that waited on the server would go the whole deadline.
+constexpr qint64 longestPauseMs = 2000;
 
 // The server, and the proxy the program reaches it through.
 class FaultEnvironment : public testing::Environment {
@@ -94,9 +102,16 @@ public:
 const testing::Environment *const environment
     = testing::AddGlobalTestEnvironment(new FaultEnvironment);
 
+// Written by the proxy once it holds an upload.
+QString heldMark()
+{
+    return FaultEnvironment::modeFile() + QStringLiteral(".held");
+}
+
 // What the proxy does with the connections it accepts from now on.
 void setProxyMode(const char *mode)
 {
+    QFile::remove(heldMark());
     QFile file(FaultEnvironment::modeFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(mode);
@@ -156,6 +171,7 @@ struct ShownBox {
     bool shown = false;
     QString text;
     qint64 afterMs = 0; // from the click until the box showed
+    qint64 longestPauseMs = 0; // the longest the window's event loop went without a tick
 };
 
 QMessageBox *openMessageBox()
@@ -167,8 +183,50 @@ QMessageBox *openMessageBox()
     return nullptr;
 }
 
-// Clicks Print and answers the box it shows, if any.
-ShownBox pressPrint(QPushButton &print)
+// A timer that ticks on the window's thread and keeps the longest time between two ticks.
+class Ticker {
+public:
+    Ticker()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(20);
+    }
+    qint64 longestPauseMs()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Turns the window's event loop until `done` or the bound has passed.
+bool processEventsUntil(const std::function<bool()> &done, qint64 boundMs)
+{
+    QDeadlineTimer bound(boundMs);
+    while (!done()) {
+        if (bound.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Clicks Print, lets the window answer until the Print has ended, and answers the box it shows,
+// if any.
+ShownBox pressPrint(FrmLotto &window)
 {
     ShownBox shown;
     QElapsedTimer clock;
@@ -182,10 +240,15 @@ ShownBox pressPrint(QPushButton &print)
         box->button(QMessageBox::Ok)->click();
     });
     watcher.start(10);
+    Ticker ticker;
     clock.start();
-    print.click();
+    window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+    const bool ended = processEventsUntil(
+        [&] { return !window.printJob().isBeingSent(); }, promisedDeadlineMs + slowMachineMs);
+    EXPECT_TRUE(ended) << "the Print did not end by its deadline";
     if (!shown.shown)
         shown.afterMs = clock.elapsed();
+    shown.longestPauseMs = ticker.longestPauseMs();
     return shown;
 }
 
@@ -205,10 +268,7 @@ public:
         window.findChild<QPushButton *>(QStringLiteral("cmdDoQuickPick"))->click();
         return clock.elapsed();
     }
-    ShownBox print()
-    {
-        return pressPrint(*window.findChild<QPushButton *>(QStringLiteral("cmdPrint")));
-    }
+    ShownBox print() { return pressPrint(window); }
 
     QStringList board() const
     {
@@ -248,13 +308,21 @@ protected:
     }
 
     // A warning that names the fault, says once that nothing was printed and that the games
-    // are kept, shown within the bound.
-    void expectWarning(const ShownBox &box, const QString &fault)
+    // are kept, shown before the Print's deadline, or at it for a server that does not answer;
+    // the window answered all the while.
+    void expectWarning(const ShownBox &box, const QString &fault, bool atTheDeadline)
     {
         ASSERT_TRUE(box.shown) << "no warning after " << box.afterMs << " ms";
         RecordProperty("warning", box.text.toStdString());
         RecordProperty("warningAfterMs", std::to_string(box.afterMs));
-        EXPECT_LT(box.afterMs, answerBoundMs);
+        RecordProperty("longestPauseMs", std::to_string(box.longestPauseMs));
+        EXPECT_LT(box.longestPauseMs, longestPauseMs);
+        if (atTheDeadline) {
+            EXPECT_GE(box.afterMs, promisedDeadlineMs);
+            EXPECT_LT(box.afterMs, promisedDeadlineMs + slowMachineMs);
+        } else {
+            EXPECT_LT(box.afterMs, promisedDeadlineMs);
+        }
         EXPECT_TRUE(box.text.contains(fault, Qt::CaseInsensitive)) << box.text.toStdString();
         EXPECT_EQ(box.text.count(QStringLiteral("nothing was printed"), Qt::CaseInsensitive), 1)
             << box.text.toStdString();
@@ -279,6 +347,7 @@ struct FaultCase {
     std::function<void()> inject;
     std::function<void()> recover;
     QString fault; // words of the warning that name it
+    bool atTheDeadline = false; // the server never answers: the warning waits for the deadline
 };
 
 class PrintFaultTableTest : public PrintFaultTest,
@@ -294,12 +363,14 @@ TEST_P(PrintFaultTableTest, WindowAnswersWarnsOnceKeepsTheGamesAndPrintsOnceAfte
     GetParam().inject();
     const ShownBox warning = printing.print();
     GetParam().recover();
-    expectWarning(warning, GetParam().fault);
+    expectWarning(warning, GetParam().fault, GetParam().atTheDeadline);
     EXPECT_EQ(printing.board(), board);
     EXPECT_TRUE(printing.window.printJob().hasOpenDocument());
 
     const ShownBox after = printing.print();
     EXPECT_FALSE(after.shown) << after.text.toStdString();
+    RecordProperty("printedLongestPauseMs", std::to_string(after.longestPauseMs));
+    EXPECT_LT(after.longestPauseMs, longestPauseMs);
     EXPECT_FALSE(printing.window.printJob().hasOpenDocument());
     expectOneJobWith(printing);
 
@@ -309,16 +380,17 @@ TEST_P(PrintFaultTableTest, WindowAnswersWarnsOnceKeepsTheGamesAndPrintsOnceAfte
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
-    testing::Values(FaultCase { "ServerPaused", [] { signalScheduler(SIGSTOP); },
-                        [] { signalScheduler(SIGCONT); }, QStringLiteral("is not answering") },
+    testing::Values(
+        FaultCase { "ServerPaused", [] { signalScheduler(SIGSTOP); },
+            [] { signalScheduler(SIGCONT); }, QStringLiteral("is not answering"), true },
         FaultCase { "ServerNeverAnswers", [] { setProxyMode("silent"); },
-            [] { setProxyMode("pass"); }, QStringLiteral("is not answering") },
+            [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
         FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
             QStringLiteral("did not receive the whole document") },
         // The document arrives whole but the answer is lost, and so is the check after it: the
         // next Print finds the job on the server and must not send it a second time.
         FaultCase { "AnswerLostAfterTheUpload", [] { setProxyMode("lose-answer"); },
-            [] { setProxyMode("pass"); }, QStringLiteral("is not answering") },
+            [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
         FaultCase { "ServerStopped", [] { ASSERT_TRUE(server().stopScheduler()); },
             [] { ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString(); },
             QStringLiteral("cannot be reached") },
@@ -343,17 +415,66 @@ TEST_F(PrintFaultTest, RunWithPrintingOnWhileTheServerIsPausedPutsEveryLineOnThe
     signalScheduler(SIGSTOP);
     PrintingWindow printing;
     const qint64 runMs = printing.run();
-    EXPECT_LT(runMs, answerBoundMs);
+    EXPECT_LT(runMs, longestPauseMs);
     EXPECT_EQ(printing.board().size(), 20);
     EXPECT_EQ(printing.boardNumbers().size(), 20 * 7);
 
     const ShownBox warning = printing.print();
     signalScheduler(SIGCONT);
-    expectWarning(warning, QStringLiteral("is not answering"));
+    expectWarning(warning, QStringLiteral("is not answering"), true);
 
     EXPECT_FALSE(printing.print().shown);
     expectOneJobWith(printing);
 }
+
+struct ExitCase {
+    std::string name;
+    std::function<void()> inject;
+    std::function<void()> recover;
+    // The Print has got as far as the fault holds it, this long after Print was pressed.
+    std::function<bool(qint64 sinceMs)> underWay;
+};
+
+class ExitDuringPrintTest : public PrintFaultTest, public testing::WithParamInterface<ExitCase> { };
+
+// Closing the window ends the program: the window and the printer go at once, however far the
+// Print has got, and no job is left at the server with part of the document.
+TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
+{
+    auto printing = std::make_unique<PrintingWindow>();
+    printing->run();
+    GetParam().inject();
+    QElapsedTimer sincePrint;
+    sincePrint.start();
+    printing->window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+    ASSERT_TRUE(
+        processEventsUntil([&] { return GetParam().underWay(sincePrint.elapsed()); }, 10000));
+    ASSERT_TRUE(printing->window.printJob().isBeingSent());
+
+    QElapsedTimer clock;
+    clock.start();
+    printing->window.close();
+    printing.reset();
+    const qint64 endedMs = clock.elapsed();
+    GetParam().recover();
+    RecordProperty("endedAfterMs", std::to_string(endedMs));
+    EXPECT_LT(endedMs, PrintWorker::endBound.count() + slowMachineMs);
+
+    QString pending;
+    ASSERT_TRUE(server().run(QStringLiteral("lpstat"),
+        { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") }, &pending));
+    EXPECT_EQ(pending.trimmed(), QString()) << "a job waits for the rest of its document";
+    ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+    EXPECT_EQ(server().capturedDocuments(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
+    testing::Values(
+        ExitCase { "WhileTheLookUpWaits", [] { signalScheduler(SIGSTOP); },
+            [] { signalScheduler(SIGCONT); }, [](qint64 sinceMs) { return sinceMs >= 500; } },
+        ExitCase { "WhileTheUploadIsHeld", [] { setProxyMode("hold"); },
+            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); } }),
+    caseName<ExitCase>);
 
 // The pages are made in memory: a temporary folder that cannot be written does not matter.
 TEST_F(PrintFaultTest, PrintsWithATemporaryFolderThatCannotBeWritten)

@@ -27,6 +27,32 @@ PrintOutcome RecordingPrintDevice::findPrinter()
     return m_lookUpOutcome;
 }
 
+void RecordingPrintDevice::findPrinterThen(PrintStepDone done)
+{
+    if (m_holding)
+        m_held = std::move(done);
+    else
+        done(findPrinter());
+}
+
+void RecordingPrintDevice::releasePrint()
+{
+    if (PrintStepDone held = std::exchange(m_held, nullptr))
+        held(findPrinter());
+}
+
+void RecordingPrintDevice::abandonPrint()
+{
+    if (std::exchange(m_held, nullptr))
+        ++m_abandoned;
+}
+
+std::optional<QString> RecordingPrintDevice::askForPassword(
+    const QString &server, const QString &user, int attempt)
+{
+    return m_prompt ? m_prompt(server, user, attempt) : std::nullopt;
+}
+
 double RecordingPrintDevice::textWidth(const QString &text) const
 {
     return static_cast<double>(text.size()) * m_metrics.averageCharWidth;

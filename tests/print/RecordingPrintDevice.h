@@ -26,8 +26,18 @@ public:
     // Until succeed(), every look-up of the printer fails with this outcome.
     void failLookUpWith(PrintOutcome::Status status, const QString &reason);
     void succeed() { m_outcome = m_lookUpOutcome = {}; }
+    // From now on each Print waits in its look-up, as on a printer that keeps it waiting, until
+    // releasePrint() lets it go on.
+    void holdPrints() { m_holding = true; }
+    bool holdsAPrint() const { return bool(m_held); }
+    void releasePrint();
+    // Asks the way the window told the device to ask.
+    std::optional<QString> askForPassword(const QString &server, const QString &user, int attempt);
 
     PrintOutcome findPrinter() override;
+    void findPrinterThen(PrintStepDone done) override;
+    void abandonPrint() override;
+    void askForPasswordsWith(PasswordPrompt prompt) override { m_prompt = std::move(prompt); }
     PrinterMetrics metrics() const override
     {
         ++m_metricsTaken;
@@ -42,6 +52,7 @@ public:
     // How often the printer was looked up, and its metrics taken.
     int lookUps() const { return m_lookUps; }
     int metricsTaken() const { return m_metricsTaken; }
+    int abandoned() const { return m_abandoned; }
 
 private:
     PrinterMetrics m_metrics;
@@ -49,6 +60,10 @@ private:
     PrintOutcome m_outcome;
     PrintOutcome m_lookUpOutcome;
     int m_lookUps = 0;
+    int m_abandoned = 0;
+    bool m_holding = false;
+    PrintStepDone m_held;
+    PasswordPrompt m_prompt;
     mutable int m_metricsTaken = 0;
     QList<PrintedDocument> m_handedOver;
     QList<PrintedDocument> m_printed;

@@ -12,6 +12,10 @@ connection it accepts to 127.0.0.1:UPSTREAM_PORT in the mode that MODE_FILE hold
     cut      forwards, but a request that sends more than 1000 bytes without an answer in between
              (the upload of a document) is cut there: neither side gets another byte, and both
              connections are closed
+    hold     forwards, but a request that sends more than 1000 bytes without an answer in between
+             (the upload of a document) is held there: the rest never reaches the server, and
+             the connections stay open until the client closes its own; MODE_FILE.held is
+             written once a request is held
     lose-answer  forwards, but once a request has sent more than 1000 bytes without an answer
              (the upload of a document), the server's answers on that connection are dropped,
              and every connection after it is silent, until the mode changes: the document
@@ -60,7 +64,12 @@ class Muted:
     since_upload = False
 
 
-def forward(client, upstream_port, cut, lose_answer):
+def note_held(mode_file):
+    with open(mode_file + ".held", "w", encoding="ascii"):
+        pass
+
+
+def forward(client, upstream_port, cut, lose_answer, hold, mode_file):
     try:
         server = socket.create_connection(("127.0.0.1", upstream_port))
     except OSError:
@@ -71,6 +80,7 @@ def forward(client, upstream_port, cut, lose_answer):
     selector.register(client, selectors.EVENT_READ)
     selector.register(server, selectors.EVENT_READ)
     unanswered = 0  # bytes the client sent since the server last sent anything
+    held = False
     try:
         while True:
             for key, _ in selector.select():
@@ -84,6 +94,15 @@ def forward(client, upstream_port, cut, lose_answer):
                     unanswered = 0
                 elif lose_answer and unanswered + len(data) > CUT_AFTER:
                     Muted.since_upload = True
+                elif hold:
+                    if held:
+                        continue
+                    if unanswered + len(data) > CUT_AFTER:
+                        peers[source].sendall(data[: max(0, CUT_AFTER - unanswered)])
+                        held = True
+                        note_held(mode_file)
+                        continue
+                    unanswered += len(data)
                 elif cut:
                     if unanswered + len(data) > CUT_AFTER:
                         peers[source].sendall(data[: max(0, CUT_AFTER - unanswered)])
@@ -120,7 +139,7 @@ def main():
             target, arguments = stay_silent, (client,)
         else:
             target, arguments = forward, (client, upstream_port, mode == "cut",
-                                          mode == "lose-answer")
+                                          mode == "lose-answer", mode == "hold", mode_file)
         threading.Thread(target=target, args=arguments, daemon=True).start()
 
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The real program with a print server whose name look-up never returns (a resolver that never
+# answers, loaded with LD_PRELOAD): the window answers during Print, the warning that the server
+# did not answer comes at the Print's deadline although the look-up is still stuck, and Esc then
+# ends the program promptly, the stuck look-up left behind.
+#
+#   print-stuck-lookup.sh PELMORA STUCK_NAME_LOOKUP_SO
+set -euo pipefail
+
+pelmora=$1
+stuck_lookup=$2
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+need_tools Xvfb xdotool
+
+deadline_s=30
+start_display 1024x768
+export HOME=$work/home
+mkdir -p "$HOME"
+# A sanitizer build must let the look-up library come first.
+start_program "$pelmora" LD_PRELOAD="$stuck_lookup" CUPS_SERVER=stuck-name-lookup.invalid:631 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+
+key() { xdotool key --delay 60 "$@"; sleep 0.4; }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.15; }
+windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+titled_windows() {
+    xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
+        2>/dev/null | wc -l
+}
+wait_for_windows() {
+    local count=$1 attempt
+    for attempt in $(seq 1 50); do
+        [[ $(windows) -eq $count ]] && return 0
+        sleep 0.1
+    done
+    fail "expected $count windows of the program $2"
+}
+
+# Printing On, a run, Print: the look-up of the server's name never returns.
+click_at 28 9
+wait_for_windows 2 "(the Pelmora menu)"
+key Down Right
+wait_for_windows 3 "(Printing Options)"
+key Down Return
+wait_for_windows 1 "(the menus closed)"
+key alt+q
+started=$(date +%s%N)
+key alt+p
+click_at 28 9
+wait_for_windows 2 "(the Pelmora menu while the look-up is stuck)"
+[[ $(titled_windows) -eq 1 ]] || fail "a box showed instead of the menu while the look-up was stuck"
+key Escape
+wait_for_windows 1 "(the menu closed)"
+
+# The warning comes at the deadline.
+for _ in $(seq 1 $(((deadline_s + 10) * 10))); do
+    [[ $(titled_windows) -eq 2 ]] && break
+    sleep 0.1
+done
+warned_ms=$((($(date +%s%N) - started) / 1000000))
+[[ $(titled_windows) -eq 2 ]] || fail "no warning $((deadline_s + 10)) s after Print"
+((warned_ms >= deadline_s * 1000)) || fail "the warning came before the deadline, after $warned_ms ms"
+box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
+    | grep -vx "$wid" | head -n 1)
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+key Return
+wait_for_windows 1 "(the warning closed)"
+
+# Esc: the program ends although the look-up is still stuck.
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+started=$(date +%s%N)
+xdotool key Escape
+wait_for_end 8
+ended_ms=$((($(date +%s%N) - started) / 1000000))
+echo "stuck look-up: warning after $warned_ms ms, Esc ended the program in $ended_ms ms"

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real program under Xvfb printing to a private print server that is paused (SIGSTOP) while
+# Print is under way: the window keeps answering (its menu and the About box open through the X
+# test extension), exactly one job arrives once the server goes on, and Esc during a Print to a
+# paused server ends the program at once, with no job sent.
+#
+#   print-under-way.sh PELMORA PRIVATE_CUPS_SH [SCREENSHOT_DIR]
+set -euo pipefail
+
+pelmora=$1
+private_cups=$2
+shots=${3:-}
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+need_tools Xvfb xdotool import cupsd lpadmin lpstat
+
+start_print_server "$private_cups"
+scheduler=$(cat "$work/cups/cupsd.pid")
+# A paused server would not stop at the end; it goes on before the shared clean-up.
+trap 'kill -CONT "$scheduler" 2>/dev/null; stop_display; stop_print_server; rm -rf "$work"' EXIT
+start_display 1024x768
+start_program "$pelmora"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+
+key() { xdotool key --delay 60 "$@"; sleep 0.4; }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.15; }
+shot() { [[ -z "$shots" ]] || import -window "$wid" "$shots/$1"; }
+wait_for_windows() {
+    local count=$1 attempt
+    for attempt in $(seq 1 50); do
+        [[ $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l) -eq $count ]] \
+            && return 0
+        sleep 0.1
+    done
+    fail "expected $count windows of the program $2"
+}
+# Windows with the window's title: the window itself and any warning box.
+titled_windows() {
+    xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
+        2>/dev/null | wc -l
+}
+jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
+jobs_pending() { lpstat -W not-completed -o 2>/dev/null | wc -l; }
+
+[[ -z "$shots" ]] || mkdir -p "$shots"
+menu_y=9
+
+# Printing On, then a run of one Lotto game.
+click_at 28 "$menu_y"
+wait_for_windows 2 "(the Pelmora menu)"
+key Down Right
+wait_for_windows 3 "(Printing Options)"
+key Down Return
+wait_for_windows 1 "(the menus closed)"
+key alt+q
+
+# Print to the paused server: the look-up waits, the window answers.
+kill -STOP "$scheduler"
+key alt+p
+sleep 0.5
+click_at 28 "$menu_y"
+wait_for_windows 2 "(the Pelmora menu while Print waits)"
+[[ $(titled_windows) -eq 1 ]] || fail "a box showed instead of the menu while Print waited"
+shot menu-during-print.png
+key Escape
+wait_for_windows 1 "(the menu closed while Print waits)"
+click_at 82 "$menu_y"
+wait_for_windows 2 "(the Help menu while Print waits)"
+key Down Return
+about=$(timeout 10 xdotool search --sync --onlyvisible \
+    --name '^About Pelmora New Dari for Windows 95$' | head -n 1 || true)
+[[ -n "$about" ]] || fail "the About box did not show while Print waited"
+xdotool windowfocus --sync "$about" 2>/dev/null || true
+key Return
+wait_for_windows 1 "(the About box closed while Print waits)"
+[[ $(jobs_arrived) -eq 0 ]] || fail "a job arrived at a paused server"
+
+# The server goes on: the Print ends with one job.
+kill -CONT "$scheduler"
+for _ in $(seq 1 100); do
+    [[ $(jobs_arrived) -ge 1 ]] && break
+    sleep 0.1
+done
+[[ $(jobs_arrived) -eq 1 ]] || fail "expected 1 job after the server went on, $(jobs_arrived) arrived"
+
+# Clear, another run, Print to the paused server, then Esc: the program ends at once.
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+key alt+c
+key alt+q
+kill -STOP "$scheduler"
+key alt+p
+sleep 0.5
+started=$(date +%s%N)
+xdotool key Escape
+wait_for_end 5
+ended_ms=$((($(date +%s%N) - started) / 1000000))
+kill -CONT "$scheduler"
+sleep 2
+[[ $(jobs_arrived) -eq 1 ]] || fail "Esc during a Print sent a job ($(jobs_arrived) arrived)"
+[[ $(jobs_pending) -eq 0 ]] || fail "a job waits at the server after Esc: $(lpstat -W not-completed -o)"
+echo "print under way: menus and About opened during Print, one job, Esc ended the program in ${ended_ms} ms"

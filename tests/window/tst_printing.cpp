@@ -1,0 +1,203 @@
+// The window while a Print waits on the printer (a device that holds the Print in its look-up):
+// it keeps answering, Clear stays disabled and the busy cursor shows until the document has been
+// handed over, a second Print sends no second copy, Exit gives the Print up, and the focus goes
+// back to Clear only where the user left it. A password the printer asks for goes through the
+// window's dialog.
+
+#include "PasswordDialog.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using namespace pelmora;
+using namespace pelmora::test;
+
+namespace {
+
+// Runs `step`, and answers the first top-level widget of type T it opens with `answer`.
+template<typename T>
+bool answerWhatOpens(const std::function<void()> &step, const std::function<void(T &)> &answer)
+{
+    bool opened = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<T *>(widget); found && found->isVisible()) {
+                watcher.stop();
+                opened = true;
+                answer(*found);
+                return;
+            }
+        }
+    });
+    watcher.start(10);
+    step();
+    return opened;
+}
+
+// A window after a run with printing on, its Print held by the printer.
+struct PrintUnderWay : WindowFixture {
+    PrintUnderWay()
+    {
+        showAndActivate();
+        control<QAction>("mnuPrintOn").trigger();
+        QTest::mouseClick(&control("cmdDoQuickPick"), Qt::LeftButton);
+        printer.holdPrints();
+    }
+    void pressPrint() { QTest::mouseClick(&control("cmdPrint"), Qt::LeftButton); }
+};
+
+} // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theWindowAnswersWhileThePrintWaits_data();
+    void theWindowAnswersWhileThePrintWaits();
+    void focusGoesBackToClearWhereTheUserLeftIt_data();
+    void focusGoesBackToClearWhereTheUserLeftIt();
+    void thePrintersPasswordIsAskedInTheWindowsDialog_data();
+    void thePrintersPasswordIsAskedInTheWindowsDialog();
+    // Last: Exit ends the event loop, and no modal dialog opens after it.
+    void exitGivesThePrintUp();
+};
+
+void PrintingTest::theWindowAnswersWhileThePrintWaits_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("Print again") << "cmdPrint";
+    QTest::newRow("About opens") << "mnuAbout";
+    QTest::newRow("a menu opens") << "mnuPelmora";
+}
+
+void PrintingTest::theWindowAnswersWhileThePrintWaits()
+{
+    QFETCH(QString, meanwhile);
+    PrintUnderWay f;
+    f.pressPrint();
+    QVERIFY(f.printer.holdsAPrint());
+    QVERIFY(f.window.printJob().isBeingSent());
+    QVERIFY(!f.control("cmdClear").isEnabled());
+    QCOMPARE(f.window.cursor().shape(), Qt::BusyCursor);
+
+    if (meanwhile == QLatin1String("cmdPrint")) {
+        f.pressPrint();
+    } else if (meanwhile == QLatin1String("mnuAbout")) {
+        QVERIFY(answerWhatOpens<QMessageBox>([&] { f.control<QAction>("mnuAbout").trigger(); },
+            [](QMessageBox &box) { box.button(QMessageBox::Ok)->click(); }));
+    } else if (meanwhile == QLatin1String("mnuPelmora")) {
+        auto &menu = f.control<QMenu>("mnuPelmora");
+        f.window.menuBar()->setActiveAction(menu.menuAction());
+        QTRY_VERIFY(menu.isVisible());
+        menu.close();
+    }
+    QVERIFY(!f.control("cmdClear").isEnabled());
+    QVERIFY(f.printer.printed().isEmpty());
+
+    f.printer.releasePrint();
+    QCOMPARE(f.printer.printed().size(), 1);
+    QCOMPARE(f.printer.lookUps(), 1);
+    QVERIFY(!f.window.printJob().isBeingSent());
+    QVERIFY(f.control("cmdClear").isEnabled());
+    QCOMPARE(f.window.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!f.printer.holdsAPrint()); // the second Print started none of its own
+}
+
+void PrintingTest::exitGivesThePrintUp()
+{
+    PrintUnderWay f;
+    f.pressPrint();
+    QTest::mouseClick(&f.control("cmdExit"), Qt::LeftButton);
+    QVERIFY(f.window.isHidden());
+    QCOMPARE(f.printer.abandoned(), 1);
+    QVERIFY(!f.window.printJob().hasOpenDocument());
+    f.printer.releasePrint();
+    QVERIFY(f.printer.handedOver().isEmpty());
+}
+
+void PrintingTest::focusGoesBackToClearWhereTheUserLeftIt_data()
+{
+    QTest::addColumn<QString>("movedTo"); // where the user put the focus during the Print
+    QTest::addColumn<QString>("focusAfter");
+    QTest::newRow("left alone") << ""
+                                << "cmdClear";
+    QTest::newRow("moved to Print") << "cmdPrint"
+                                    << "cmdPrint";
+}
+
+void PrintingTest::focusGoesBackToClearWhereTheUserLeftIt()
+{
+    QFETCH(QString, movedTo);
+    QFETCH(QString, focusAfter);
+    PrintUnderWay f;
+    f.control("cmdClear").setFocus();
+    QTest::keyClick(&f.window, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(f.printer.holdsAPrint());
+    QVERIFY(!f.control("cmdClear").hasFocus());
+    if (!movedTo.isEmpty())
+        f.control(movedTo.toLatin1().constData()).setFocus();
+    f.printer.releasePrint();
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+}
+
+void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog_data()
+{
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("first ask, OK") << 1 << true << "s3cret words"
+                                   << "asks for a password";
+    QTest::newRow("asked again, OK") << 2 << true << "s3cret"
+                                     << "was not accepted";
+    QTest::newRow("Cancel") << 1 << false << "typed then cancelled"
+                            << "asks for a password";
+}
+
+void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog()
+{
+    QFETCH(int, attempt);
+    QFETCH(bool, ok);
+    QFETCH(QString, typed);
+    QFETCH(QString, question);
+    WindowFixture f;
+    QVERIFY(f.showAndActivate());
+
+    std::optional<QString> answer;
+    QString shown;
+    const bool asked = answerWhatOpens<PasswordDialog>(
+        [&] {
+            answer = f.printer.askForPassword(
+                QStringLiteral("print.example.org:631"), QStringLiteral("pat"), attempt);
+        },
+        [&](PasswordDialog &dialog) {
+            QVERIFY(dialog.isModal());
+            QCOMPARE(dialog.parentWidget(), &f.window);
+            shown = dialog.findChild<QLabel *>(QStringLiteral("passwordServer"))->text() + u'|'
+                + dialog.findChild<QLabel *>(QStringLiteral("passwordUser"))->text() + u'|'
+                + dialog.findChild<QLabel *>(QStringLiteral("passwordQuestion"))->text();
+            auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"));
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+            QVERIFY(field->hasFocus());
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(field, ok ? Qt::Key_Return : Qt::Key_Escape);
+        });
+    QVERIFY(asked);
+    QVERIFY2(shown.startsWith(QStringLiteral("print.example.org:631|pat|")), qPrintable(shown));
+    QVERIFY2(shown.contains(question), qPrintable(shown));
+    QCOMPARE(answer, ok ? std::optional(typed) : std::nullopt);
+}
+
+QTEST_MAIN(PrintingTest)
+#include "tst_printing.moc"
