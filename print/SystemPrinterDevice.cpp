@@ -57,8 +57,8 @@ QByteArray pdfOf(const PrintedDocument &document, const QPageLayout &pageLayout,
 
 } // namespace
 
-SystemPrinterDevice::SystemPrinterDevice(const CupsBounds &bounds)
-    : m_bounds(bounds)
+SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds printDeadline)
+    : m_printDeadline(printDeadline)
     , m_font(printerFont())
     , m_pageLayout(defaultPageLayout())
 {
@@ -78,7 +78,7 @@ PrintOutcome SystemPrinterDevice::findPrinter()
     const CupsLibrary *cups = CupsLibrary::load();
     if (!cups)
         return noPrintSystem();
-    m_server = std::make_unique<CupsPrintServer>(*cups, m_bounds);
+    m_server = std::make_unique<CupsPrintServer>(*cups, QDeadlineTimer(m_printDeadline));
     PrintOutcome found = m_server->lookUpDefault(m_destination);
     if (m_destination && !(m_destination->pageLayout == m_pageLayout))
         measureOn(m_destination->pageLayout);
@@ -118,7 +118,8 @@ PrintOutcome SystemPrinterDevice::print(const PrintedDocument &document)
         if (settled.status == Status::NotAnswering || settled.status == Status::ServerNotReachable)
             return settled;
         m_unconfirmed.reset();
-        alreadyPrinted = settled.sent() && document == m_unconfirmedDocument;
+        alreadyPrinted = (settled.sent() || settled.status == Status::Uncertain)
+            && document == m_unconfirmedDocument;
     }
     if (alreadyPrinted)
         return {};

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QPageLayout>
 
+#include <chrono>
+
 #include <memory>
 #include <optional>
 
@@ -20,7 +22,8 @@ namespace pelmora {
 // one job, which the server is then asked to confirm it holds whole.
 class SystemPrinterDevice final : public PrintDevice {
 public:
-    explicit SystemPrinterDevice(const CupsBounds &bounds = {});
+    explicit SystemPrinterDevice(
+        std::chrono::milliseconds printDeadline = std::chrono::seconds(10));
     ~SystemPrinterDevice() override;
 
     void prepare() override;
@@ -36,7 +39,7 @@ private:
     const FontMeasure &measure() const;
     void measureOn(const QPageLayout &pageLayout);
 
-    CupsBounds m_bounds;
+    std::chrono::milliseconds m_printDeadline; // from the look-up to the end of a Print
     QFont m_font;
     QPageLayout m_pageLayout;
     mutable std::optional<FontMeasure> m_measure;

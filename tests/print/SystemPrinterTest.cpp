@@ -232,7 +232,7 @@ TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
     const PrintOutcome unreachable = job.send();
     ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString();
     EXPECT_EQ(unreachable.status, PrintOutcome::Status::ServerNotReachable);
-    EXPECT_TRUE(unreachable.reason.contains(QStringLiteral("cannot be reached")))
+    EXPECT_TRUE(unreachable.reason.contains(QStringLiteral("is not running")))
         << unreachable.reason.toStdString();
     EXPECT_TRUE(job.hasOpenDocument());
 
