@@ -9,7 +9,10 @@
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 
 #include <gtest/gtest.h>
@@ -264,6 +267,132 @@ TEST_F(SystemPrinterTest, FilteredQueuePrintsThePageThroughItsFilter)
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
     expectRunPage(server().capturedDocuments().value(0), true);
 }
+
+// The printer and paper a Print goes to, as the user's settings choose them and as lp chooses
+// them for the same file: two queues with their own paper, Alpha (A4, the server's default) and
+// Beta (US Letter).
+struct SettingsCase {
+    std::string name;
+    QByteArray lpoptions; // ~/.cups/lpoptions
+    QByteArray lpdest;
+    QByteArray printer;
+    QString expectedPrinter;
+    QByteArray expectedMedia;
+};
+
+// The queue and the options a captured job arrived with (see private-cups.sh).
+struct ArrivedJob {
+    QString printer;
+    QByteArray media;
+};
+
+ArrivedJob arrivedJob(const QString &document)
+{
+    const QFileInfo captured(document);
+    QFile info(
+        captured.dir().filePath(QStringLiteral("../jobs/%1.txt").arg(captured.completeBaseName())));
+    if (!info.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = info.readAll().split('\n');
+    ArrivedJob job { QString::fromUtf8(lines.value(0)), {} };
+    for (const QByteArray &option : lines.value(1).split(' ')) {
+        if (option.startsWith("media="))
+            job.media = option.mid(6);
+    }
+    return job;
+}
+
+QSizeF paperOf(const QByteArray &media)
+{
+    return media == "na_letter_8.5x11in" ? QSizeF(612, 792) : QSizeF(595.3, 841.9);
+}
+
+class UserSettingsTest : public SystemPrinterTest,
+                         public testing::WithParamInterface<SettingsCase> {
+protected:
+    void TearDown() override
+    {
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        QFile::remove(lpoptionsPath());
+    }
+    static QString lpoptionsPath()
+    {
+        return QFile::decodeName(qgetenv("HOME")) + QStringLiteral("/.cups/lpoptions");
+    }
+    void addQueue(const QString &name, const QString &pageSize)
+    {
+        ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+            { QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("capture:/"),
+                QStringLiteral("-E"), QStringLiteral("-m"),
+                QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"),
+                QStringLiteral("-o"), QStringLiteral("PageSize=") + pageSize }))
+            << server().error().toStdString();
+    }
+};
+
+TEST_P(UserSettingsTest, PrintGoesWhereLpSendsTheSameFileOnThePaperItAsksFor)
+{
+    const SettingsCase &settings = GetParam();
+    addQueue(QStringLiteral("Alpha"), QStringLiteral("A4"));
+    addQueue(QStringLiteral("Beta"), QStringLiteral("Letter"));
+    ASSERT_TRUE(
+        server().run(QStringLiteral("lpadmin"), { QStringLiteral("-d"), QStringLiteral("Alpha") }));
+    if (!settings.lpoptions.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(lpoptionsPath()).path()));
+        QFile lpoptions(lpoptionsPath());
+        ASSERT_TRUE(lpoptions.open(QIODevice::WriteOnly));
+        lpoptions.write(settings.lpoptions);
+    }
+    if (!settings.lpdest.isEmpty())
+        qputenv("LPDEST", settings.lpdest);
+    if (!settings.printer.isEmpty())
+        qputenv("PRINTER", settings.printer);
+    writeRun();
+
+    QElapsedTimer clock;
+    clock.start();
+    const PrintOutcome outcome = job.send();
+    RecordProperty("printMs", std::to_string(clock.elapsed()));
+    ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    expectJobs(1);
+    const QString ours = server().capturedDocuments().value(0);
+    clock.restart();
+    ASSERT_TRUE(server().run(QStringLiteral("lp"), { ours })) << server().error().toStdString();
+    RecordProperty("lpMs", std::to_string(clock.elapsed()));
+    expectJobs(2);
+    const QString lps = server().capturedDocuments().value(1);
+
+    const ArrivedJob printed = arrivedJob(ours);
+    const ArrivedJob lp = arrivedJob(lps);
+    EXPECT_EQ(printed.printer, settings.expectedPrinter);
+    EXPECT_EQ(lp.printer, settings.expectedPrinter);
+    EXPECT_EQ(printed.media, settings.expectedMedia);
+    if (!lp.media.isEmpty()) {
+        EXPECT_EQ(lp.media, settings.expectedMedia);
+    }
+    const PdfText text = readPdfText(ours);
+    ASSERT_EQ(text.error, QString());
+    ASSERT_FALSE(text.pages.isEmpty());
+    EXPECT_NEAR(text.pages.front().width(), paperOf(settings.expectedMedia).width(), 0.5);
+    EXPECT_NEAR(text.pages.front().height(), paperOf(settings.expectedMedia).height(), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UserSettingsTest,
+    testing::Values(
+        SettingsCase { "None", {}, {}, {}, QStringLiteral("Alpha"), "iso_a4_210x297mm" },
+        SettingsCase { "DefaultInLpoptions", "Default Beta\n", {}, {}, QStringLiteral("Beta"),
+            "na_letter_8.5x11in" },
+        SettingsCase { "LetterOnTheA4Printer", "Dest Alpha media=na_letter_8.5x11in\n", {}, {},
+            QStringLiteral("Alpha"), "na_letter_8.5x11in" },
+        SettingsCase { "A4OnTheLetterPrinterChosenAsDefault",
+            "Default Beta media=iso_a4_210x297mm\n", {}, {}, QStringLiteral("Beta"),
+            "iso_a4_210x297mm" },
+        SettingsCase { "LpdestOverLpoptions", "Default Alpha\n", "Beta", {}, QStringLiteral("Beta"),
+            "na_letter_8.5x11in" },
+        SettingsCase {
+            "PrinterVariable", {}, {}, "Beta", QStringLiteral("Beta"), "na_letter_8.5x11in" }),
+    caseName<SettingsCase>);
 
 } // namespace
 } // namespace pelmora
