@@ -69,6 +69,11 @@ CupsConnection::~CupsConnection()
 
 bool CupsConnection::open()
 {
+    return openTo(m_cups.cupsServer(), m_cups.ippPort(), m_cups.cupsEncryption());
+}
+
+bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryption)
+{
     if (m_http)
         return true;
     if (hasEnded()) {
@@ -77,8 +82,8 @@ bool CupsConnection::open()
     }
     const int remaining = remainingMs();
     http_t *http = run([&] {
-        return m_cups.httpConnect2(m_cups.cupsServer(), m_cups.ippPort(), nullptr, AF_UNSPEC,
-            m_cups.cupsEncryption(), 1, remaining, &m_cancelConnect);
+        return m_cups.httpConnect2(
+            host, port, nullptr, AF_UNSPEC, encryption, 1, remaining, &m_cancelConnect);
     });
     if (!http)
         return false;

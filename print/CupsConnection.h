@@ -38,6 +38,8 @@ public:
     // Connects to the print server the user's settings name, with their encryption; false when
     // it could not (libcups's last error says why, errno how the connection failed).
     bool open();
+    // Connects to another host instead (a printer the server sends to), under the same deadline.
+    bool openTo(const char *host, int port, http_encryption_t encryption);
     // After open() failed with encryption required: whether the server takes a connection
     // without it (which is then closed at once, nothing sent).
     bool reachableUnencrypted();

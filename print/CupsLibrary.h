@@ -16,6 +16,7 @@ struct CupsLibrary {
     CALL(httpGetStatus)                                                                            \
     CALL(httpError)                                                                                \
     CALL(httpStatus)                                                                               \
+    CALL(httpSeparateURI)                                                                          \
     CALL(cupsServer)                                                                               \
     CALL(ippPort)                                                                                  \
     CALL(cupsUser)                                                                                 \
@@ -46,6 +47,7 @@ struct CupsLibrary {
     CALL(ippGetInteger)                                                                            \
     CALL(ippGetString)                                                                             \
     CALL(ippGetValueTag)                                                                           \
+    CALL(ippGetCollection)                                                                         \
     CALL(ippGetStatusCode)                                                                         \
     CALL(ippContainsString)                                                                        \
     CALL(ippErrorString)

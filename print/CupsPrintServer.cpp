@@ -292,10 +292,15 @@ PrintOutcome CupsPrintServer::pageOf(CupsDestination &destination)
     destination.media = media;
 
     cups_size_t size {};
-    const bool described = !media.isEmpty() && m_connection->run([&] {
+    bool described = !media.isEmpty() && m_connection->run([&] {
         return m_cups.cupsGetDestMediaByName(
             m_connection->http(), dest, info, media.constData(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     });
+    if (media.isEmpty()) {
+        // A queue without a driver describes no paper: the printer it sends to may.
+        described = askPrinterForItsPaper(*dest, media, size);
+        destination.media = media;
+    }
     if (described && size.width > 0 && size.length > 0) {
         destination.pageLayout = pageLayoutOf(size);
     } else if (const std::optional<QPageSize> named = pageSizeNamed(QString::fromUtf8(media))) {
@@ -307,6 +312,62 @@ PrintOutcome CupsPrintServer::pageOf(CupsDestination &destination)
     qCInfo(lcPrint) << "printer" << destination.name << "paper" << media
                     << destination.pageLayout.fullRect(QPageLayout::Point);
     return {};
+}
+
+// The default paper of the network printer a queue without a driver sends to (its device-uri,
+// ipp:// or ipps://), asked of the printer itself; false when it does not say.
+bool CupsPrintServer::askPrinterForItsPaper(
+    const cups_dest_t &dest, QByteArray &media, cups_size_t &size)
+{
+    const char *device = m_cups.cupsGetOption("device-uri", dest.num_options, dest.options);
+    char scheme[32] = {}, user[256] = {}, host[256] = {}, resource[1024] = {};
+    int port = 0;
+    if (!device
+        || m_cups.httpSeparateURI(HTTP_URI_CODING_ALL, device, scheme, sizeof scheme, user,
+               sizeof user, host, sizeof host, &port, resource, sizeof resource)
+            < HTTP_URI_STATUS_OK
+        || (std::strcmp(scheme, "ipp") != 0 && std::strcmp(scheme, "ipps") != 0))
+        return false;
+    m_connection->close();
+    const bool opened = m_connection->openTo(host, port,
+        std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : m_cups.cupsEncryption());
+    ipp_t *answer = nullptr;
+    if (opened) {
+        static const char *const wanted[] = { "media-default", "media-col-default" };
+        ipp_t *request = m_cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        m_cups.ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device);
+        m_cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
+            nullptr, m_cups.cupsUser());
+        m_cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+            int(std::size(wanted)), nullptr, wanted);
+        answer = m_connection->run(
+            [&] { return m_cups.cupsDoRequest(m_connection->http(), request, resource); });
+    }
+    // Back to the print server for the job.
+    m_connection->close();
+    const Answer described(m_cups, answer);
+    if (!answer || m_cups.ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING)
+        return false;
+    if (ipp_attribute_t *named = m_cups.ippFindAttribute(answer, "media-default", IPP_TAG_KEYWORD))
+        media = m_cups.ippGetString(named, 0, nullptr);
+    ipp_attribute_t *column
+        = m_cups.ippFindAttribute(answer, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t *collection = column ? m_cups.ippGetCollection(column, 0) : nullptr;
+    ipp_attribute_t *sizeColumn = collection
+        ? m_cups.ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)
+        : nullptr;
+    ipp_t *dimensions = sizeColumn ? m_cups.ippGetCollection(sizeColumn, 0) : nullptr;
+    const auto integer = [&](ipp_t *in, const char *name) {
+        ipp_attribute_t *found = in ? m_cups.ippFindAttribute(in, name, IPP_TAG_INTEGER) : nullptr;
+        return found ? m_cups.ippGetInteger(found, 0) : -1;
+    };
+    size = { {}, integer(dimensions, "x-dimension"), integer(dimensions, "y-dimension"),
+        integer(collection, "media-bottom-margin"), integer(collection, "media-left-margin"),
+        integer(collection, "media-right-margin"), integer(collection, "media-top-margin") };
+    if (size.bottom < 0 || size.left < 0 || size.right < 0 || size.top < 0)
+        size.bottom = size.left = size.right = size.top = 353; // about 10 points
+    return size.width > 0 && size.length > 0;
 }
 
 PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QByteArray &pdf,

@@ -9,13 +9,23 @@
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -267,6 +277,133 @@ TEST_F(SystemPrinterTest, FilteredQueuePrintsThePageThroughItsFilter)
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
     expectRunPage(server().capturedDocuments().value(0), true);
 }
+
+// A driverless IPP Everywhere printer on a loopback port (ippeveprinter, Debian cups-ipp-utils)
+// that takes PDF, keeps every document it receives and has US Letter as its own paper. It
+// announces itself through Avahi, so it gets a private message bus of its own to talk to.
+class EverywherePrinter {
+public:
+    static bool installed()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"),
+                   { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin") })
+                    .isEmpty()
+            && !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
+    }
+
+    bool start()
+    {
+        bus.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1"),
+                QStringLiteral("--address=unix:path=") + folder.filePath(QStringLiteral("bus")) });
+        if (!bus.waitForReadyRead(10000))
+            return false;
+        QProcessEnvironment withBus = QProcessEnvironment::systemEnvironment();
+        withBus.insert(
+            QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(bus.readLine().trimmed()));
+        printer.setProcessEnvironment(withBus);
+        for (int attempt = 0; attempt < 5 && !answers(); ++attempt) {
+            port = 20000 + int(QDateTime::currentMSecsSinceEpoch() % 40000);
+            printer.start(QStringLiteral("/usr/sbin/ippeveprinter"),
+                { QStringLiteral("-p"), QString::number(port), QStringLiteral("-f"),
+                    QStringLiteral("application/pdf"), QStringLiteral("-k"), QStringLiteral("-d"),
+                    folder.path(), QStringLiteral("-r"), QStringLiteral("off"),
+                    QStringLiteral("Everywhere") });
+            printer.waitForStarted(5000);
+            for (int wait = 0; wait < 100 && printer.state() == QProcess::Running && !answers();
+                 ++wait)
+                QThread::msleep(50);
+            if (!answers()) {
+                printer.kill();
+                printer.waitForFinished(5000);
+            }
+        }
+        return answers();
+    }
+    ~EverywherePrinter()
+    {
+        for (QProcess *process : { &printer, &bus }) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    QString uri() const { return QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(port); }
+    // The documents it received.
+    QStringList documents() const
+    {
+        QStringList found;
+        QDirIterator files(
+            folder.path(), { QStringLiteral("*.pdf") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found.append(files.next());
+        return found;
+    }
+
+private:
+    bool answers() const
+    {
+        if (port == 0 || printer.state() != QProcess::Running)
+            return false;
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(quint16(port));
+        const bool connected
+            = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(probe);
+        return connected;
+    }
+
+    QTemporaryDir folder;
+    QProcess bus;
+    QProcess printer;
+    int port = 0;
+};
+
+struct EverywhereCase {
+    std::string name;
+    QStringList driver; // lpadmin's arguments for the queue's driver; none for a raw queue
+};
+
+class EverywhereTest : public SystemPrinterTest,
+                       public testing::WithParamInterface<EverywhereCase> { };
+
+TEST_P(EverywhereTest, PrinterReceivesTheRunOnItsOwnPaper)
+{
+    PELMORA_NEED_TOOL(EverywherePrinter::installed(),
+        "ippeveprinter (Debian package cups-ipp-utils) or dbus-daemon (dbus) is not installed");
+    EverywherePrinter everywhere;
+    ASSERT_TRUE(everywhere.start()) << "ippeveprinter did not start";
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        QStringList { QStringLiteral("-p"), QStringLiteral("Everywhere"), QStringLiteral("-v"),
+            everywhere.uri(), QStringLiteral("-E") }
+            + GetParam().driver))
+        << server().error().toStdString();
+    ASSERT_TRUE(server().run(
+        QStringLiteral("lpadmin"), { QStringLiteral("-d"), QStringLiteral("Everywhere") }));
+    writeRun();
+
+    const PrintOutcome outcome = job.send();
+    ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+    EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
+    QStringList documents;
+    for (int wait = 0; wait < 100 && documents.isEmpty(); ++wait) {
+        QThread::msleep(50);
+        documents = everywhere.documents();
+    }
+    ASSERT_EQ(documents.size(), 1) << server().logTail().toStdString();
+    expectRunPage(documents.front(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driverless, EverywhereTest,
+    testing::Values(EverywhereCase { "EverywhereQueue",
+                        { QStringLiteral("-m"), QStringLiteral("everywhere") } },
+        EverywhereCase { "RawQueueByItsAddress", {} }),
+    caseName<EverywhereCase>);
 
 // The printer and paper a Print goes to, as the user's settings choose them and as lp chooses
 // them for the same file: two queues with their own paper, Alpha (A4, the server's default) and

@@ -63,6 +63,8 @@ write_server_bin() {
     for part in filter daemon cgi-bin notifier monitor; do
         ln -sfn "$system_server_bin/$part" "$dir/serverbin/$part"
     done
+    # Network printers (ipp://, e.g. an IPP Everywhere printer on a loopback port).
+    ln -sfn "$system_server_bin/backend/ipp" "$dir/serverbin/backend/ipp"
     write_capture_backend "$dir"
 }
 
