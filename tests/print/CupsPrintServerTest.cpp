@@ -66,7 +66,8 @@ struct PrintRun {
 
 // One Print's look-up and job, on a thread of its own as in the program: libcups keeps its
 // settings (server, encryption) and password callback per thread, read afresh on a new one.
-PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt)
+PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
+    const std::optional<UnconfirmedJob> &earlier = std::nullopt)
 {
     PrintRun run;
     std::thread worker([&] {
@@ -84,7 +85,9 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt)
         clock.start();
         CupsPrintServer server(*cups, QDeadlineTimer(printDeadline), prompt);
         run.outcome = server.lookUpDefault(run.destination);
-        if (run.outcome.sent())
+        if (run.outcome.sent() && earlier)
+            run.outcome = server.confirm(*earlier);
+        else if (run.outcome.sent())
             run.outcome = server.send(*run.destination, sampleDocument(), run.unconfirmed);
         run.elapsedMs = clock.elapsed();
     });
@@ -142,11 +145,13 @@ TEST_P(PrintServerFaultTest, NamesTheFaultByTheDeadlineAndLeavesOneJobAfterIt)
         << faulty.outcome.reason.toStdString();
     EXPECT_LT(faulty.elapsedMs, std::chrono::milliseconds(printDeadline).count() + slackMs);
     EXPECT_EQ(standin.heldJobs(), fault.heldAfterFault);
-    if (!fault.printAgain || faulty.unconfirmed)
+    if (!fault.printAgain)
         return;
 
+    // Once the fault is gone the next Print asks first about a job left unconfirmed, and sends
+    // the document only when no job holds it.
     ASSERT_TRUE(standin.setMode(QStringLiteral("ok")));
-    const PrintRun again = printOnWorker();
+    const PrintRun again = printOnWorker(std::nullopt, faulty.unconfirmed);
     EXPECT_TRUE(again.outcome.sent()) << again.outcome.reason.toStdString();
     EXPECT_EQ(standin.heldJobs(), 1);
 }
@@ -156,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
         // Each byte comes sooner than the silence after which libcups asks whether to go on.
         FaultCase { "AnswerDripFed", QStringLiteral("drip"), Status::NotAnswering,
             QStringLiteral("gave no answer within 3 seconds") },
+        // The job arrives whole, its check comes too slowly: the next Print confirms it.
+        FaultCase { "JobCheckDripFed", QStringLiteral("drip-check"), Status::NotAnswering,
+            QStringLiteral("is not answering: the print server on this computer"), 1 },
         FaultCase { "HalfAnAnswerThenClosed", QStringLiteral("half"), Status::Failed,
             QStringLiteral("gave an answer that could not be understood") },
         FaultCase { "RandomBytesAsTheAnswer", QStringLiteral("garbage"), Status::Failed,

@@ -13,6 +13,7 @@ Modes, each a fault of the answers named:
 
     ok                a printer on A4 that holds every document it is sent whole
     drip              every answer sent at 10 bytes a second
+    drip-check        the job check's answer sent at 10 bytes a second (the job is whole)
     half              the printer's description: half of it, then the connection closed
     garbage           the printer's description: HTTP 200 with 3000 random bytes as its body
     no-attributes     the printer's description: successful-ok without a single attribute
@@ -340,7 +341,8 @@ class Handler(socketserver.StreamRequestHandler):
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
             return False
-        self.http(200, "OK", ipp, fault=fault)
+        drip = fault == "drip" or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
+        self.http(200, "OK", ipp, fault="drip" if drip else "ok")
         return True
 
 
