@@ -1,13 +1,11 @@
 #include "CupsPrintServer.h"
 
+#include "CupsAnswer.h"
 #include "CupsConnection.h"
 #include "CupsLibrary.h"
+#include "CupsPaper.h"
 #include "PrintLog.h"
 
-#include <QPageSize>
-#include <QRectF>
-#include <QRegularExpression>
-#include <QSizeF>
 #include <QUrl>
 
 #include <cerrno>
@@ -20,7 +18,6 @@ using Status = PrintOutcome::Status;
 
 namespace {
 
-constexpr double pointsPerMillimetre = 72 / 25.4;
 constexpr const char *jobTitle = "Pelmora";
 constexpr const char *heldForPassword = "cups-held-for-authentication";
 
@@ -34,53 +31,6 @@ QString detailOf(const char *message)
     return QStringLiteral(": %1").arg(text);
 }
 
-// A request's answer, freed with it.
-class Answer {
-public:
-    Answer(const CupsLibrary &cups, ipp_t *answer)
-        : m_cups(cups)
-        , m_answer(answer)
-    {
-    }
-    ~Answer()
-    {
-        if (m_answer)
-            m_cups.ippDelete(m_answer);
-    }
-    Answer(const Answer &) = delete;
-    Answer &operator=(const Answer &) = delete;
-
-    ipp_t *get() const { return m_answer; }
-    // An integer or enum value; nullopt when the answer lacks it or carries another type.
-    std::optional<int> integer(const char *name) const
-    {
-        ipp_attribute_t *attribute = m_cups.ippFindAttribute(m_answer, name, IPP_TAG_ZERO);
-        if (!attribute)
-            return std::nullopt;
-        const ipp_tag_t tag = m_cups.ippGetValueTag(attribute);
-        if (tag != IPP_TAG_INTEGER && tag != IPP_TAG_ENUM)
-            return std::nullopt;
-        return m_cups.ippGetInteger(attribute, 0);
-    }
-    bool contains(const char *name, const char *keyword) const
-    {
-        ipp_attribute_t *attribute = m_cups.ippFindAttribute(m_answer, name, IPP_TAG_KEYWORD);
-        return attribute && m_cups.ippContainsString(attribute, keyword);
-    }
-    QString keywords(const char *name) const
-    {
-        ipp_attribute_t *attribute = m_cups.ippFindAttribute(m_answer, name, IPP_TAG_KEYWORD);
-        QStringList words;
-        for (int index = 0; attribute && index < m_cups.ippGetCount(attribute); ++index)
-            words.append(QString::fromUtf8(m_cups.ippGetString(attribute, index, nullptr)));
-        return words.join(QLatin1String(", "));
-    }
-
-private:
-    const CupsLibrary &m_cups;
-    ipp_t *m_answer;
-};
-
 ipp_t *jobRequest(const CupsLibrary &cups, ipp_op_t operation, const UnconfirmedJob &job)
 {
     ipp_t *request = cups.ippNewRequest(operation);
@@ -90,45 +40,6 @@ ipp_t *jobRequest(const CupsLibrary &cups, ipp_op_t operation, const Unconfirmed
     cups.ippAddString(
         request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
     return request;
-}
-
-// A margin in hundredths of a millimetre, in points to a tenth: the print server rounds the
-// printer's own measure (often whole points) to its unit.
-double marginPoints(int hundredths)
-{
-    return std::round(hundredths / 100.0 * pointsPerMillimetre * 10) / 10;
-}
-
-// The page Qt gives a printer that describes none (a raw queue): A4, 10 pt margins.
-QPageLayout unknownPage()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-        QPageLayout::Point);
-}
-
-// "iso_a4_210x297mm", "na_letter_8.5x11in": the PWG name ends with the size.
-std::optional<QPageSize> pageSizeNamed(const QString &media)
-{
-    static const QRegularExpression size(QStringLiteral("_([0-9.]+)x([0-9.]+)(mm|in)$"));
-    const QRegularExpressionMatch match = size.match(media);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QSizeF dimensions(match.captured(1).toDouble(), match.captured(2).toDouble());
-    if (dimensions.isEmpty())
-        return std::nullopt;
-    return QPageSize(dimensions,
-        match.captured(3) == QLatin1String("mm") ? QPageSize::Millimeter : QPageSize::Inch,
-        QString(), QPageSize::FuzzyMatch);
-}
-
-QPageLayout pageLayoutOf(const cups_size_t &size)
-{
-    const QPageSize pageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
-        QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(pageSize, QPageLayout::Portrait,
-        QMarginsF(marginPoints(size.left), marginPoints(size.top), marginPoints(size.right),
-            marginPoints(size.bottom)),
-        QPageLayout::Point);
 }
 
 bool isRefusal(ipp_status_t status)
@@ -229,8 +140,7 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
         return notAnswering(chosen.name);
     if (!info)
         return failure(chosen.name);
-    if (PrintOutcome paper = pageOf(chosen); !paper.sent())
-        return paper;
+    choosePaper(m_cups, *m_connection, chosen);
     destination = std::move(chosen);
     return {};
 }
@@ -272,102 +182,6 @@ PrintOutcome CupsPrintServer::noDefault()
     return { Status::Failed,
         QStringLiteral("The print server %1 answered without describing its default printer.")
             .arg(serverName()) };
-}
-
-// The paper as lp chooses it: the destination's media option (the user's lpoptions for it, or
-// the printer's default the server reported), else the printer's own default, and its size and
-// margins as the printer describes them.
-PrintOutcome CupsPrintServer::pageOf(CupsDestination &destination)
-{
-    cups_dest_t *dest = destination.dest.get();
-    cups_dinfo_t *info = destination.info.get();
-    QByteArray media = m_cups.cupsGetOption("media", dest->num_options, dest->options);
-    if (media.isEmpty()) {
-        ipp_attribute_t *preset
-            = m_cups.cupsFindDestDefault(m_connection->http(), dest, info, "media");
-        media = preset ? m_cups.ippGetString(preset, 0, nullptr) : nullptr;
-    }
-    // An option may list several media ("na_letter_8.5x11in,tray-1"): the first is the paper.
-    media = media.split(',').value(0);
-    destination.media = media;
-
-    cups_size_t size {};
-    bool described = !media.isEmpty() && m_connection->run([&] {
-        return m_cups.cupsGetDestMediaByName(
-            m_connection->http(), dest, info, media.constData(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
-    });
-    if (media.isEmpty()) {
-        // A queue without a driver describes no paper: the printer it sends to may.
-        described = askPrinterForItsPaper(*dest, media, size);
-        destination.media = media;
-    }
-    if (described && size.width > 0 && size.length > 0) {
-        destination.pageLayout = pageLayoutOf(size);
-    } else if (const std::optional<QPageSize> named = pageSizeNamed(QString::fromUtf8(media))) {
-        destination.pageLayout = unknownPage();
-        destination.pageLayout.setPageSize(*named);
-    } else {
-        destination.pageLayout = unknownPage();
-    }
-    qCInfo(lcPrint) << "printer" << destination.name << "paper" << media
-                    << destination.pageLayout.fullRect(QPageLayout::Point);
-    return {};
-}
-
-// The default paper of the network printer a queue without a driver sends to (its device-uri,
-// ipp:// or ipps://), asked of the printer itself; false when it does not say.
-bool CupsPrintServer::askPrinterForItsPaper(
-    const cups_dest_t &dest, QByteArray &media, cups_size_t &size)
-{
-    const char *device = m_cups.cupsGetOption("device-uri", dest.num_options, dest.options);
-    char scheme[32] = {}, user[256] = {}, host[256] = {}, resource[1024] = {};
-    int port = 0;
-    if (!device
-        || m_cups.httpSeparateURI(HTTP_URI_CODING_ALL, device, scheme, sizeof scheme, user,
-               sizeof user, host, sizeof host, &port, resource, sizeof resource)
-            < HTTP_URI_STATUS_OK
-        || (std::strcmp(scheme, "ipp") != 0 && std::strcmp(scheme, "ipps") != 0))
-        return false;
-    m_connection->close();
-    const bool opened = m_connection->openTo(host, port,
-        std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : m_cups.cupsEncryption());
-    ipp_t *answer = nullptr;
-    if (opened) {
-        static const char *const wanted[] = { "media-default", "media-col-default" };
-        ipp_t *request = m_cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        m_cups.ippAddString(
-            request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device);
-        m_cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-            nullptr, m_cups.cupsUser());
-        m_cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-            int(std::size(wanted)), nullptr, wanted);
-        answer = m_connection->run(
-            [&] { return m_cups.cupsDoRequest(m_connection->http(), request, resource); });
-    }
-    // Back to the print server for the job.
-    m_connection->close();
-    const Answer described(m_cups, answer);
-    if (!answer || m_cups.ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING)
-        return false;
-    if (ipp_attribute_t *named = m_cups.ippFindAttribute(answer, "media-default", IPP_TAG_KEYWORD))
-        media = m_cups.ippGetString(named, 0, nullptr);
-    ipp_attribute_t *column
-        = m_cups.ippFindAttribute(answer, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
-    ipp_t *collection = column ? m_cups.ippGetCollection(column, 0) : nullptr;
-    ipp_attribute_t *sizeColumn = collection
-        ? m_cups.ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)
-        : nullptr;
-    ipp_t *dimensions = sizeColumn ? m_cups.ippGetCollection(sizeColumn, 0) : nullptr;
-    const auto integer = [&](ipp_t *in, const char *name) {
-        ipp_attribute_t *found = in ? m_cups.ippFindAttribute(in, name, IPP_TAG_INTEGER) : nullptr;
-        return found ? m_cups.ippGetInteger(found, 0) : -1;
-    };
-    size = { {}, integer(dimensions, "x-dimension"), integer(dimensions, "y-dimension"),
-        integer(collection, "media-bottom-margin"), integer(collection, "media-left-margin"),
-        integer(collection, "media-right-margin"), integer(collection, "media-top-margin") };
-    if (size.bottom < 0 || size.left < 0 || size.right < 0 || size.top < 0)
-        size.bottom = size.left = size.right = size.top = 353; // about 10 points
-    return size.width > 0 && size.length > 0;
 }
 
 PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QByteArray &pdf,

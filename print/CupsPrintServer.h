@@ -79,8 +79,6 @@ private:
 
     bool connect(PrintOutcome &failure);
     PrintOutcome noDefault();
-    PrintOutcome pageOf(CupsDestination &destination);
-    bool askPrinterForItsPaper(const cups_dest_t &dest, QByteArray &media, cups_size_t &size);
     PrintOutcome checkJob(const UnconfirmedJob &job);
     PrintOutcome authenticate(const UnconfirmedJob &job);
     PrintOutcome failure(const QString &printer) const;
