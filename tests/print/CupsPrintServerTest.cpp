@@ -195,6 +195,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("does not say whether it holds the whole document"), 1, false },
         FaultCase { "SizeOfTheJobMinusOne", QStringLiteral("k-octets-minus"), Status::Uncertain,
             QStringLiteral("does not say whether it holds the whole document"), 1, false },
+        // Held for another reason right after the upload: not printed, so cancelled.
+        FaultCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"), Status::Failed,
+            QStringLiteral("held the job for the printer \"Standin\" instead of printing it "
+                           "(job-hold-until-specified), so the job was cancelled") },
         // A printer behind the server wants a password and the user gives none.
         FaultCase { "JobHeldForAPasswordNotGiven", QStringLiteral("held-auth"), Status::Failed,
             QStringLiteral("asks for a password, so the job was cancelled"), 0, true,

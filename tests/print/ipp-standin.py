@@ -29,6 +29,7 @@ Modes, each a fault of the answers named:
     k-octets-missing  the job check: no job-k-octets
     k-octets-text     the job check: job-k-octets as text, not an integer
     k-octets-minus    the job check: job-k-octets -1
+    held              the job check: held (job-hold-until-specified)
     held-auth         the job check: held for authentication until CUPS-Authenticate-Job
     password          every request: HTTP 401 until Basic credentials with the password
                       "secret" come
@@ -229,6 +230,8 @@ def respond(operation, request_id, attributes, document, port, fault):
         job["bytes"] += kept
         if fault == "held-auth":
             job["state"], job["reasons"] = 4, "cups-held-for-authentication"
+        elif fault == "held":
+            job["state"], job["reasons"] = 4, "job-hold-until-specified"
         elif fault in ("keep-part", "keep-none"):
             job["state"] = 3  # waits for the rest
         else:
