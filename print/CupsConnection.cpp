@@ -192,8 +192,11 @@ void CupsConnection::watch()
                 m_changed.wait(lock);
             continue;
         }
-        if (m_inCall)
-            shutDownSocket();
+        if (!m_inCall) {
+            m_changed.wait(lock);
+            continue;
+        }
+        shutDownSocket();
         m_changed.wait_for(lock, reshutInterval);
     }
 }
