@@ -2,11 +2,8 @@
 
 #include "CupsLibrary.h"
 
-#include <pthread.h>
-
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 namespace pelmora {
 
@@ -19,27 +16,6 @@ constexpr double silenceSeconds = 0.2;
 // After the deadline, how often the watchdog shuts down a socket libcups opened again.
 constexpr auto reshutInterval = 20ms;
 
-sigset_t brokenPipe()
-{
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    return pipeSignal;
-}
-
-// Takes a SIGPIPE that a write raised while it was blocked, so that it is not delivered once the
-// thread's pipeSignal are as before.
-void dropPendingBrokenPipe()
-{
-    sigset_t pending;
-    sigemptyset(&pending);
-    if (sigpending(&pending) != 0 || !sigismember(&pending, SIGPIPE))
-        return;
-    const sigset_t pipeSignal = brokenPipe();
-    const timespec now {};
-    sigtimedwait(&pipeSignal, nullptr, &now);
-}
-
 } // namespace
 
 CupsConnection::CupsConnection(const CupsLibrary &cups, QDeadlineTimer deadline)
@@ -47,8 +23,6 @@ CupsConnection::CupsConnection(const CupsLibrary &cups, QDeadlineTimer deadline)
     , m_length(
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()))
 {
-    const sigset_t pipeSignal = brokenPipe();
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &m_previousSignals);
     if (!deadline.isForever())
         m_deadline = Clock::now() + deadline.remainingTimeAsDuration();
     m_watchdog = std::thread([this] { watch(); });
@@ -63,8 +37,6 @@ CupsConnection::~CupsConnection()
     }
     m_changed.notify_all();
     m_watchdog.join();
-    dropPendingBrokenPipe();
-    pthread_sigmask(SIG_SETMASK, &m_previousSignals, nullptr);
 }
 
 bool CupsConnection::open()

@@ -4,7 +4,6 @@
 
 #include <cups/cups.h>
 
-#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -25,7 +24,8 @@ struct CupsLibrary;
 // ever. A watchdog thread therefore ends the call in progress at the deadline, or at once when
 // the Print is aborted: it shuts the socket down under libcups, whose reads and writes then fail,
 // and keeps shutting down any socket libcups reconnects until the call has returned. From then
-// on every call fails at once.
+// on every call fails at once. (libcups ignores SIGPIPE in the whole program, so a write to a
+// shut socket only fails.)
 //
 // Created, used and destroyed on one thread; only abort() may be called from any thread.
 class CupsConnection {
@@ -90,9 +90,6 @@ private:
     void rememberServerAddress();
 
     const CupsLibrary &m_cups;
-    // A write to a socket shut down (by the watchdog or the server) raises SIGPIPE, which would
-    // end the program: it is blocked on this thread while the connection lives.
-    sigset_t m_previousSignals {};
     http_t *m_http = nullptr;
     std::chrono::milliseconds m_length;
     // httpConnect2's cancel flag: libcups reads it as a plain int while it waits to connect.

@@ -184,6 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("without the job's number, so the document was not sent") },
         FaultCase { "JobNumberMissing", QStringLiteral("no-job-id"), Status::Failed,
             QStringLiteral("without the job's number, so the document was not sent") },
+        // A write to the connection the server reset raises SIGPIPE, which must not end the
+        // program.
+        FaultCase { "UploadReset", QStringLiteral("close-upload"), Status::Incomplete,
+            QStringLiteral("holds none of its 11 KB") },
         // The job check: the server holds none, part or all of the document, or does not say.
         FaultCase { "ServerHoldsNoneOfTheDocument", QStringLiteral("keep-none"), Status::Incomplete,
             QStringLiteral("holds none of its 11 KB") },

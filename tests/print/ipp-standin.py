@@ -22,6 +22,7 @@ Modes, each a fault of the answers named:
     ipp-error         the printer's description: server-error-internal-error
     long-message      the printer's description: a 42 KB printer-state-message
     long-name         the printer's description: a 65,535-character printer-name
+    close-upload      the upload of a document: the connection reset before its first byte
     job-id-0          Create-Job: successful-ok with job-id 0
     no-job-id         Create-Job: successful-ok without a job-id
     keep-part         the job check: the job holds half of the document it was sent
@@ -303,6 +304,13 @@ class Handler(socketserver.StreamRequestHandler):
                     key, _, header_value = line.partition(":")
                     headers[key.strip().lower()] = header_value.strip()
                 fault = mode()
+                if fault == "close-upload" and "chunked" in headers.get("transfer-encoding", ""):
+                    # Bid the client go on, then reset: its writes find the connection gone.
+                    self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+                    self.wfile.flush()
+                    self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                               struct.pack("ii", 1, 0))
+                    return
                 if headers.get("expect", "").startswith("100"):
                     self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
                     self.wfile.flush()
