@@ -446,9 +446,16 @@ bool CupsPrintServer::connect(PrintOutcome &broken)
             QStringLiteral("The print server %1 is not running.").arg(serverName()) };
         return false;
     }
+    // libcups says "Host is down" for every connection it could not make, whatever the cause;
+    // only a name it could not look up has words of its own.
+    if (m_cups.cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
+        broken = { Status::ServerNotReachable,
+            QStringLiteral("The print server %1 cannot be found%2.")
+                .arg(serverName(), detailOf(m_cups.cupsLastErrorString())) };
+        return false;
+    }
     broken = { Status::ServerNotReachable,
-        QStringLiteral("The print server %1 cannot be reached%2.")
-            .arg(serverName(), detailOf(error ? std::strerror(error) : nullptr)) };
+        QStringLiteral("The print server %1 cannot be reached.").arg(serverName()) };
     return false;
 }
 

@@ -278,6 +278,18 @@ TEST_F(PrintServerTest, ServerOnThisComputerThatIsNotRunning)
         QStringLiteral("The print server on this computer (port %1) is not running.").arg(port));
 }
 
+// ".invalid" never resolves.
+TEST_F(PrintServerTest, ServerWhoseNameCannotBeLookedUp)
+{
+    useServer("print.pelmora.invalid");
+
+    const PrintRun run = printOnWorker();
+    EXPECT_EQ(run.outcome.status, Status::ServerNotReachable);
+    EXPECT_TRUE(run.outcome.reason.startsWith(
+        QLatin1String("The print server print.pelmora.invalid:631 cannot be found")))
+        << run.outcome.reason.toStdString();
+}
+
 TEST_F(PrintServerTest, EncryptionRequiredByTheUserAndNotOfferedByTheServer)
 {
     IppStandin standin;
