@@ -264,6 +264,11 @@ TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)
     const QList<StandinJob> jobs = standin.jobs();
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs.front().bytes, sampleDocument().size());
+    // The printer is looked up once (its default and its description), not again for the job:
+    // CUPS-Get-Default, Get-Printer-Attributes, Create-Job, Send-Document, Get-Job-Attributes.
+    EXPECT_EQ(standin.operations(),
+        QStringList({ QStringLiteral("0x4001"), QStringLiteral("0x000b"), QStringLiteral("0x0005"),
+            QStringLiteral("0x0006"), QStringLiteral("0x0009") }));
 }
 
 TEST_F(PrintServerTest, ServerOnThisComputerThatIsNotRunning)

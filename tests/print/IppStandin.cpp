@@ -59,6 +59,14 @@ QList<StandinJob> IppStandin::jobs() const
     return jobs;
 }
 
+QStringList IppStandin::operations() const
+{
+    QFile file(m_folder.filePath(QStringLiteral("operations")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 int IppStandin::heldJobs() const
 {
     const QList<StandinJob> all = jobs();

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     // The way it answers requests from now on.
     bool setMode(const QString &mode);
     QList<StandinJob> jobs() const;
+    // The IPP operation of every request it answered, in order ("0x4001", ...).
+    QStringList operations() const;
     // Jobs that hold a document and were not cancelled.
     int heldJobs() const;
 

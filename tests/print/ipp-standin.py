@@ -7,7 +7,7 @@ in one of the broken ways a real server or network may answer.
 Listens on a free port of 127.0.0.1 and prints it on the first line of its output. Before each
 request it reads FOLDER/mode (a missing or empty file is "ok"); after each request it writes
 FOLDER/jobs.json: every job it was asked to create, with the bytes of document it holds and its
-state. It ends by itself when the process that started it ends.
+state; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. It ends by itself when the process that started it ends.
 
 Modes, each a fault of the answers named:
 
@@ -340,6 +340,8 @@ class Handler(socketserver.StreamRequestHandler):
         with lock:
             ipp = respond(operation, request_id, attributes, document, port, fault)
             save_jobs()
+            with open(os.path.join(FOLDER, "operations"), "a", encoding="ascii") as file:
+                file.write(f"{operation:#06x}\n")
         describes_printer = operation in (GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT)
         if describes_printer and fault == "garbage":
             noise = random.Random(7).randbytes(3000)
