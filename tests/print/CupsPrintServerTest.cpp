@@ -8,8 +8,11 @@
 #include "IppStandin.h"
 #include "NeededTool.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -270,6 +273,63 @@ TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)
         QStringList({ QStringLiteral("0x4001"), QStringLiteral("0x000b"), QStringLiteral("0x0005"),
             QStringLiteral("0x0006"), QStringLiteral("0x0009") }));
 }
+
+// The choices in lpoptions files: the user's (~/.cups) over this computer's (CUPS_SERVERROOT,
+// /etc/cups by default), each naming the default printer or the paper for a printer.
+struct ChoiceCase {
+    std::string name;
+    QByteArray computerLpoptions;
+    QByteArray userLpoptions;
+    Status status;
+    QString words; // of the reason, when nothing was printed
+    QPageSize::PageSizeId paper = QPageSize::A4;
+};
+
+class ChoiceTest : public PrintServerTest, public testing::WithParamInterface<ChoiceCase> {
+protected:
+    void TearDown() override
+    {
+        qunsetenv("CUPS_SERVERROOT");
+        PrintServerTest::TearDown();
+    }
+};
+
+TEST_P(ChoiceTest, LpoptionsChooseThePrinterAndItsPaper)
+{
+    const ChoiceCase &choice = GetParam();
+    IppStandin standin;
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    QTemporaryDir computer;
+    ASSERT_TRUE(computer.isValid());
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(computer.path()));
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(write(computer.filePath(QStringLiteral("lpoptions")), choice.computerLpoptions));
+    ASSERT_TRUE(write(home.filePath(QStringLiteral(".cups/lpoptions")), choice.userLpoptions));
+
+    const PrintRun run = printOnWorker();
+    EXPECT_EQ(run.outcome.status, choice.status) << run.outcome.reason.toStdString();
+    EXPECT_TRUE(run.outcome.reason.contains(choice.words)) << run.outcome.reason.toStdString();
+    if (run.outcome.sent()) {
+        ASSERT_TRUE(run.destination);
+        EXPECT_EQ(run.destination->pageLayout.pageSize().id(), choice.paper);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lpoptions, ChoiceTest,
+    testing::Values(
+        ChoiceCase { "PaperChosenForThisComputer", "Dest Standin media=na_letter_8.5x11in\n", {},
+            Status::Sent, {}, QPageSize::Letter },
+        ChoiceCase { "UsersPaperOverThisComputers", "Dest Standin media=na_letter_8.5x11in\n",
+            "Dest Standin media=iso_a4_210x297mm\n", Status::Sent, {}, QPageSize::A4 },
+        ChoiceCase { "DefaultThatIsNotSetUp", {}, "Default Gone\n", Status::NoDefaultPrinter,
+            QStringLiteral("The printer chosen as the default on this computer is not set up on "
+                           "the print server") }),
+    caseName<ChoiceCase>);
 
 TEST_F(PrintServerTest, ServerOnThisComputerThatIsNotRunning)
 {

@@ -212,6 +212,9 @@ def respond(operation, request_id, attributes, document, port, fault):
         return answer(0x0500, request_id)
     if describes_printer and fault == "no-attributes":
         return answer(0, request_id)
+    uri = attributes.get("printer-uri", b"")
+    if operation == GET_PRINTER_ATTRIBUTES and not uri.endswith(b"/Standin"):
+        return answer(0x0406, request_id)  # client-error-not-found: no such printer
     if describes_printer:
         return answer(0, request_id, printer_group(port, fault))
     if operation == CREATE_JOB:
