@@ -164,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
         // Each byte comes sooner than the silence after which libcups asks whether to go on.
         FaultCase { "AnswerDripFed", QStringLiteral("drip"), Status::NotAnswering,
             QStringLiteral("gave no answer within 3 seconds") },
+        // libcups waits and asks again when the server is busy; the deadline holds over both.
+        FaultCase { "BusyThenDripFed", QStringLiteral("busy-then-drip"), Status::NotAnswering,
+            QStringLiteral("gave no answer within 3 seconds") },
         // The job arrives whole, its check comes too slowly: the next Print confirms it.
         FaultCase { "JobCheckDripFed", QStringLiteral("drip-check"), Status::NotAnswering,
             QStringLiteral("is not answering: the print server on this computer"), 1 },

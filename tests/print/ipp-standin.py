@@ -7,13 +7,16 @@ in one of the broken ways a real server or network may answer.
 Listens on a free port of 127.0.0.1 and prints it on the first line of its output. Before each
 request it reads FOLDER/mode (a missing or empty file is "ok"); after each request it writes
 FOLDER/jobs.json: every job it was asked to create, with the bytes of document it holds and its
-state; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. It ends by itself when the process that started it ends.
+state; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. With
+IPP_STANDIN_TRACE set it also prints each request on its error output. It ends by itself when the process that started it ends.
 
 Modes, each a fault of the answers named:
 
     ok                a printer on A4 that holds every document it is sent whole
     drip              every answer sent at 10 bytes a second
     drip-check        the job check's answer sent at 10 bytes a second (the job is whole)
+    busy-then-drip    the printer's description: server-error-busy once, then sent at 10 bytes
+                      a second
     half              the printer's description: half of it, then the connection closed
     garbage           the printer's description: HTTP 200 with 3000 random bytes as its body
     no-attributes     the printer's description: successful-ok without a single attribute
@@ -67,6 +70,12 @@ PAGES = {
 
 lock = threading.Lock()
 jobs = []
+
+
+class Busy:
+    """Whether the printer's description was answered "busy" once."""
+
+    told = False
 
 
 def mode():
@@ -212,6 +221,9 @@ def respond(operation, request_id, attributes, document, port, fault):
         return answer(0x0500, request_id)
     if describes_printer and fault == "no-attributes":
         return answer(0, request_id)
+    if operation == GET_PRINTER_ATTRIBUTES and fault == "busy-then-drip" and not Busy.told:
+        Busy.told = True
+        return answer(0x0507, request_id)  # server-error-busy: the client waits and asks again
     uri = attributes.get("printer-uri", b"")
     if operation == GET_PRINTER_ATTRIBUTES and not uri.endswith(b"/Standin"):
         return answer(0x0406, request_id)  # client-error-not-found: no such printer
@@ -340,6 +352,7 @@ class Handler(socketserver.StreamRequestHandler):
         operation, request_id, attributes, document = parse_ipp(body)
         if os.environ.get("IPP_STANDIN_TRACE"):
             print(f"{fault} op {operation:#06x} {attributes.get('job-id')}", file=sys.stderr)
+        told_busy = Busy.told
         with lock:
             ipp = respond(operation, request_id, attributes, document, port, fault)
             save_jobs()
@@ -357,7 +370,9 @@ class Handler(socketserver.StreamRequestHandler):
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
             return False
-        drip = fault == "drip" or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
+        drip = (fault == "drip"
+                or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
+                or (fault == "busy-then-drip" and describes_printer and told_busy))
         self.http(200, "OK", ipp, fault="drip" if drip else "ok")
         return True
 
