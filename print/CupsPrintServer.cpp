@@ -249,7 +249,8 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
         m_connection->close(); // in the middle of a request: of no further use
 
     const PrintOutcome confirmed = checkJob(job);
-    if (confirmed.status == Status::NotAnswering || confirmed.status == Status::ServerNotReachable)
+    if (confirmed.status == Status::NotAnswering || confirmed.status == Status::ServerNotReachable
+        || confirmed.status == Status::Uncertain)
         unconfirmed = job;
     return confirmed;
 }

@@ -54,9 +54,10 @@ public:
 
     // The default printer and its page.
     PrintOutcome lookUpDefault(std::optional<CupsDestination> &destination);
-    // Sends the PDF as one job, then asks the server whether it holds all of it. A job whose
-    // upload or check got no answer in time is left in unconfirmed: it must be confirmed before
-    // the document is sent again.
+    // Sends the PDF as one job, then asks the server whether it holds all of it. A job the
+    // server may hold whole (its upload or check got no answer in time, or the answer does not
+    // tell its size) is left in unconfirmed: it must be confirmed before the document is sent
+    // again.
     PrintOutcome send(const CupsDestination &destination, const QByteArray &pdf,
         std::optional<UnconfirmedJob> &unconfirmed);
     // Whether the server now holds all of an earlier job: Sent when it does, Incomplete (and the

@@ -125,7 +125,6 @@ struct FaultCase {
     Status status;
     QString words; // of the reason, naming the fault
     int heldAfterFault = 0; // jobs that hold a document and were not cancelled
-    bool printAgain = true; // whether the outcome lets the user print again
     PasswordAnswers answers = std::nullopt;
 };
 
@@ -148,11 +147,12 @@ TEST_P(PrintServerFaultTest, NamesTheFaultByTheDeadlineAndLeavesOneJobAfterIt)
         << faulty.outcome.reason.toStdString();
     EXPECT_LT(faulty.elapsedMs, std::chrono::milliseconds(printDeadline).count() + slackMs);
     EXPECT_EQ(standin.heldJobs(), fault.heldAfterFault);
-    if (!fault.printAgain)
-        return;
-
-    // Once the fault is gone the next Print asks first about a job left unconfirmed, and sends
-    // the document only when no job holds it.
+    // A job that may be whole is left to be confirmed by the next Print.
+    const bool mayBeWhole = (fault.status == Status::NotAnswering && fault.heldAfterFault > 0)
+        || fault.status == Status::Uncertain;
+    EXPECT_EQ(faulty.unconfirmed.has_value(), mayBeWhole);
+    // Once the fault is gone the next Print confirms a job left unconfirmed instead of sending
+    // the document again, or sends it anew.
     ASSERT_TRUE(standin.setMode(QStringLiteral("ok")));
     const PrintRun again = printOnWorker(std::nullopt, faulty.unconfirmed);
     EXPECT_TRUE(again.outcome.sent()) << again.outcome.reason.toStdString();
@@ -200,21 +200,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
         FaultCase { "ServerHoldsPartOfTheDocument", QStringLiteral("keep-part"), Status::Incomplete,
             QStringLiteral("holds 6 of its 11 KB") },
         FaultCase { "SizeOfTheJobMissing", QStringLiteral("k-octets-missing"), Status::Uncertain,
-            QStringLiteral("does not say whether it holds the whole document"), 1, false },
+            QStringLiteral("does not say whether it holds the whole document"), 1 },
         FaultCase { "SizeOfTheJobAsText", QStringLiteral("k-octets-text"), Status::Uncertain,
-            QStringLiteral("does not say whether it holds the whole document"), 1, false },
+            QStringLiteral("does not say whether it holds the whole document"), 1 },
         FaultCase { "SizeOfTheJobMinusOne", QStringLiteral("k-octets-minus"), Status::Uncertain,
-            QStringLiteral("does not say whether it holds the whole document"), 1, false },
+            QStringLiteral("does not say whether it holds the whole document"), 1 },
         // Held for another reason right after the upload: not printed, so cancelled.
         FaultCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"), Status::Failed,
             QStringLiteral("held the job for the printer \"Standin\" instead of printing it "
                            "(job-hold-until-specified), so the job was cancelled") },
         // A printer behind the server wants a password and the user gives none.
         FaultCase { "JobHeldForAPasswordNotGiven", QStringLiteral("held-auth"), Status::Failed,
-            QStringLiteral("asks for a password, so the job was cancelled"), 0, true,
+            QStringLiteral("asks for a password, so the job was cancelled"), 0,
             QList<std::optional<QString>> { std::nullopt } },
         FaultCase { "PasswordCancelled", QStringLiteral("password"), Status::Failed,
-            QStringLiteral("asks for a password."), 0, true,
+            QStringLiteral("asks for a password."), 0,
             QList<std::optional<QString>> { std::nullopt } },
         FaultCase { "PasswordAndNoOneToAsk", QStringLiteral("password"), Status::Failed,
             QStringLiteral("asks for a password.") }),
