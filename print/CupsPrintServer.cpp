@@ -342,30 +342,28 @@ PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
 // is still held for it; without a password the job is cancelled.
 PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
 {
-    {
-        const char *password = askPassword();
-        if (!password) {
-            cancel(job);
-            return { Status::Failed,
-                QStringLiteral("The printer \"%1\" behind the print server %2 asks for a "
-                               "password, so the job was cancelled.")
-                    .arg(job.printer, serverName()) };
-        }
-        ipp_t *request = jobRequest(m_cups, IPP_OP_CUPS_AUTHENTICATE_JOB, job);
-        const char *const authInfo[] = { m_cups.cupsUser(), password };
-        m_cups.ippAddStrings(
-            request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
-        const Answer answer(m_cups, m_connection->run([&] {
-            return m_cups.cupsDoRequest(m_connection->http(), request, "/jobs/");
-        }));
-        forgetPassword();
-        if (m_connection->hasEnded())
-            return notAnswering(job.printer);
-        if (!answer.get() || m_cups.ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) {
-            const PrintOutcome refused = failure(job.printer);
-            cancel(job);
-            return refused;
-        }
+    const char *password = askPassword();
+    if (!password) {
+        cancel(job);
+        return { Status::Failed,
+            QStringLiteral("The printer \"%1\" behind the print server %2 asks for a password, "
+                           "so the job was cancelled.")
+                .arg(job.printer, serverName()) };
+    }
+    ipp_t *request = jobRequest(m_cups, IPP_OP_CUPS_AUTHENTICATE_JOB, job);
+    const char *const authInfo[] = { m_cups.cupsUser(), password };
+    m_cups.ippAddStrings(
+        request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
+    const Answer answer(m_cups, m_connection->run([&] {
+        return m_cups.cupsDoRequest(m_connection->http(), request, "/jobs/");
+    }));
+    forgetPassword();
+    if (m_connection->hasEnded())
+        return notAnswering(job.printer);
+    if (!answer.get() || m_cups.ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) {
+        const PrintOutcome refused = failure(job.printer);
+        cancel(job);
+        return refused;
     }
     return checkJob(job);
 }
