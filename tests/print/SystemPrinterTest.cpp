@@ -1,5 +1,6 @@
 // The system printer device through a private CUPS server whose one queue keeps each job's
 // document: what arrives, where its text stands, and when nothing may arrive at all.
+#include "CupsLibrary.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
 #include "PdfWords.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace pelmora {
 namespace {
@@ -253,6 +255,27 @@ TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     expectJobs(1);
     expectRunPage(server().capturedDocuments().value(0));
+}
+
+// The user's settings ask for encryption (CUPS_ENCRYPTION, read afresh by a thread's first print
+// call), and the private server has no certificate to offer.
+TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
+{
+    addTestPrinter();
+    qputenv("CUPS_ENCRYPTION", "Required");
+    PrintOutcome outcome;
+    std::thread worker([&] {
+        CupsPrintServer printServer(*CupsLibrary::load(), QDeadlineTimer(10000));
+        std::optional<CupsDestination> destination;
+        outcome = printServer.lookUpDefault(destination);
+    });
+    worker.join();
+    qunsetenv("CUPS_ENCRYPTION");
+    EXPECT_EQ(outcome.status, PrintOutcome::Status::ServerNotReachable);
+    EXPECT_TRUE(outcome.reason.contains(
+        QLatin1String("offers no encrypted connection, and this computer's settings ask for one")))
+        << outcome.reason.toStdString();
+    EXPECT_EQ(server().jobCount(), 0);
 }
 
 // Real printers filter their jobs. A queue with cups-filters' generic PDF printer driver runs its
