@@ -4,6 +4,7 @@
 // the server holds afterwards, and that printing again once the fault is gone leaves one job.
 #include "CupsPrintServer.h"
 #include "CupsLibrary.h"
+#include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
 #include "NeededTool.h"
@@ -16,10 +17,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
@@ -41,20 +38,6 @@ constexpr qint64 slackMs = 3000;
 QByteArray sampleDocument()
 {
     return QByteArray("%PDF-1.4\n") + QByteArray(10 * 1024, 'x');
-}
-
-// A loopback port nothing listens on (it did for a moment).
-int freePort()
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0
-        && ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0;
-    ::close(listener);
-    return bound ? ntohs(address.sin_port) : 0;
 }
 
 using PasswordAnswers = std::optional<QList<std::optional<QString>>>;

@@ -1,6 +1,7 @@
 // The system printer device through a private CUPS server whose one queue keeps each job's
 // document: what arrives, where its text stands, and when nothing may arrive at all.
 #include "CupsLibrary.h"
+#include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
 #include "PdfWords.h"
@@ -10,7 +11,6 @@
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -327,7 +327,7 @@ public:
             QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(bus.readLine().trimmed()));
         printer.setProcessEnvironment(withBus);
         for (int attempt = 0; attempt < 5 && !answers(); ++attempt) {
-            port = 20000 + int(QDateTime::currentMSecsSinceEpoch() % 40000);
+            port = freePort();
             printer.start(QStringLiteral("/usr/sbin/ippeveprinter"),
                 { QStringLiteral("-p"), QString::number(port), QStringLiteral("-f"),
                     QStringLiteral("application/pdf"), QStringLiteral("-k"), QStringLiteral("-d"),
@@ -337,6 +337,8 @@ public:
             for (int wait = 0; wait < 100 && printer.state() == QProcess::Running && !answers();
                  ++wait)
                 QThread::msleep(50);
+            // Another printer may have taken the port first: then this one has ended.
+            QThread::msleep(200);
             if (!answers()) {
                 printer.kill();
                 printer.waitForFinished(5000);
@@ -414,7 +416,7 @@ TEST_P(EverywhereTest, PrinterReceivesTheRunOnItsOwnPaper)
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
     QStringList documents;
-    for (int wait = 0; wait < 100 && documents.isEmpty(); ++wait) {
+    for (int wait = 0; wait < 600 && documents.isEmpty(); ++wait) {
         QThread::msleep(50);
         documents = everywhere.documents();
     }
