@@ -12,18 +12,30 @@ struct CupsLibrary {
     CALL(httpConnect2)                                                                             \
     CALL(httpClose)                                                                                \
     CALL(httpSetTimeout)                                                                           \
-    CALL(httpShutdown)                                                                             \
+    CALL(httpGetFd)                                                                                \
+    CALL(httpGetStatus)                                                                            \
+    CALL(httpError)                                                                                \
+    CALL(httpStatus)                                                                               \
+    CALL(httpSeparateURI)                                                                          \
     CALL(cupsServer)                                                                               \
     CALL(ippPort)                                                                                  \
     CALL(cupsUser)                                                                                 \
-    CALL(cupsGetDefault2)                                                                          \
+    CALL(cupsEncryption)                                                                           \
+    CALL(cupsSetPasswordCB2)                                                                       \
     CALL(cupsLastError)                                                                            \
     CALL(cupsLastErrorString)                                                                      \
-    CALL(cupsDoRequest)                                                                            \
-    CALL(cupsCreateJob)                                                                            \
-    CALL(cupsStartDocument)                                                                        \
+    CALL(cupsGetNamedDest)                                                                         \
+    CALL(cupsFreeDests)                                                                            \
+    CALL(cupsGetOption)                                                                            \
+    CALL(cupsCopyDestInfo)                                                                         \
+    CALL(cupsFreeDestInfo)                                                                         \
+    CALL(cupsFindDestDefault)                                                                      \
+    CALL(cupsGetDestMediaByName)                                                                   \
+    CALL(cupsCreateDestJob)                                                                        \
+    CALL(cupsStartDestDocument)                                                                    \
     CALL(cupsWriteRequestData)                                                                     \
-    CALL(cupsFinishDocument)                                                                       \
+    CALL(cupsFinishDestDocument)                                                                   \
+    CALL(cupsDoRequest)                                                                            \
     CALL(cupsCancelJob2)                                                                           \
     CALL(ippNewRequest)                                                                            \
     CALL(ippDelete)                                                                                \
@@ -33,10 +45,12 @@ struct CupsLibrary {
     CALL(ippFindAttribute)                                                                         \
     CALL(ippGetCount)                                                                              \
     CALL(ippGetInteger)                                                                            \
-    CALL(ippGetBoolean)                                                                            \
     CALL(ippGetString)                                                                             \
+    CALL(ippGetValueTag)                                                                           \
     CALL(ippGetCollection)                                                                         \
-    CALL(ippGetStatusCode)
+    CALL(ippGetStatusCode)                                                                         \
+    CALL(ippContainsString)                                                                        \
+    CALL(ippErrorString)
 #define PELMORA_CUPS_POINTER(name) decltype(&::name) name = nullptr;
     PELMORA_CUPS_CALLS(PELMORA_CUPS_POINTER)
 #undef PELMORA_CUPS_POINTER

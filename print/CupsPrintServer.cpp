@@ -1,81 +1,25 @@
 #include "CupsPrintServer.h"
 
+#include "CupsAnswer.h"
+#include "CupsConnection.h"
 #include "CupsLibrary.h"
+#include "CupsPaper.h"
+#include "PrintLog.h"
 
-#include <QDeadlineTimer>
-#include <QPageSize>
-#include <QRegularExpression>
-#include <QSizeF>
 #include <QUrl>
 
-#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace pelmora {
 
 using Status = PrintOutcome::Status;
 
-// An open connection to the print server whose every wait ends at the Print's deadline, or at
-// once when the talk is aborted: libcups calls back whenever the server has been silent for a
-// moment, and the call gives up then.
-class CupsConnection {
-public:
-    static std::unique_ptr<CupsConnection> open(const CupsLibrary &cups, QDeadlineTimer deadline,
-        const std::atomic<bool> &aborted, int *cancel)
-    {
-        http_t *http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
-            HTTP_ENCRYPTION_IF_REQUESTED, 1, connectMs(deadline), cancel);
-        if (!http)
-            return nullptr;
-        return std::make_unique<CupsConnection>(cups, http, deadline, aborted);
-    }
-    // Takes over an open connection.
-    CupsConnection(const CupsLibrary &cups, http_t *http, QDeadlineTimer deadline,
-        const std::atomic<bool> &aborted)
-        : m_cups(cups)
-        , m_http(http)
-        , m_deadline(deadline)
-        , m_aborted(aborted)
-    {
-        m_cups.httpSetTimeout(m_http, silenceSeconds, &CupsConnection::keepWaiting, this);
-    }
-    ~CupsConnection() { m_cups.httpClose(m_http); }
-    CupsConnection(const CupsConnection &) = delete;
-    CupsConnection &operator=(const CupsConnection &) = delete;
-
-    bool timedOut() const { return m_timedOut || m_aborted; }
-    http_t *http() const { return m_http; }
-    void shut() { m_cups.httpShutdown(m_http); }
-
-private:
-    static constexpr double silenceSeconds = 0.2; // how often libcups asks whether to go on
-
-    // libcups takes a connection timeout in milliseconds; a deadline without end waits an hour.
-    static int connectMs(QDeadlineTimer deadline)
-    {
-        const qint64 remaining = deadline.remainingTime();
-        return remaining < 0 ? 3600 * 1000 : int(std::max<qint64>(remaining, 1));
-    }
-
-    static int keepWaiting(http_t *, void *self)
-    {
-        auto *connection = static_cast<CupsConnection *>(self);
-        if (!connection->m_aborted && !connection->m_deadline.hasExpired())
-            return 1;
-        connection->m_timedOut = true;
-        return 0;
-    }
-
-    const CupsLibrary &m_cups;
-    http_t *m_http;
-    QDeadlineTimer m_deadline;
-    const std::atomic<bool> &m_aborted;
-    bool m_timedOut = false;
-};
-
 namespace {
 
-constexpr double pointsPerMillimetre = 72 / 25.4;
+constexpr const char *jobTitle = "Pelmora";
+constexpr const char *heldForPassword = "cups-held-for-authentication";
 
 // libcups's words for a failed request, when they say anything ("Success" after a connection
 // the server closed says nothing).
@@ -87,116 +31,15 @@ QString detailOf(const char *message)
     return QStringLiteral(": %1").arg(text);
 }
 
-// A request's answer, freed with it.
-class Answer {
-public:
-    Answer(const CupsLibrary &cups, ipp_t *answer)
-        : m_cups(cups)
-        , m_answer(answer)
-    {
-    }
-    ~Answer()
-    {
-        if (m_answer)
-            m_cups.ippDelete(m_answer);
-    }
-    Answer(const Answer &) = delete;
-    Answer &operator=(const Answer &) = delete;
-
-    ipp_t *get() const { return m_answer; }
-    int integer(const char *name, int missing = -1) const
-    {
-        ipp_attribute_t *attribute = m_cups.ippFindAttribute(m_answer, name, IPP_TAG_ZERO);
-        return attribute ? m_cups.ippGetInteger(attribute, 0) : missing;
-    }
-
-private:
-    const CupsLibrary &m_cups;
-    ipp_t *m_answer;
-};
-
-QByteArray printerUri(const QString &printer)
-{
-    return "ipp://localhost/printers/" + QUrl::toPercentEncoding(printer);
-}
-
-ipp_t *requestFor(const CupsLibrary &cups, ipp_op_t operation, const QString &printer)
+ipp_t *jobRequest(const CupsLibrary &cups, ipp_op_t operation, const UnconfirmedJob &job)
 {
     ipp_t *request = cups.ippNewRequest(operation);
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-        printerUri(printer).constData());
+        job.printerUri.constData());
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.jobId);
     cups.ippAddString(
         request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
     return request;
-}
-
-void requestAttributes(const CupsLibrary &cups, ipp_t *request, const char *const *names, int count)
-{
-    cups.ippAddStrings(
-        request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count, nullptr, names);
-}
-
-int integerIn(const CupsLibrary &cups, ipp_t *collection, const char *name)
-{
-    ipp_attribute_t *attribute = cups.ippFindAttribute(collection, name, IPP_TAG_INTEGER);
-    return attribute ? cups.ippGetInteger(attribute, 0) : -1;
-}
-
-// A margin in hundredths of a millimetre, in points to a tenth: the print server rounds the
-// printer's own measure (often whole points) to its unit.
-double marginPoints(int hundredths)
-{
-    return std::round(hundredths / 100.0 * pointsPerMillimetre * 10) / 10;
-}
-
-// "iso_a4_210x297mm", "na_letter_8.5x11in": the PWG name ends with the size.
-std::optional<QPageSize> pageSizeNamed(const QString &media)
-{
-    static const QRegularExpression size(QStringLiteral("_([0-9.]+)x([0-9.]+)(mm|in)$"));
-    const QRegularExpressionMatch match = size.match(media);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QSizeF dimensions(match.captured(1).toDouble(), match.captured(2).toDouble());
-    if (dimensions.isEmpty())
-        return std::nullopt;
-    return QPageSize(dimensions,
-        match.captured(3) == QLatin1String("mm") ? QPageSize::Millimeter : QPageSize::Inch,
-        QString(), QPageSize::FuzzyMatch);
-}
-
-// The printer's default page: its size and, where it tells them, its margins. A printer that
-// describes no page (a raw queue) gets the page Qt gives such a printer: A4, 10 pt margins.
-QPageLayout pageLayoutOf(const CupsLibrary &cups, ipp_t *answer)
-{
-    QPageSize pageSize(QPageSize::A4);
-    QMarginsF margins(10, 10, 10, 10);
-    if (ipp_attribute_t *media = cups.ippFindAttribute(answer, "media-default", IPP_TAG_ZERO)) {
-        if (const char *name = cups.ippGetString(media, 0, nullptr)) {
-            if (const std::optional<QPageSize> named = pageSizeNamed(QString::fromUtf8(name)))
-                pageSize = *named;
-        }
-    }
-    ipp_attribute_t *column
-        = cups.ippFindAttribute(answer, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
-    if (ipp_t *media = column ? cups.ippGetCollection(column, 0) : nullptr) {
-        ipp_attribute_t *size
-            = cups.ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
-        if (ipp_t *dimensions = size ? cups.ippGetCollection(size, 0) : nullptr) {
-            const int width = integerIn(cups, dimensions, "x-dimension");
-            const int height = integerIn(cups, dimensions, "y-dimension");
-            if (width > 0 && height > 0)
-                pageSize = QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter,
-                    QString(), QPageSize::FuzzyMatch);
-        }
-        const int left = integerIn(cups, media, "media-left-margin");
-        const int top = integerIn(cups, media, "media-top-margin");
-        const int right = integerIn(cups, media, "media-right-margin");
-        const int bottom = integerIn(cups, media, "media-bottom-margin");
-        if (left >= 0 && top >= 0 && right >= 0 && bottom >= 0)
-            margins = QMarginsF(
-                marginPoints(left), marginPoints(top), marginPoints(right), marginPoints(bottom));
-    }
-    return QPageLayout(pageSize, QPageLayout::Portrait, margins, QPageLayout::Point);
 }
 
 bool isRefusal(ipp_status_t status)
@@ -205,155 +48,266 @@ bool isRefusal(ipp_status_t status)
         || status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED;
 }
 
+bool isLoopback(const QString &server)
+{
+    return server.startsWith(QLatin1Char('/')) || server == QLatin1String("localhost")
+        || server == QLatin1String("127.0.0.1") || server == QLatin1String("::1")
+        || server == QLatin1String("[::1]");
+}
+
+const char *noPassword(const char *, http_t *, const char *, const char *, void *)
+{
+    return nullptr;
+}
+
 } // namespace
 
 CupsPrintServer::CupsPrintServer(
     const CupsLibrary &cups, QDeadlineTimer deadline, PasswordPrompt prompt)
     : m_cups(cups)
-    , m_deadline(deadline)
     , m_prompt(std::move(prompt))
+    , m_connection(std::make_unique<CupsConnection>(cups, deadline))
 {
+    // Per thread: libcups's own callback would read the terminal.
+    m_cups.cupsSetPasswordCB2(&CupsPrintServer::passwordFor, this);
 }
 
-CupsPrintServer::~CupsPrintServer() = default;
+CupsPrintServer::~CupsPrintServer()
+{
+    m_connection.reset();
+    m_cups.cupsSetPasswordCB2(&noPassword, nullptr);
+    forgetPassword();
+}
+
+void CupsPrintServer::abort()
+{
+    m_connection->abort();
+}
 
 QString CupsPrintServer::serverName() const
 {
     const QString server = QString::fromLocal8Bit(m_cups.cupsServer());
-    if (server.startsWith(QLatin1Char('/')))
-        return QStringLiteral("on this computer");
-    return QStringLiteral("%1:%2").arg(server).arg(m_cups.ippPort());
+    const int port = m_cups.ippPort();
+    if (isLoopback(server))
+        return server.startsWith(QLatin1Char('/')) || port == IPP_PORT
+            ? QStringLiteral("on this computer")
+            : QStringLiteral("on this computer (port %1)").arg(port);
+    return QStringLiteral("%1:%2").arg(server).arg(port);
 }
 
 PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destination)
 {
     destination.reset();
-    PrintOutcome failure;
-    if (!connect(failure))
-        return failure;
-    const char *defaultName = m_cups.cupsGetDefault2(m_connection->http());
-    if (timedOut())
+    m_passwordAttempt = 0;
+    m_passwordCancelled = false;
+    PrintOutcome broken;
+    if (!connect(broken))
+        return broken;
+    cups_dest_t *found = m_connection->run(
+        [&] { return m_cups.cupsGetNamedDest(m_connection->http(), nullptr, nullptr); });
+    forgetPassword();
+    if (m_connection->hasEnded()) {
+        if (found)
+            m_cups.cupsFreeDests(1, found);
         return notAnswering(QString());
-    if (!defaultName) {
-        const ipp_status_t status = m_cups.cupsLastError();
-        if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
-            return { Status::NoDefaultPrinter,
-                QStringLiteral("No default printer is set up on the print server %1.")
-                    .arg(serverName()) };
-        return requestFailed(QString(), QString::fromUtf8(m_cups.cupsLastErrorString()));
     }
-    const QString printer = QString::fromUtf8(defaultName);
+    if (!found)
+        return noDefault();
+    const CupsLibrary *cups = &m_cups;
+    CupsDestination chosen;
+    chosen.dest = std::shared_ptr<cups_dest_t>(
+        found, [cups](cups_dest_t *dest) { cups->cupsFreeDests(1, dest); });
+    chosen.name = QString::fromUtf8(found->name);
 
-    static const char *const wanted[] = { "printer-is-accepting-jobs", "printer-state-message",
-        "media-default", "media-col-default" };
-    ipp_t *request = requestFor(m_cups, IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
-    requestAttributes(m_cups, request, wanted, int(std::size(wanted)));
-    const Answer answer(m_cups, m_cups.cupsDoRequest(m_connection->http(), request, "/"));
-    if (timedOut())
-        return notAnswering(printer);
-    if (!answer.get())
-        return requestFailed(printer, QString::fromUtf8(m_cups.cupsLastErrorString()));
-    const ipp_status_t status = m_cups.ippGetStatusCode(answer.get());
-    if (status == IPP_STATUS_ERROR_NOT_FOUND)
-        return { Status::NoDefaultPrinter,
-            QStringLiteral("The default printer \"%1\" is not set up on the print server %2.")
-                .arg(printer, serverName()) };
-    if (status > IPP_STATUS_OK_CONFLICTING)
-        return requestFailed(printer, QString::fromUtf8(m_cups.cupsLastErrorString()));
-    ipp_attribute_t *accepting
-        = m_cups.ippFindAttribute(answer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    if (accepting && !m_cups.ippGetBoolean(accepting, 0)) {
-        ipp_attribute_t *message
-            = m_cups.ippFindAttribute(answer.get(), "printer-state-message", IPP_TAG_TEXT);
-        const char *why = message ? m_cups.ippGetString(message, 0, nullptr) : nullptr;
+    const char *accepting
+        = m_cups.cupsGetOption("printer-is-accepting-jobs", found->num_options, found->options);
+    if (accepting && std::strcmp(accepting, "false") == 0) {
+        const char *why
+            = m_cups.cupsGetOption("printer-state-message", found->num_options, found->options);
         return { Status::Refused,
             QStringLiteral("The printer \"%1\" is refusing jobs%2.")
-                .arg(printer,
+                .arg(chosen.name,
                     why && *why ? QStringLiteral(": %1").arg(QString::fromUtf8(why)) : QString()) };
     }
-    destination = CupsDestination { printer, pageLayoutOf(m_cups, answer.get()) };
+
+    cups_dinfo_t *info
+        = m_connection->run([&] { return m_cups.cupsCopyDestInfo(m_connection->http(), found); });
+    forgetPassword();
+    if (info)
+        chosen.info = std::shared_ptr<cups_dinfo_t>(
+            info, [cups](cups_dinfo_t *described) { cups->cupsFreeDestInfo(described); });
+    if (m_connection->hasEnded())
+        return notAnswering(chosen.name);
+    if (!info)
+        return failure(chosen.name);
+    choosePaper(m_cups, *m_connection, chosen);
+    destination = std::move(chosen);
     return {};
+}
+
+// libcups reports every failed look-up of the default printer as "No default destination": the
+// connection tells a broken or refused answer; an answer that was read is asked for once more,
+// directly, to tell a server without a default from one that answered with an error.
+PrintOutcome CupsPrintServer::noDefault()
+{
+    http_t *http = m_connection->http();
+    if (!http || m_cups.httpGetStatus(http) != HTTP_STATUS_OK || m_cups.httpError(http) != 0)
+        return failure(QString());
+    static const char *const wanted[] = { "printer-name" };
+    ipp_t *request = m_cups.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    m_cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+        int(std::size(wanted)), nullptr, wanted);
+    const Answer answer(
+        m_cups, m_connection->run([&] { return m_cups.cupsDoRequest(http, request, "/"); }));
+    forgetPassword();
+    if (m_connection->hasEnded())
+        return notAnswering(QString());
+    if (!answer.get())
+        return failure(QString());
+    const ipp_status_t status = m_cups.ippGetStatusCode(answer.get());
+    const bool named = m_cups.ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME);
+    if (status == IPP_STATUS_ERROR_NOT_FOUND)
+        return {
+            Status::NoDefaultPrinter,
+            QStringLiteral("No default printer is set up on the print server %1.").arg(serverName())
+        };
+    if (status > IPP_STATUS_OK_CONFLICTING)
+        return failure(QString());
+    if (named)
+        // The user's own choice (LPDEST, PRINTER, lpoptions) names a printer the server lacks.
+        return { Status::NoDefaultPrinter,
+            QStringLiteral("The printer chosen as the default on this computer is not set up on "
+                           "the print server %1.")
+                .arg(serverName()) };
+    return { Status::Failed,
+        QStringLiteral("The print server %1 answered without describing its default printer.")
+            .arg(serverName()) };
 }
 
 PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QByteArray &pdf,
     std::optional<UnconfirmedJob> &unconfirmed)
 {
     unconfirmed.reset();
-    PrintOutcome failure;
-    if (!connect(failure))
-        return failure;
-    const QByteArray name = destination.name.toUtf8();
-    http_t *http = m_connection->http();
-    const int jobId = m_cups.cupsCreateJob(http, name.constData(), "Pelmora", 0, nullptr);
-    if (jobId == 0) {
-        if (timedOut()) {
-            dropConnection();
-            return notAnswering(destination.name);
-        }
-        const QString why = QString::fromUtf8(m_cups.cupsLastErrorString());
-        if (isRefusal(m_cups.cupsLastError()))
+    m_passwordAttempt = 0;
+    m_passwordCancelled = false;
+    PrintOutcome broken;
+    if (!connect(broken))
+        return broken;
+    cups_dest_t *dest = destination.dest.get();
+    cups_dinfo_t *info = destination.info.get();
+    QByteArray media = destination.media;
+    cups_option_t paper { const_cast<char *>("media"), media.data() };
+    const int optionCount = media.isEmpty() ? 0 : 1;
+
+    int jobId = 0;
+    const ipp_status_t created = m_connection->run([&] {
+        return m_cups.cupsCreateDestJob(
+            m_connection->http(), dest, info, &jobId, jobTitle, optionCount, &paper);
+    });
+    forgetPassword();
+    if (m_connection->hasEnded())
+        return notAnswering(destination.name);
+    if (created > IPP_STATUS_OK_CONFLICTING) {
+        if (isRefusal(created))
             return { Status::Refused,
                 QStringLiteral("The printer \"%1\" is refusing jobs: %2.")
-                    .arg(destination.name, why) };
-        return requestFailed(destination.name, why);
+                    .arg(destination.name, QString::fromUtf8(m_cups.cupsLastErrorString())) };
+        return failure(destination.name);
     }
+    if (jobId <= 0)
+        return { Status::Failed,
+            QStringLiteral("The print server %1 answered the request for a job for the printer "
+                           "\"%2\" without the job's number, so the document was not sent.")
+                .arg(serverName(), destination.name) };
 
-    const UnconfirmedJob job { destination.name, jobId, pdf.size() };
-    http_status_t state
-        = m_cups.cupsStartDocument(http, name.constData(), jobId, "Pelmora", CUPS_FORMAT_PDF, 1);
+    const char *uri
+        = m_cups.cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    const UnconfirmedJob job { destination.name,
+        uri ? QByteArray(uri)
+            : "ipp://localhost/printers/" + QUrl::toPercentEncoding(destination.name),
+        jobId, pdf.size() };
+    http_status_t state = m_connection->run([&] {
+        return m_cups.cupsStartDestDocument(
+            m_connection->http(), dest, info, jobId, jobTitle, CUPS_FORMAT_PDF, 0, nullptr, 1);
+    });
     if (state == HTTP_STATUS_CONTINUE)
-        state = m_cups.cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size()));
-    if (state == HTTP_STATUS_CONTINUE && !timedOut())
+        state = m_connection->run([&] {
+            return m_cups.cupsWriteRequestData(
+                m_connection->http(), pdf.constData(), size_t(pdf.size()));
+        });
+    if (state == HTTP_STATUS_CONTINUE && !m_connection->hasEnded())
         // Whatever the answer says, the check below asks the server what it holds.
-        m_cups.cupsFinishDocument(http, name.constData());
-    if (timedOut()) {
-        // A server that did not answer the upload in time will not answer the check at once
-        // either: the next Print asks first whether the job holds the whole document.
-        dropConnection();
+        m_connection->run(
+            [&] { return m_cups.cupsFinishDestDocument(m_connection->http(), dest, info); });
+    forgetPassword();
+    if (m_connection->hasEnded()) {
+        // The next Print asks first whether the job holds the whole document.
         unconfirmed = job;
         return notAnswering(destination.name);
     }
     if (state != HTTP_STATUS_CONTINUE)
-        dropConnection(); // in the middle of a request: of no further use
+        m_connection->close(); // in the middle of a request: of no further use
 
-    const PrintOutcome confirmed = confirm(job);
-    if (confirmed.status == Status::NotAnswering || confirmed.status == Status::ServerNotReachable)
+    const PrintOutcome confirmed = checkJob(job);
+    if (confirmed.status == Status::NotAnswering || confirmed.status == Status::ServerNotReachable
+        || confirmed.status == Status::Uncertain)
         unconfirmed = job;
     return confirmed;
 }
 
 PrintOutcome CupsPrintServer::confirm(const UnconfirmedJob &job)
 {
-    PrintOutcome failure;
-    if (!connect(failure))
-        return failure;
-    static const char *const wanted[] = { "job-state", "job-k-octets", "number-of-documents" };
-    ipp_t *request = requestFor(m_cups, IPP_OP_GET_JOB_ATTRIBUTES, job.printer);
-    m_cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.jobId);
-    requestAttributes(m_cups, request, wanted, int(std::size(wanted)));
-    const Answer answer(m_cups, m_cups.cupsDoRequest(m_connection->http(), request, "/"));
-    if (timedOut()) {
-        dropConnection();
+    m_passwordAttempt = 0;
+    m_passwordCancelled = false;
+    return checkJob(job);
+}
+
+// What the server holds of a job right after its upload. A job that holds less than was sent is
+// cancelled; one whose size the answer does not tell is left as it is (it may be whole); one held
+// for a password is authenticated with the user's password; one held or stopped for any other
+// reason is cancelled, so that printing again gives one job.
+PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
+{
+    PrintOutcome broken;
+    if (!connect(broken))
+        return broken;
+    static const char *const wanted[]
+        = { "job-state", "job-state-reasons", "job-k-octets", "number-of-documents" };
+    ipp_t *request = jobRequest(m_cups, IPP_OP_GET_JOB_ATTRIBUTES, job);
+    m_cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+        int(std::size(wanted)), nullptr, wanted);
+    const Answer answer(m_cups, m_connection->run([&] {
+        return m_cups.cupsDoRequest(m_connection->http(), request, "/");
+    }));
+    forgetPassword();
+    if (m_connection->hasEnded())
         return notAnswering(job.printer);
-    }
     if (!answer.get())
-        return requestFailed(job.printer, QString::fromUtf8(m_cups.cupsLastErrorString()));
+        return failure(job.printer);
+    const ipp_status_t status = m_cups.ippGetStatusCode(answer.get());
     // A server that keeps no job history forgets a job once it has printed it.
-    if (m_cups.ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+    if (status == IPP_STATUS_ERROR_NOT_FOUND)
         return {};
-    const int state = answer.integer("job-state");
-    const int kilobytes = answer.integer("job-k-octets", 0);
-    const int documents = answer.integer("number-of-documents");
+    if (status > IPP_STATUS_OK_CONFLICTING)
+        return failure(job.printer);
+
+    const int state = answer.integer("job-state").value_or(0);
+    if (state == IPP_JSTATE_HELD && answer.contains("job-state-reasons", heldForPassword))
+        return authenticate(job);
+
+    const std::optional<int> kilobytes = answer.integer("job-k-octets");
+    const bool sizeKnown = kilobytes && *kilobytes >= 0;
+    const std::optional<int> documents = answer.integer("number-of-documents");
     const int expected = static_cast<int>((job.bytes + 1023) / 1024);
-    const bool whole = kilobytes >= expected && documents != 0;
-    if (!whole) {
+    const bool holdsNone = documents == 0;
+    if (holdsNone || (sizeKnown && *kilobytes < expected)) {
         if (state < IPP_JSTATE_CANCELED)
             cancel(job);
         return { Status::Incomplete,
             QStringLiteral("The printer \"%1\" did not receive the whole document: the print "
                            "server %2 holds %3 of its %4 KB.")
-                .arg(job.printer, serverName())
-                .arg(kilobytes)
+                .arg(job.printer, serverName(),
+                    holdsNone ? QStringLiteral("none") : QString::number(*kilobytes))
                 .arg(expected) };
     }
     if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
@@ -363,7 +317,55 @@ PrintOutcome CupsPrintServer::confirm(const UnconfirmedJob &job)
                 .arg(job.printer, serverName(),
                     state == IPP_JSTATE_CANCELED ? QStringLiteral("cancelled")
                                                  : QStringLiteral("could not print")) };
+    if (state == IPP_JSTATE_HELD || state == IPP_JSTATE_STOPPED) {
+        const QString reasons = answer.keywords("job-state-reasons");
+        cancel(job);
+        return { Status::Failed,
+            QStringLiteral("The print server %1 %2 the job for the printer \"%3\" instead of "
+                           "printing it%4, so the job was cancelled.")
+                .arg(serverName(),
+                    state == IPP_JSTATE_HELD ? QStringLiteral("held") : QStringLiteral("stopped"),
+                    job.printer,
+                    reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons)) };
+    }
+    if (!sizeKnown)
+        return { Status::Uncertain,
+            QStringLiteral("The print server %1 took the job for the printer \"%2\" but does not "
+                           "say whether it holds the whole document, so the job was left as it "
+                           "is and is not sent again.")
+                .arg(serverName(), job.printer) };
     return {};
+}
+
+// A job the server holds until the printer behind it gets a password: the user's password goes
+// to the job (CUPS-Authenticate-Job) and the job is checked again, which asks again while the job
+// is still held for it; without a password the job is cancelled.
+PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
+{
+    const char *password = askPassword();
+    if (!password) {
+        cancel(job);
+        return { Status::Failed,
+            QStringLiteral("The printer \"%1\" behind the print server %2 asks for a password, "
+                           "so the job was cancelled.")
+                .arg(job.printer, serverName()) };
+    }
+    ipp_t *request = jobRequest(m_cups, IPP_OP_CUPS_AUTHENTICATE_JOB, job);
+    const char *const authInfo[] = { m_cups.cupsUser(), password };
+    m_cups.ippAddStrings(
+        request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
+    const Answer answer(m_cups, m_connection->run([&] {
+        return m_cups.cupsDoRequest(m_connection->http(), request, "/jobs/");
+    }));
+    forgetPassword();
+    if (m_connection->hasEnded())
+        return notAnswering(job.printer);
+    if (!answer.get() || m_cups.ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) {
+        const PrintOutcome refused = failure(job.printer);
+        cancel(job);
+        return refused;
+    }
+    return checkJob(job);
 }
 
 void CupsPrintServer::cancel(const UnconfirmedJob &job)
@@ -371,82 +373,161 @@ void CupsPrintServer::cancel(const UnconfirmedJob &job)
     PrintOutcome ignored;
     if (!connect(ignored))
         return;
-    m_cups.cupsCancelJob2(m_connection->http(), job.printer.toUtf8().constData(), job.jobId, 0);
-    if (timedOut())
-        dropConnection();
+    ipp_t *request = jobRequest(m_cups, IPP_OP_CANCEL_JOB, job);
+    const Answer answer(m_cups, m_connection->run([&] {
+        return m_cups.cupsDoRequest(m_connection->http(), request, "/jobs/");
+    }));
+    forgetPassword();
 }
 
-void CupsPrintServer::abort()
+const char *CupsPrintServer::passwordFor(
+    const char *, http_t *, const char *, const char *, void *self)
 {
-    const std::lock_guard lock(m_connectionLock);
-    m_aborted = true;
-    m_cancelConnect = 1;
-    if (m_connection)
-        m_connection->shut();
+    return static_cast<CupsPrintServer *>(self)->askPassword();
 }
 
-bool CupsPrintServer::timedOut() const
+const char *CupsPrintServer::askPassword()
 {
-    return m_aborted || (m_connection && m_connection->timedOut());
+    forgetPassword();
+    if (!m_prompt || m_connection->hasEnded()) {
+        m_passwordCancelled = true;
+        return nullptr;
+    }
+    m_connection->pauseDeadline();
+    std::optional<QString> answer
+        = m_prompt(serverName(), QString::fromUtf8(m_cups.cupsUser()), ++m_passwordAttempt);
+    m_connection->resumeDeadline();
+    if (!answer || m_connection->wasAborted()) {
+        m_passwordCancelled = true;
+        return nullptr;
+    }
+    m_password = answer->toUtf8();
+    answer->fill(QChar(0));
+    return m_password.constData();
 }
 
-void CupsPrintServer::dropConnection()
+void CupsPrintServer::forgetPassword()
 {
-    const std::lock_guard lock(m_connectionLock);
-    m_connection.reset();
+    m_password.fill('\0');
+    m_password.clear();
 }
 
-bool CupsPrintServer::connect(PrintOutcome &failure)
+bool CupsPrintServer::connect(PrintOutcome &broken)
 {
-    if (m_aborted) {
-        failure = notAnswering(QString());
+    if (m_connection->isOpen())
+        return true;
+    if (m_connection->hasEnded()) {
+        broken = notAnswering(QString());
         return false;
     }
-    if (!m_connection) {
-        std::unique_ptr<CupsConnection> opened
-            = CupsConnection::open(m_cups, m_deadline, m_aborted, &m_cancelConnect);
-        const std::lock_guard lock(m_connectionLock);
-        m_connection = std::move(opened);
-        if (m_aborted) {
-            failure = notAnswering(QString());
-            return false;
-        }
-        if (!m_connection) {
-            failure = { Status::ServerNotReachable,
-                QStringLiteral("The print server %1 cannot be reached%2.")
-                    .arg(serverName(), detailOf(m_cups.cupsLastErrorString())) };
-            return false;
-        }
+    errno = 0;
+    if (m_connection->open())
+        return true;
+    const int error = errno;
+    if (m_connection->hasEnded()) {
+        broken = notAnswering(QString());
+        return false;
     }
-    return true;
+    const http_encryption_t encryption = m_cups.cupsEncryption();
+    if ((encryption == HTTP_ENCRYPTION_REQUIRED || encryption == HTTP_ENCRYPTION_ALWAYS)
+        && m_connection->reachableUnencrypted()) {
+        broken = { Status::ServerNotReachable,
+            QStringLiteral("The print server %1 offers no encrypted connection, and this "
+                           "computer's settings ask for one.")
+                .arg(serverName()) };
+        return false;
+    }
+    // libcups keeps no reliable errno for a refused connection; on this computer nothing else
+    // refuses one but a server that is not running.
+    if (isLoopback(QString::fromLocal8Bit(m_cups.cupsServer())) && error != EACCES
+        && error != EPERM) {
+        broken = { Status::ServerNotReachable,
+            QStringLiteral("The print server %1 is not running.").arg(serverName()) };
+        return false;
+    }
+    // libcups says "Host is down" for every connection it could not make, whatever the cause;
+    // only a name it could not look up has words of its own.
+    if (m_cups.cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
+        broken = { Status::ServerNotReachable,
+            QStringLiteral("The print server %1 cannot be found%2.")
+                .arg(serverName(), detailOf(m_cups.cupsLastErrorString())) };
+        return false;
+    }
+    broken = { Status::ServerNotReachable,
+        QStringLiteral("The print server %1 cannot be reached.").arg(serverName()) };
+    return false;
+}
+
+// A request that got no usable answer, named in the user's terms.
+PrintOutcome CupsPrintServer::failure(const QString &printer) const
+{
+    if (m_connection->hasEnded())
+        return notAnswering(printer);
+    const ipp_status_t status = m_cups.cupsLastError();
+    const QString message = QString::fromUtf8(m_cups.cupsLastErrorString());
+    http_t *http = m_connection->http();
+    const http_status_t answered = http ? m_cups.httpGetStatus(http) : HTTP_STATUS_ERROR;
+    const int error = http ? m_cups.httpError(http) : 0;
+    qCInfo(lcPrint) << "request failed:" << m_cups.ippErrorString(status) << message << "HTTP"
+                    << int(answered) << "errno" << error;
+
+    if (m_passwordCancelled || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
+        || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED || answered == HTTP_STATUS_UNAUTHORIZED)
+        return { Status::Failed,
+            QStringLiteral("The print server %1 asks for a password.").arg(serverName()) };
+    if (status == IPP_STATUS_ERROR_CUPS_UPGRADE_REQUIRED
+        || answered == HTTP_STATUS_UPGRADE_REQUIRED)
+        return { Status::Failed,
+            QStringLiteral("The print server %1 asks for an encrypted connection, and none could "
+                           "be made.")
+                .arg(serverName()) };
+    if (answered >= HTTP_STATUS_BAD_REQUEST && answered < HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED)
+        return { Status::Failed,
+            QStringLiteral("The print server %1 answered with an error: HTTP %2 %3.")
+                .arg(serverName())
+                .arg(int(answered))
+                .arg(QString::fromUtf8(m_cups.httpStatus(answered))) };
+    // libcups marks an answer it could not read (a bad status line, a cut or garbled message).
+    if (error == EINVAL)
+        return { Status::Failed,
+            QStringLiteral("The print server %1 gave an answer that could not be understood.")
+                .arg(serverName()) };
+    // libcups reports a connection that broke as server-error-internal-error too, which a
+    // server that answered may have said itself.
+    if (answered == HTTP_STATUS_ERROR
+        || (answered != HTTP_STATUS_OK
+            && (status == IPP_STATUS_ERROR_INTERNAL
+                || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)))
+        return { Status::ServerNotReachable,
+            QStringLiteral("The print server %1 broke off the connection before it answered%2.")
+                .arg(serverName(), detailOf(error ? std::strerror(error) : nullptr)) };
+    const QString said
+        = message.isEmpty() || message == QLatin1String(m_cups.ippErrorString(status))
+        ? QString::fromUtf8(m_cups.ippErrorString(status))
+        : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(m_cups.ippErrorString(status)), message);
+    if (printer.isEmpty())
+        return { Status::Failed,
+            QStringLiteral("The print server %1 answered with an error: %2.")
+                .arg(serverName(), said) };
+    return { Status::Failed,
+        QStringLiteral("The printer \"%1\" did not take the job: the print server %2 answered with "
+                       "an error: %3.")
+            .arg(printer, serverName(), said) };
 }
 
 PrintOutcome CupsPrintServer::notAnswering(const QString &printer) const
 {
+    const QString seconds
+        = QString::number(std::round(m_connection->length().count() / 100.0) / 10);
     if (printer.isEmpty())
         return { Status::NotAnswering,
-            QStringLiteral("The print server %1 is not answering.").arg(serverName()) };
+            QStringLiteral("The print server %1 is not answering: it gave no answer within %2 "
+                           "seconds.")
+                .arg(serverName(), seconds) };
     return { Status::NotAnswering,
         QStringLiteral("The printer \"%1\" is not answering: the print server %2 gave no answer "
-                       "in time.")
-            .arg(printer, serverName()) };
-}
-
-PrintOutcome CupsPrintServer::requestFailed(const QString &printer, const QString &what) const
-{
-    // libcups reports a connection that broke or could not be made again as these.
-    const ipp_status_t status = m_cups.cupsLastError();
-    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
-        return { Status::ServerNotReachable,
-            QStringLiteral("The print server %1 cannot be reached%2.")
-                .arg(serverName(), detailOf(what.toUtf8().constData())) };
-    if (printer.isEmpty())
-        return {
-            Status::Failed,
-            QStringLiteral("The print server %1 refused the request: %2.").arg(serverName(), what)
-        };
-    return { Status::Failed,
-        QStringLiteral("The printer \"%1\" did not take the job: %2.").arg(printer, what) };
+                       "within %3 seconds.")
+            .arg(printer, serverName(), seconds) };
 }
 
 } // namespace pelmora

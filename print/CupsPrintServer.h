@@ -8,9 +8,9 @@
 #include <QPageLayout>
 #include <QString>
 
-#include <atomic>
+#include <cups/cups.h>
+
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace pelmora {
@@ -18,23 +18,32 @@ namespace pelmora {
 struct CupsLibrary;
 class CupsConnection;
 
-// The default printer as the print server describes it.
+// The printer a Print goes to, as libcups found it: the user's default (LPDEST, PRINTER,
+// ~/.cups/lpoptions, the server's default, as lp chooses) with its page (the user's media
+// option for it, else the printer's default paper).
 struct CupsDestination {
     QString name;
     QPageLayout pageLayout;
+    // libcups's description of the printer, which the job is made from.
+    std::shared_ptr<cups_dest_t> dest;
+    std::shared_ptr<cups_dinfo_t> info;
+    QByteArray media; // the paper the job asks for; empty when the printer names none
 };
 
 // A job the server may hold the whole document of: the answer to the upload did not say so.
 struct UnconfirmedJob {
     QString printer;
+    QByteArray printerUri;
     int jobId = 0;
     qsizetype bytes = 0;
 };
 
-// One Print's talk with the print server (libcups), every request ending at the Print's deadline:
-// the look-up of the default printer, then the job. The connection is opened on the look-up and
-// kept for the job; requests that find it broken open it again. Made and used on one thread,
-// except abort(), which any thread may call.
+// One Print's talk with the print server (libcups): the look-up of the default printer, then the
+// job, then the check that the server holds all of it. Everything ends by one deadline, whatever
+// the server's pace; a password the server asks for is asked of the user through the prompt.
+//
+// Created and used on one thread (the print worker's: libcups keeps its password callback and
+// settings per thread); abort() may be called from any thread.
 class CupsPrintServer {
 public:
     explicit CupsPrintServer(
@@ -43,39 +52,46 @@ public:
     CupsPrintServer(const CupsPrintServer &) = delete;
     CupsPrintServer &operator=(const CupsPrintServer &) = delete;
 
-    // The default printer and its default page.
+    // The default printer and its page.
     PrintOutcome lookUpDefault(std::optional<CupsDestination> &destination);
-    // Sends the PDF as one job, then asks the server whether it holds all of it. A job whose
-    // upload or check got no answer in time is left in unconfirmed: it must be confirmed before
-    // the document is sent again.
+    // Sends the PDF as one job, then asks the server whether it holds all of it. A job the
+    // server may hold whole (its upload or check got no answer in time, or the answer does not
+    // tell its size) is left in unconfirmed: it must be confirmed before the document is sent
+    // again.
     PrintOutcome send(const CupsDestination &destination, const QByteArray &pdf,
         std::optional<UnconfirmedJob> &unconfirmed);
     // Whether the server now holds all of an earlier job: Sent when it does, Incomplete (and the
-    // job cancelled) when it does not, NotAnswering when the server still does not say.
+    // job cancelled) when it does not, NotAnswering when the server still does not say,
+    // Uncertain when its answer cannot tell.
     PrintOutcome confirm(const UnconfirmedJob &job);
 
-    // Ends the request in progress at once (the connection is shut); every call after it fails
-    // as not answering.
+    // Ends the request in progress at once; every later call fails as not answering.
+    // Thread-safe.
     void abort();
 
     // The server as the user's settings name it, for messages.
     QString serverName() const;
 
 private:
+    static const char *passwordFor(
+        const char *prompt, http_t *http, const char *method, const char *resource, void *self);
+    const char *askPassword();
+    void forgetPassword();
+
     bool connect(PrintOutcome &failure);
-    bool timedOut() const;
-    void dropConnection();
-    PrintOutcome notAnswering(const QString &what) const;
-    PrintOutcome requestFailed(const QString &printer, const QString &what) const;
+    PrintOutcome noDefault();
+    PrintOutcome checkJob(const UnconfirmedJob &job);
+    PrintOutcome authenticate(const UnconfirmedJob &job);
+    PrintOutcome failure(const QString &printer) const;
+    PrintOutcome notAnswering(const QString &printer) const;
     void cancel(const UnconfirmedJob &job);
 
     const CupsLibrary &m_cups;
-    QDeadlineTimer m_deadline;
     PasswordPrompt m_prompt;
-    std::atomic<bool> m_aborted = false;
-    int m_cancelConnect = 0;
-    std::mutex m_connectionLock; // abort() shuts the connection from another thread
     std::unique_ptr<CupsConnection> m_connection;
+    int m_passwordAttempt = 0;
+    bool m_passwordCancelled = false;
+    QByteArray m_password; // only while libcups uses it
 };
 
 } // namespace pelmora

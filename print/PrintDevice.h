@@ -28,6 +28,9 @@ struct PrintOutcome {
         Refused, // the queue refuses jobs
         Incomplete, // the print server did not receive the whole document
         LocalFailure, // the document could not be made on this computer
+        // The print server holds a job whose size it does not tell: it may be whole, so it is
+        // left as it is and the document must not be sent again; the reason says so.
+        Uncertain,
         Failed,
     };
     Status status = Status::Sent;

@@ -72,7 +72,8 @@ struct SystemPrinterDevice::ServerSide {
             if (stillUnsettled(settled))
                 return settled;
             unconfirmed.reset();
-            if (settled.sent() && document == unconfirmedDocument)
+            if ((settled.sent() || settled.status == Status::Uncertain)
+                && document == unconfirmedDocument)
                 return {};
         }
         const PrintOutcome outcome = server.send(destination, pdf, unconfirmed);

@@ -372,7 +372,9 @@ void FrmLotto::printHandedOver(const PrintOutcome &outcome)
 {
     unsetCursor();
     cmdClear->setEnabled(true);
-    if (!outcome.sent())
+    if (outcome.status == PrintOutcome::Status::Uncertain)
+        warnPrintUncertain(outcome.reason);
+    else if (!outcome.sent())
         warnNothingPrinted(outcome.reason);
     giveTheFocusBackToClear();
 }
@@ -416,11 +418,25 @@ bool FrmLotto::printingIsOn() const
 // reason names the fault as the print system reports it; this box alone says nothing was printed.
 void FrmLotto::warnNothingPrinted(const QString &reason)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
-        QStringLiteral("Nothing was printed.\n\n%1\n\nThe games are kept: press Print to send them "
-                       "once the printer is ready.")
-            .arg(reason),
-        QMessageBox::Ok, this);
+    showPrintWarning(
+        QStringLiteral("Nothing was printed.\n\n%1\n\nThe games are kept: press Print to "
+                       "send them once the printer is ready.")
+            .arg(reason));
+}
+
+// The server holds a job but cannot say whether all of the document is in it: the games stay, and
+// a second Print asks the server again instead of sending a second copy.
+void FrmLotto::warnPrintUncertain(const QString &reason)
+{
+    showPrintWarning(QStringLiteral("The games may not all have reached the printer.\n\n%1\n\nThe "
+                                    "games are kept: press Print to ask the print server again; "
+                                    "they are sent again only if it does not hold them.")
+                         .arg(reason));
+}
+
+void FrmLotto::showPrintWarning(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("printWarning"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -95,6 +95,8 @@ private:
     void mnuPrintOff_Click();
     bool printingIsOn() const;
     void warnNothingPrinted(const QString &reason);
+    void warnPrintUncertain(const QString &reason);
+    void showPrintWarning(const QString &text);
 
     RandomSource &m_random;
     PrintJob m_printJob;

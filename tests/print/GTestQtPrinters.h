@@ -44,7 +44,7 @@ void PrintTo(const Case &tested, std::ostream *out)
 inline const char *statusName(PrintOutcome::Status status)
 {
     static constexpr const char *names[] = { "Sent", "NoDefaultPrinter", "ServerNotReachable",
-        "NotAnswering", "Refused", "Incomplete", "LocalFailure", "Failed" };
+        "NotAnswering", "Refused", "Incomplete", "LocalFailure", "Uncertain", "Failed" };
     return names[static_cast<int>(status)];
 }
 

@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
             [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
         FaultCase { "ServerStopped", [] { ASSERT_TRUE(server().stopScheduler()); },
             [] { ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString(); },
-            QStringLiteral("cannot be reached") },
+            QStringLiteral("broke off the connection") },
         FaultCase { "PrinterDeleted",
             [] {
                 ASSERT_TRUE(

@@ -1,5 +1,7 @@
 // The system printer device through a private CUPS server whose one queue keeps each job's
 // document: what arrives, where its text stands, and when nothing may arrive at all.
+#include "CupsLibrary.h"
+#include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
 #include "PdfWords.h"
@@ -9,14 +11,27 @@
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace pelmora {
 namespace {
@@ -232,7 +247,7 @@ TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
     const PrintOutcome unreachable = job.send();
     ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString();
     EXPECT_EQ(unreachable.status, PrintOutcome::Status::ServerNotReachable);
-    EXPECT_TRUE(unreachable.reason.contains(QStringLiteral("cannot be reached")))
+    EXPECT_TRUE(unreachable.reason.contains(QStringLiteral("is not running")))
         << unreachable.reason.toStdString();
     EXPECT_TRUE(job.hasOpenDocument());
 
@@ -240,6 +255,27 @@ TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     expectJobs(1);
     expectRunPage(server().capturedDocuments().value(0));
+}
+
+// The user's settings ask for encryption (CUPS_ENCRYPTION, read afresh by a thread's first print
+// call), and the private server has no certificate to offer.
+TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
+{
+    addTestPrinter();
+    qputenv("CUPS_ENCRYPTION", "Required");
+    PrintOutcome outcome;
+    std::thread worker([&] {
+        CupsPrintServer printServer(*CupsLibrary::load(), QDeadlineTimer(10000));
+        std::optional<CupsDestination> destination;
+        outcome = printServer.lookUpDefault(destination);
+    });
+    worker.join();
+    qunsetenv("CUPS_ENCRYPTION");
+    EXPECT_EQ(outcome.status, PrintOutcome::Status::ServerNotReachable);
+    EXPECT_TRUE(outcome.reason.contains(
+        QLatin1String("offers no encrypted connection, and this computer's settings ask for one")))
+        << outcome.reason.toStdString();
+    EXPECT_EQ(server().jobCount(), 0);
 }
 
 // Real printers filter their jobs. A queue with cups-filters' generic PDF printer driver runs its
@@ -264,6 +300,261 @@ TEST_F(SystemPrinterTest, FilteredQueuePrintsThePageThroughItsFilter)
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
     expectRunPage(server().capturedDocuments().value(0), true);
 }
+
+// A driverless IPP Everywhere printer on a loopback port (ippeveprinter, Debian cups-ipp-utils)
+// that takes PDF, keeps every document it receives and has US Letter as its own paper. It
+// announces itself through Avahi, so it gets a private message bus of its own to talk to.
+class EverywherePrinter {
+public:
+    static bool installed()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"),
+                   { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin") })
+                    .isEmpty()
+            && !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
+    }
+
+    bool start()
+    {
+        bus.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1"),
+                QStringLiteral("--address=unix:path=") + folder.filePath(QStringLiteral("bus")) });
+        if (!bus.waitForReadyRead(10000))
+            return false;
+        QProcessEnvironment withBus = QProcessEnvironment::systemEnvironment();
+        withBus.insert(
+            QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(bus.readLine().trimmed()));
+        printer.setProcessEnvironment(withBus);
+        for (int attempt = 0; attempt < 5 && !answers(); ++attempt) {
+            port = freePort();
+            printer.start(QStringLiteral("/usr/sbin/ippeveprinter"),
+                { QStringLiteral("-p"), QString::number(port), QStringLiteral("-f"),
+                    QStringLiteral("application/pdf"), QStringLiteral("-k"), QStringLiteral("-d"),
+                    folder.path(), QStringLiteral("-r"), QStringLiteral("off"),
+                    QStringLiteral("Everywhere") });
+            printer.waitForStarted(5000);
+            for (int wait = 0; wait < 100 && printer.state() == QProcess::Running && !answers();
+                 ++wait)
+                QThread::msleep(50);
+            // Another printer may have taken the port first: then this one has ended.
+            QThread::msleep(200);
+            if (!answers()) {
+                printer.kill();
+                printer.waitForFinished(5000);
+            }
+        }
+        return answers();
+    }
+    ~EverywherePrinter()
+    {
+        for (QProcess *process : { &printer, &bus }) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    QString uri() const { return QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(port); }
+    // The documents it received.
+    QStringList documents() const
+    {
+        QStringList found;
+        QDirIterator files(
+            folder.path(), { QStringLiteral("*.pdf") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found.append(files.next());
+        return found;
+    }
+
+private:
+    bool answers() const
+    {
+        if (port == 0 || printer.state() != QProcess::Running)
+            return false;
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(quint16(port));
+        const bool connected
+            = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(probe);
+        return connected;
+    }
+
+    QTemporaryDir folder;
+    QProcess bus;
+    QProcess printer;
+    int port = 0;
+};
+
+struct EverywhereCase {
+    std::string name;
+    QStringList driver; // lpadmin's arguments for the queue's driver; none for a raw queue
+};
+
+class EverywhereTest : public SystemPrinterTest,
+                       public testing::WithParamInterface<EverywhereCase> { };
+
+TEST_P(EverywhereTest, PrinterReceivesTheRunOnItsOwnPaper)
+{
+    PELMORA_NEED_TOOL(EverywherePrinter::installed(),
+        "ippeveprinter (Debian package cups-ipp-utils) or dbus-daemon (dbus) is not installed");
+    EverywherePrinter everywhere;
+    ASSERT_TRUE(everywhere.start()) << "ippeveprinter did not start";
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        QStringList { QStringLiteral("-p"), QStringLiteral("Everywhere"), QStringLiteral("-v"),
+            everywhere.uri(), QStringLiteral("-E") }
+            + GetParam().driver))
+        << server().error().toStdString();
+    ASSERT_TRUE(server().run(
+        QStringLiteral("lpadmin"), { QStringLiteral("-d"), QStringLiteral("Everywhere") }));
+    writeRun();
+
+    const PrintOutcome outcome = job.send();
+    ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+    EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
+    QStringList documents;
+    for (int wait = 0; wait < 600 && documents.isEmpty(); ++wait) {
+        QThread::msleep(50);
+        documents = everywhere.documents();
+    }
+    ASSERT_EQ(documents.size(), 1) << server().logTail().toStdString();
+    expectRunPage(documents.front(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driverless, EverywhereTest,
+    testing::Values(EverywhereCase { "EverywhereQueue",
+                        { QStringLiteral("-m"), QStringLiteral("everywhere") } },
+        EverywhereCase { "RawQueueByItsAddress", {} }),
+    caseName<EverywhereCase>);
+
+// The printer and paper a Print goes to, as the user's settings choose them and as lp chooses
+// them for the same file: two queues with their own paper, Alpha (A4, the server's default) and
+// Beta (US Letter).
+struct SettingsCase {
+    std::string name;
+    QByteArray lpoptions; // ~/.cups/lpoptions
+    QByteArray lpdest;
+    QByteArray printer;
+    QString expectedPrinter;
+    QByteArray expectedMedia;
+};
+
+// The queue and the options a captured job arrived with (see private-cups.sh).
+struct ArrivedJob {
+    QString printer;
+    QByteArray media;
+};
+
+ArrivedJob arrivedJob(const QString &document)
+{
+    const QFileInfo captured(document);
+    QFile info(
+        captured.dir().filePath(QStringLiteral("../jobs/%1.txt").arg(captured.completeBaseName())));
+    if (!info.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = info.readAll().split('\n');
+    ArrivedJob job { QString::fromUtf8(lines.value(0)), {} };
+    for (const QByteArray &option : lines.value(1).split(' ')) {
+        if (option.startsWith("media="))
+            job.media = option.mid(6);
+    }
+    return job;
+}
+
+QSizeF paperOf(const QByteArray &media)
+{
+    return media == "na_letter_8.5x11in" ? QSizeF(612, 792) : QSizeF(595.3, 841.9);
+}
+
+class UserSettingsTest : public SystemPrinterTest,
+                         public testing::WithParamInterface<SettingsCase> {
+protected:
+    void TearDown() override
+    {
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        QFile::remove(lpoptionsPath());
+    }
+    static QString lpoptionsPath()
+    {
+        return QFile::decodeName(qgetenv("HOME")) + QStringLiteral("/.cups/lpoptions");
+    }
+    void addQueue(const QString &name, const QString &pageSize)
+    {
+        ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+            { QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("capture:/"),
+                QStringLiteral("-E"), QStringLiteral("-m"),
+                QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"),
+                QStringLiteral("-o"), QStringLiteral("PageSize=") + pageSize }))
+            << server().error().toStdString();
+    }
+};
+
+TEST_P(UserSettingsTest, PrintGoesWhereLpSendsTheSameFileOnThePaperItAsksFor)
+{
+    const SettingsCase &settings = GetParam();
+    addQueue(QStringLiteral("Alpha"), QStringLiteral("A4"));
+    addQueue(QStringLiteral("Beta"), QStringLiteral("Letter"));
+    ASSERT_TRUE(
+        server().run(QStringLiteral("lpadmin"), { QStringLiteral("-d"), QStringLiteral("Alpha") }));
+    if (!settings.lpoptions.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(lpoptionsPath()).path()));
+        QFile lpoptions(lpoptionsPath());
+        ASSERT_TRUE(lpoptions.open(QIODevice::WriteOnly));
+        lpoptions.write(settings.lpoptions);
+    }
+    if (!settings.lpdest.isEmpty())
+        qputenv("LPDEST", settings.lpdest);
+    if (!settings.printer.isEmpty())
+        qputenv("PRINTER", settings.printer);
+    writeRun();
+
+    QElapsedTimer clock;
+    clock.start();
+    const PrintOutcome outcome = job.send();
+    RecordProperty("printMs", std::to_string(clock.elapsed()));
+    ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    expectJobs(1);
+    const QString ours = server().capturedDocuments().value(0);
+    clock.restart();
+    ASSERT_TRUE(server().run(QStringLiteral("lp"), { ours })) << server().error().toStdString();
+    RecordProperty("lpMs", std::to_string(clock.elapsed()));
+    expectJobs(2);
+    const QString lps = server().capturedDocuments().value(1);
+
+    const ArrivedJob printed = arrivedJob(ours);
+    const ArrivedJob lp = arrivedJob(lps);
+    EXPECT_EQ(printed.printer, settings.expectedPrinter);
+    EXPECT_EQ(lp.printer, settings.expectedPrinter);
+    EXPECT_EQ(printed.media, settings.expectedMedia);
+    if (!lp.media.isEmpty()) {
+        EXPECT_EQ(lp.media, settings.expectedMedia);
+    }
+    const PdfText text = readPdfText(ours);
+    ASSERT_EQ(text.error, QString());
+    ASSERT_FALSE(text.pages.isEmpty());
+    EXPECT_NEAR(text.pages.front().width(), paperOf(settings.expectedMedia).width(), 0.5);
+    EXPECT_NEAR(text.pages.front().height(), paperOf(settings.expectedMedia).height(), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UserSettingsTest,
+    testing::Values(
+        SettingsCase { "None", {}, {}, {}, QStringLiteral("Alpha"), "iso_a4_210x297mm" },
+        SettingsCase { "DefaultInLpoptions", "Default Beta\n", {}, {}, QStringLiteral("Beta"),
+            "na_letter_8.5x11in" },
+        SettingsCase { "LetterOnTheA4Printer", "Dest Alpha media=na_letter_8.5x11in\n", {}, {},
+            QStringLiteral("Alpha"), "na_letter_8.5x11in" },
+        SettingsCase { "A4OnTheLetterPrinterChosenAsDefault",
+            "Default Beta media=iso_a4_210x297mm\n", {}, {}, QStringLiteral("Beta"),
+            "iso_a4_210x297mm" },
+        SettingsCase { "LpdestOverLpoptions", "Default Alpha\n", "Beta", {}, QStringLiteral("Beta"),
+            "na_letter_8.5x11in" },
+        SettingsCase {
+            "PrinterVariable", {}, {}, "Beta", QStringLiteral("Beta"), "na_letter_8.5x11in" }),
+    caseName<SettingsCase>);
 
 } // namespace
 } // namespace pelmora

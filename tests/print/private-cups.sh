@@ -14,7 +14,8 @@
 # with a Default line would override the server's default printer). A queue that keeps its jobs:
 #   lpadmin -p Test -v capture:/ -E && lpadmin -d Test
 # Each job's document lands in DIR/out as job-ID.pdf (or .ps, .bin by its type), written whole
-# under a temporary name first. The server's logs are in DIR/log.
+# under a temporary name first; DIR/jobs/job-ID.txt holds the job's queue on its first line and
+# its options (media=... and the like) on its second. The server's logs are in DIR/log.
 #
 # With PRIVATE_CUPS_WATCH_PID set, the server also stops by itself soon after that process ends,
 # so that a crashed test leaves no server behind.
@@ -49,6 +50,8 @@ write_capture_backend() {
         echo 'if [ $# -ge 6 ]; then cat "$6" >"$part" || exit 1; else cat >"$part" || exit 1; fi'
         echo 'chmod 0644 "$part"'
         echo 'mv "$part" "$out/job-$1.$ext"'
+        echo '# The queue and the options the job came with, for tests that compare them.'
+        printf 'printf "%%s\\n%%s\\n" "$PRINTER" "$5" >%q/jobs/job-$1.txt\n' "$dir"
     } >"$backend"
     # Owner-only permissions make the scheduler run the backend as root, who owns the folder.
     chmod 0700 "$backend"
@@ -60,6 +63,8 @@ write_server_bin() {
     for part in filter daemon cgi-bin notifier monitor; do
         ln -sfn "$system_server_bin/$part" "$dir/serverbin/$part"
     done
+    # Network printers (ipp://, e.g. an IPP Everywhere printer on a loopback port).
+    ln -sfn "$system_server_bin/backend/ipp" "$dir/serverbin/backend/ipp"
     write_capture_backend "$dir"
 }
 
@@ -215,8 +220,8 @@ start() {
         echo "private-cups: a server already runs in $dir" >&2
         exit 1
     fi
-    mkdir -p "$dir"/{spool/tmp,cache,state,tmp,ssl,log,out}
-    chmod 0755 "$dir" "$dir/out"
+    mkdir -p "$dir"/{spool/tmp,cache,state,tmp,ssl,log,out,jobs}
+    chmod 0755 "$dir" "$dir/out" "$dir/jobs"
     let_filters_work "$dir"
     write_server_bin "$dir"
 

@@ -1,0 +1,396 @@
+// The print server talk against a loopback stand-in IPP server (ipp-standin.py) that answers well
+// or in one of the broken ways real servers and networks answer: for each fault the outcome and
+// the words that name it, the time it takes at most (the one deadline of a Print), how many jobs
+// the server holds afterwards, and that printing again once the fault is gone leaves one job.
+#include "CupsPrintServer.h"
+#include "CupsLibrary.h"
+#include "FreePort.h"
+#include "GTestQtPrinters.h"
+#include "IppStandin.h"
+#include "NeededTool.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace pelmora {
+namespace {
+
+using namespace std::chrono_literals;
+using pelmora::PrintTo;
+using Status = PrintOutcome::Status;
+
+// The deadline of one Print in these tests, and what a slow machine may add to it.
+constexpr auto printDeadline = 3s;
+constexpr qint64 slackMs = 3000;
+
+// A run's PDF is about 10 KB; the stand-in does not read it.
+QByteArray sampleDocument()
+{
+    return QByteArray("%PDF-1.4\n") + QByteArray(10 * 1024, 'x');
+}
+
+using PasswordAnswers = std::optional<QList<std::optional<QString>>>;
+
+struct PrintRun {
+    std::optional<CupsDestination> destination;
+    PrintOutcome outcome;
+    std::optional<UnconfirmedJob> unconfirmed;
+    qint64 elapsedMs = 0;
+    QStringList asked; // "user on server, attempt n" for each question
+};
+
+// One Print's look-up and job, on a thread of its own as in the program: libcups keeps its
+// settings (server, encryption) and password callback per thread, read afresh on a new one.
+PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
+    const std::optional<UnconfirmedJob> &earlier = std::nullopt)
+{
+    PrintRun run;
+    std::thread worker([&] {
+        const CupsLibrary *cups = CupsLibrary::load();
+        ASSERT_NE(cups, nullptr);
+        PasswordPrompt prompt;
+        qsizetype next = 0;
+        if (answers)
+            prompt = [&](const QString &server, const QString &user, int attempt) {
+                run.asked.append(
+                    QStringLiteral("%1 on %2, attempt %3").arg(user, server).arg(attempt));
+                return next < answers->size() ? answers->at(next++) : std::nullopt;
+            };
+        QElapsedTimer clock;
+        clock.start();
+        CupsPrintServer server(*cups, QDeadlineTimer(printDeadline), prompt);
+        run.outcome = server.lookUpDefault(run.destination);
+        if (run.outcome.sent() && earlier)
+            run.outcome = server.confirm(*earlier);
+        else if (run.outcome.sent())
+            run.outcome = server.send(*run.destination, sampleDocument(), run.unconfirmed);
+        run.elapsedMs = clock.elapsed();
+    });
+    worker.join();
+    return run;
+}
+
+class PrintServerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PELMORA_NEED_TOOL(QFile::exists(QStringLiteral("/usr/bin/python3")),
+            "/usr/bin/python3 is not installed (Debian package python3); the stand-in IPP server "
+            "cannot run");
+        ASSERT_NE(CupsLibrary::load(), nullptr) << "libcups cannot be loaded";
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("PRINTER");
+        qunsetenv("LPDEST");
+        qunsetenv("CUPS_ENCRYPTION");
+    }
+    void TearDown() override { qunsetenv("CUPS_ENCRYPTION"); }
+
+    void useServer(const QByteArray &address) { qputenv("CUPS_SERVER", address); }
+
+    QTemporaryDir home;
+};
+
+struct FaultCase {
+    std::string name;
+    QString mode;
+    Status status;
+    QString words; // of the reason, naming the fault
+    int heldAfterFault = 0; // jobs that hold a document and were not cancelled
+    PasswordAnswers answers = std::nullopt;
+};
+
+class PrintServerFaultTest : public PrintServerTest,
+                             public testing::WithParamInterface<FaultCase> { };
+
+TEST_P(PrintServerFaultTest, NamesTheFaultByTheDeadlineAndLeavesOneJobAfterIt)
+{
+    const FaultCase &fault = GetParam();
+    IppStandin standin(fault.mode);
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    const PrintRun faulty = printOnWorker(fault.answers);
+    RecordProperty("reason", faulty.outcome.reason.toStdString());
+    RecordProperty("elapsedMs", std::to_string(faulty.elapsedMs));
+    EXPECT_EQ(faulty.outcome.status, fault.status) << faulty.outcome.reason.toStdString();
+    EXPECT_TRUE(faulty.outcome.reason.contains(fault.words)) << faulty.outcome.reason.toStdString();
+    EXPECT_FALSE(faulty.outcome.reason.contains(QLatin1String("successful-ok")))
+        << faulty.outcome.reason.toStdString();
+    EXPECT_LT(faulty.elapsedMs, std::chrono::milliseconds(printDeadline).count() + slackMs);
+    EXPECT_EQ(standin.heldJobs(), fault.heldAfterFault);
+    // A job that may be whole is left to be confirmed by the next Print.
+    const bool mayBeWhole = (fault.status == Status::NotAnswering && fault.heldAfterFault > 0)
+        || fault.status == Status::Uncertain;
+    EXPECT_EQ(faulty.unconfirmed.has_value(), mayBeWhole);
+    // Once the fault is gone the next Print confirms a job left unconfirmed instead of sending
+    // the document again, or sends it anew.
+    ASSERT_TRUE(standin.setMode(QStringLiteral("ok")));
+    const PrintRun again = printOnWorker(std::nullopt, faulty.unconfirmed);
+    EXPECT_TRUE(again.outcome.sent()) << again.outcome.reason.toStdString();
+    EXPECT_EQ(standin.heldJobs(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
+    testing::Values(
+        // Each byte comes sooner than the silence after which libcups asks whether to go on.
+        FaultCase { "AnswerDripFed", QStringLiteral("drip"), Status::NotAnswering,
+            QStringLiteral("gave no answer within 3 seconds") },
+        // libcups waits and asks again when the server is busy; the deadline holds over both.
+        FaultCase { "BusyThenDripFed", QStringLiteral("busy-then-drip"), Status::NotAnswering,
+            QStringLiteral("gave no answer within 3 seconds") },
+        // The job arrives whole, its check comes too slowly: the next Print confirms it.
+        FaultCase { "JobCheckDripFed", QStringLiteral("drip-check"), Status::NotAnswering,
+            QStringLiteral("is not answering: the print server on this computer"), 1 },
+        FaultCase { "HalfAnAnswerThenClosed", QStringLiteral("half"), Status::Failed,
+            QStringLiteral("gave an answer that could not be understood") },
+        FaultCase { "RandomBytesAsTheAnswer", QStringLiteral("garbage"), Status::Failed,
+            QStringLiteral("gave an answer that could not be understood") },
+        FaultCase { "AnswerWithoutAttributes", QStringLiteral("no-attributes"), Status::Failed,
+            QStringLiteral("answered without describing its default printer") },
+        FaultCase { "OverLongStateMessage", QStringLiteral("long-message"), Status::Failed,
+            QStringLiteral("gave an answer that could not be understood") },
+        FaultCase { "OverLongPrinterName", QStringLiteral("long-name"), Status::Failed,
+            QStringLiteral("gave an answer that could not be understood") },
+        FaultCase { "IppInternalError", QStringLiteral("ipp-error"), Status::Failed,
+            QStringLiteral("answered with an error: server-error-internal-error") },
+        FaultCase { "Http500", QStringLiteral("http-500"), Status::Failed,
+            QStringLiteral("answered with an error: HTTP 500") },
+        FaultCase { "Http426UpgradeRequired", QStringLiteral("http-426"), Status::Failed,
+            QStringLiteral("asks for an encrypted connection") },
+        FaultCase { "JobNumberZero", QStringLiteral("job-id-0"), Status::Failed,
+            QStringLiteral("without the job's number, so the document was not sent") },
+        FaultCase { "JobNumberMissing", QStringLiteral("no-job-id"), Status::Failed,
+            QStringLiteral("without the job's number, so the document was not sent") },
+        // A write to the connection the server reset raises SIGPIPE, which must not end the
+        // program.
+        FaultCase { "UploadReset", QStringLiteral("close-upload"), Status::Incomplete,
+            QStringLiteral("holds none of its 11 KB") },
+        // The job check: the server holds none, part or all of the document, or does not say.
+        FaultCase { "ServerHoldsNoneOfTheDocument", QStringLiteral("keep-none"), Status::Incomplete,
+            QStringLiteral("holds none of its 11 KB") },
+        FaultCase { "ServerHoldsPartOfTheDocument", QStringLiteral("keep-part"), Status::Incomplete,
+            QStringLiteral("holds 6 of its 11 KB") },
+        FaultCase { "SizeOfTheJobMissing", QStringLiteral("k-octets-missing"), Status::Uncertain,
+            QStringLiteral("does not say whether it holds the whole document"), 1 },
+        FaultCase { "SizeOfTheJobAsText", QStringLiteral("k-octets-text"), Status::Uncertain,
+            QStringLiteral("does not say whether it holds the whole document"), 1 },
+        FaultCase { "SizeOfTheJobMinusOne", QStringLiteral("k-octets-minus"), Status::Uncertain,
+            QStringLiteral("does not say whether it holds the whole document"), 1 },
+        // Held for another reason right after the upload: not printed, so cancelled.
+        FaultCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"), Status::Failed,
+            QStringLiteral("held the job for the printer \"Standin\" instead of printing it "
+                           "(job-hold-until-specified), so the job was cancelled") },
+        // A printer behind the server wants a password and the user gives none.
+        FaultCase { "JobHeldForAPasswordNotGiven", QStringLiteral("held-auth"), Status::Failed,
+            QStringLiteral("asks for a password, so the job was cancelled"), 0,
+            QList<std::optional<QString>> { std::nullopt } },
+        FaultCase { "PasswordCancelled", QStringLiteral("password"), Status::Failed,
+            QStringLiteral("asks for a password."), 0,
+            QList<std::optional<QString>> { std::nullopt } },
+        FaultCase { "PasswordAndNoOneToAsk", QStringLiteral("password"), Status::Failed,
+            QStringLiteral("asks for a password.") }),
+    caseName<FaultCase>);
+
+struct PasswordCase {
+    std::string name;
+    QString mode;
+    QList<std::optional<QString>> answers;
+    int questions;
+};
+
+class PasswordTest : public PrintServerTest, public testing::WithParamInterface<PasswordCase> { };
+
+TEST_P(PasswordTest, RightPasswordGivesOneJobAndAWrongOneIsAskedAgain)
+{
+    IppStandin standin(GetParam().mode);
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    const PrintRun run = printOnWorker(GetParam().answers);
+    EXPECT_TRUE(run.outcome.sent()) << run.outcome.reason.toStdString();
+    EXPECT_EQ(run.asked.size(), GetParam().questions) << run.asked.join(u'\n').toStdString();
+    EXPECT_TRUE(run.asked.value(0).contains(
+        QStringLiteral("on this computer (port %1), attempt 1").arg(standin.port())))
+        << run.asked.value(0).toStdString();
+    EXPECT_EQ(standin.heldJobs(), 1);
+    EXPECT_EQ(standin.jobs().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, PasswordTest,
+    testing::Values(
+        PasswordCase { "ServerRight", QStringLiteral("password"), { QStringLiteral("secret") }, 1 },
+        PasswordCase { "ServerWrongThenRight", QStringLiteral("password"),
+            { QStringLiteral("wrong"), QStringLiteral("secret") }, 2 },
+        PasswordCase {
+            "JobHeldForThePrinter", QStringLiteral("held-auth"), { QStringLiteral("secret") }, 1 }),
+    caseName<PasswordCase>);
+
+TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)
+{
+    IppStandin standin(QStringLiteral("letter"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    const PrintRun run = printOnWorker();
+    ASSERT_TRUE(run.outcome.sent()) << run.outcome.reason.toStdString();
+    ASSERT_TRUE(run.destination);
+    EXPECT_EQ(run.destination->name, QStringLiteral("Standin"));
+    EXPECT_EQ(run.destination->pageLayout.pageSize().id(), QPageSize::Letter);
+    // 6.35 mm and 4.23 mm: 18 and 12 points.
+    EXPECT_EQ(run.destination->pageLayout.margins(QPageLayout::Point), QMarginsF(18, 12, 18, 12));
+    const QList<StandinJob> jobs = standin.jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.front().bytes, sampleDocument().size());
+    // The printer is looked up once (its default and its description), not again for the job:
+    // CUPS-Get-Default, Get-Printer-Attributes, Create-Job, Send-Document, Get-Job-Attributes.
+    EXPECT_EQ(standin.operations(),
+        QStringList({ QStringLiteral("0x4001"), QStringLiteral("0x000b"), QStringLiteral("0x0005"),
+            QStringLiteral("0x0006"), QStringLiteral("0x0009") }));
+}
+
+// The choices in lpoptions files: the user's (~/.cups) over this computer's (CUPS_SERVERROOT,
+// /etc/cups by default), each naming the default printer or the paper for a printer.
+struct ChoiceCase {
+    std::string name;
+    QByteArray computerLpoptions;
+    QByteArray userLpoptions;
+    Status status;
+    QString words; // of the reason, when nothing was printed
+    QPageSize::PageSizeId paper = QPageSize::A4;
+};
+
+class ChoiceTest : public PrintServerTest, public testing::WithParamInterface<ChoiceCase> {
+protected:
+    void TearDown() override
+    {
+        qunsetenv("CUPS_SERVERROOT");
+        PrintServerTest::TearDown();
+    }
+};
+
+TEST_P(ChoiceTest, LpoptionsChooseThePrinterAndItsPaper)
+{
+    const ChoiceCase &choice = GetParam();
+    IppStandin standin;
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    QTemporaryDir computer;
+    ASSERT_TRUE(computer.isValid());
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(computer.path()));
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(write(computer.filePath(QStringLiteral("lpoptions")), choice.computerLpoptions));
+    ASSERT_TRUE(write(home.filePath(QStringLiteral(".cups/lpoptions")), choice.userLpoptions));
+
+    const PrintRun run = printOnWorker();
+    EXPECT_EQ(run.outcome.status, choice.status) << run.outcome.reason.toStdString();
+    EXPECT_TRUE(run.outcome.reason.contains(choice.words)) << run.outcome.reason.toStdString();
+    if (run.outcome.sent()) {
+        ASSERT_TRUE(run.destination);
+        EXPECT_EQ(run.destination->pageLayout.pageSize().id(), choice.paper);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lpoptions, ChoiceTest,
+    testing::Values(
+        ChoiceCase { "PaperChosenForThisComputer", "Dest Standin media=na_letter_8.5x11in\n", {},
+            Status::Sent, {}, QPageSize::Letter },
+        ChoiceCase { "UsersPaperOverThisComputers", "Dest Standin media=na_letter_8.5x11in\n",
+            "Dest Standin media=iso_a4_210x297mm\n", Status::Sent, {}, QPageSize::A4 },
+        ChoiceCase { "DefaultThatIsNotSetUp", {}, "Default Gone\n", Status::NoDefaultPrinter,
+            QStringLiteral("The printer chosen as the default on this computer is not set up on "
+                           "the print server") }),
+    caseName<ChoiceCase>);
+
+TEST_F(PrintServerTest, ServerOnThisComputerThatIsNotRunning)
+{
+    const int port = freePort();
+    ASSERT_GT(port, 0);
+    useServer("127.0.0.1:" + QByteArray::number(port));
+
+    const PrintRun run = printOnWorker();
+    EXPECT_EQ(run.outcome.status, Status::ServerNotReachable);
+    EXPECT_EQ(run.outcome.reason,
+        QStringLiteral("The print server on this computer (port %1) is not running.").arg(port));
+}
+
+// ".invalid" never resolves.
+TEST_F(PrintServerTest, ServerWhoseNameCannotBeLookedUp)
+{
+    useServer("print.pelmora.invalid");
+
+    const PrintRun run = printOnWorker();
+    EXPECT_EQ(run.outcome.status, Status::ServerNotReachable);
+    EXPECT_TRUE(run.outcome.reason.startsWith(
+        QLatin1String("The print server print.pelmora.invalid:631 cannot be found")))
+        << run.outcome.reason.toStdString();
+}
+
+TEST_F(PrintServerTest, EncryptionRequiredByTheUserAndNotOfferedByTheServer)
+{
+    IppStandin standin;
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    qputenv("CUPS_ENCRYPTION", "Required");
+
+    const PrintRun run = printOnWorker();
+    EXPECT_EQ(run.outcome.status, Status::ServerNotReachable) << run.outcome.reason.toStdString();
+    EXPECT_TRUE(run.outcome.reason.contains(
+        QLatin1String("offers no encrypted connection, and this computer's settings ask for one")))
+        << run.outcome.reason.toStdString();
+    EXPECT_EQ(standin.jobs().size(), 0);
+}
+
+// abort() from another thread ends a request in progress at once, not at the deadline.
+TEST_F(PrintServerTest, AbortEndsTheRequestInProgressAtOnce)
+{
+    IppStandin standin(QStringLiteral("drip"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    PrintOutcome outcome;
+    qint64 elapsedMs = 0;
+    std::mutex guard;
+    CupsPrintServer *running = nullptr;
+    std::thread worker([&] {
+        CupsPrintServer server(*CupsLibrary::load(), QDeadlineTimer(60s));
+        {
+            const std::lock_guard lock(guard);
+            running = &server;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<CupsDestination> destination;
+        outcome = server.lookUpDefault(destination);
+        elapsedMs = clock.elapsed();
+        const std::lock_guard lock(guard);
+        running = nullptr;
+    });
+    std::this_thread::sleep_for(500ms);
+    {
+        const std::lock_guard lock(guard);
+        if (running)
+            running->abort();
+    }
+    worker.join();
+    EXPECT_EQ(outcome.status, Status::NotAnswering) << outcome.reason.toStdString();
+    EXPECT_LT(elapsedMs, 500 + slackMs);
+}
+
+} // namespace
+} // namespace pelmora

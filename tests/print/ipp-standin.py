@@ -1,0 +1,401 @@
+#!/usr/bin/python3
+"""A loopback stand-in for an IPP print server with one printer, for tests: it answers well, or
+in one of the broken ways a real server or network may answer.
+
+    ipp-standin.py FOLDER
+
+Listens on a free port of 127.0.0.1 and prints it on the first line of its output. Before each
+request it reads FOLDER/mode (a missing or empty file is "ok"); after each request it writes
+FOLDER/jobs.json: every job it was asked to create, with the bytes of document it holds and its
+state; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. With
+IPP_STANDIN_TRACE set it also prints each request on its error output. It ends by itself when the process that started it ends.
+
+Modes, each a fault of the answers named:
+
+    ok                a printer on A4 that holds every document it is sent whole
+    drip              every answer sent at 10 bytes a second
+    drip-check        the job check's answer sent at 10 bytes a second (the job is whole)
+    busy-then-drip    the printer's description: server-error-busy once, then sent at 10 bytes
+                      a second
+    half              the printer's description: half of it, then the connection closed
+    garbage           the printer's description: HTTP 200 with 3000 random bytes as its body
+    no-attributes     the printer's description: successful-ok without a single attribute
+    http-500          every request: HTTP 500 Internal Server Error
+    http-426          every request: HTTP 426 Upgrade Required (the server wants encryption)
+    ipp-error         the printer's description: server-error-internal-error
+    long-message      the printer's description: a 42 KB printer-state-message
+    long-name         the printer's description: a 65,535-character printer-name
+    close-upload      the upload of a document: the connection reset before its first byte
+    job-id-0          Create-Job: successful-ok with job-id 0
+    no-job-id         Create-Job: successful-ok without a job-id
+    keep-part         the job check: the job holds half of the document it was sent
+    keep-none         the job check: the job holds no document
+    k-octets-missing  the job check: no job-k-octets
+    k-octets-text     the job check: job-k-octets as text, not an integer
+    k-octets-minus    the job check: job-k-octets -1
+    held              the job check: held (job-hold-until-specified)
+    held-auth         the job check: held for authentication until CUPS-Authenticate-Job
+    password          every request: HTTP 401 until Basic credentials with the password
+                      "secret" come
+    letter            a printer on US Letter
+"""
+import base64
+import json
+import os
+import random
+import socket
+import socketserver
+import struct
+import sys
+import threading
+import time
+
+FOLDER = sys.argv[1] if len(sys.argv) > 1 else "."
+PASSWORD = "secret"
+
+# IPP delimiter and value tags.
+OPERATION, JOB, END, PRINTER = 0x01, 0x02, 0x03, 0x04
+INTEGER, BOOLEAN, ENUM = 0x21, 0x22, 0x23
+BEGIN_COLLECTION, END_COLLECTION, MEMBER_NAME = 0x34, 0x37, 0x4A
+TEXT, NAME, KEYWORD, URI, CHARSET, LANGUAGE, MIME = 0x41, 0x42, 0x44, 0x45, 0x47, 0x48, 0x49
+
+GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT = 0x000B, 0x4001
+CREATE_JOB, SEND_DOCUMENT, CANCEL_JOB, GET_JOB_ATTRIBUTES = 0x0005, 0x0006, 0x0008, 0x0009
+CUPS_AUTHENTICATE_JOB = 0x400E
+
+PAGES = {
+    "iso_a4_210x297mm": (21000, 29700),
+    "na_letter_8.5x11in": (21590, 27940),
+}
+
+lock = threading.Lock()
+jobs = []
+
+
+class Busy:
+    """Whether the printer's description was answered "busy" once."""
+
+    told = False
+
+
+def mode():
+    try:
+        with open(os.path.join(FOLDER, "mode"), encoding="ascii") as file:
+            return file.read().strip() or "ok"
+    except OSError:
+        return "ok"
+
+
+def save_jobs():
+    path = os.path.join(FOLDER, "jobs.json")
+    with open(path + ".part", "w", encoding="ascii") as file:
+        json.dump(jobs, file)
+    os.replace(path + ".part", path)
+
+
+def value(tag, name, data):
+    return struct.pack(">BH", tag, len(name)) + name + struct.pack(">H", len(data)) + data
+
+
+def encoded(tag, each):
+    if tag in (INTEGER, ENUM):
+        return struct.pack(">i", each)
+    if tag == BOOLEAN:
+        return bytes([1 if each else 0])
+    return each.encode() if isinstance(each, str) else each
+
+
+def attribute(tag, name, *values):
+    return b"".join(value(tag, name.encode() if index == 0 else b"", encoded(tag, each))
+                    for index, each in enumerate(values))
+
+
+def members(items):
+    data = b""
+    for member, (tag, member_value) in items:
+        data += value(MEMBER_NAME, b"", member.encode())
+        if tag == BEGIN_COLLECTION:
+            data += (value(BEGIN_COLLECTION, b"", b"") + members(member_value)
+                     + value(END_COLLECTION, b"", b""))
+        else:
+            data += value(tag, b"", encoded(tag, member_value))
+    return data
+
+
+def collection(name, items, first=True):
+    return (value(BEGIN_COLLECTION, name.encode() if first else b"", b"") + members(items)
+            + value(END_COLLECTION, b"", b""))
+
+
+def media_col(media):
+    width, height = PAGES[media]
+    return [
+        ("media-size", (BEGIN_COLLECTION, [("x-dimension", (INTEGER, width)),
+                                           ("y-dimension", (INTEGER, height))])),
+        ("media-left-margin", (INTEGER, 635)),
+        ("media-right-margin", (INTEGER, 635)),
+        ("media-top-margin", (INTEGER, 423)),
+        ("media-bottom-margin", (INTEGER, 423)),
+    ]
+
+
+def answer(status, request_id, groups=b""):
+    return (struct.pack(">BBHI", 2, 0, status, request_id)
+            + bytes([OPERATION]) + attribute(CHARSET, "attributes-charset", "utf-8")
+            + attribute(LANGUAGE, "attributes-natural-language", "en")
+            + groups + bytes([END]))
+
+
+def printer_group(port, fault):
+    media = "na_letter_8.5x11in" if fault == "letter" else "iso_a4_210x297mm"
+    name = "S" * 65535 if fault == "long-name" else "Standin"
+    message = "M" * 42 * 1024 if fault == "long-message" else "ready"
+    return (bytes([PRINTER])
+            + attribute(NAME, "printer-name", name)
+            + attribute(URI, "printer-uri-supported", f"ipp://127.0.0.1:{port}/printers/Standin")
+            + attribute(ENUM, "printer-state", 3)
+            + attribute(KEYWORD, "printer-state-reasons", "none")
+            + attribute(TEXT, "printer-state-message", message)
+            + attribute(BOOLEAN, "printer-is-accepting-jobs", True)
+            + attribute(ENUM, "printer-type", 0x1004)
+            + attribute(MIME, "document-format-supported", "application/pdf")
+            + attribute(KEYWORD, "media-default", media)
+            + attribute(KEYWORD, "media-supported", *PAGES)
+            + collection("media-col-default", media_col(media))
+            + b"".join(collection("media-col-database", media_col(each), index == 0)
+                       for index, each in enumerate(PAGES))
+            + collection("media-col-ready", media_col(media)))
+
+
+def job_group(job, fault):
+    kilobytes = (job["bytes"] + 1023) // 1024
+    group = (bytes([JOB]) + attribute(INTEGER, "job-id", job["id"])
+             + attribute(ENUM, "job-state", job["state"])
+             + attribute(KEYWORD, "job-state-reasons", job["reasons"]))
+    if fault == "k-octets-text":
+        group += attribute(TEXT, "job-k-octets", str(kilobytes))
+    elif fault == "k-octets-minus":
+        group += attribute(INTEGER, "job-k-octets", -1)
+    elif fault != "k-octets-missing":
+        group += attribute(INTEGER, "job-k-octets", kilobytes)
+    return group + attribute(INTEGER, "number-of-documents", 1 if job["bytes"] else 0)
+
+
+def parse_ipp(body):
+    """The operation, request id, the attributes by name (first values) and the document."""
+    operation, request_id = struct.unpack(">HI", body[2:8])
+    attributes, offset, name = {}, 8, None
+    while offset < len(body):
+        tag = body[offset]
+        offset += 1
+        if tag == END:
+            break
+        if tag < 0x10:
+            continue
+        (name_length,) = struct.unpack(">H", body[offset:offset + 2])
+        offset += 2
+        if name_length:
+            name = body[offset:offset + name_length].decode(errors="replace")
+        offset += name_length
+        (value_length,) = struct.unpack(">H", body[offset:offset + 2])
+        offset += 2
+        data = body[offset:offset + value_length]
+        offset += value_length
+        if name_length and name not in attributes:
+            attributes[name] = (struct.unpack(">i", data)[0]
+                                if tag in (INTEGER, ENUM) and len(data) == 4 else data)
+    return operation, request_id, attributes, body[offset:]
+
+
+def find_job(attributes):
+    for job in jobs:
+        if job["id"] == attributes.get("job-id"):
+            return job
+    return None
+
+
+def respond(operation, request_id, attributes, document, port, fault):
+    """The IPP answer to one request, with the jobs updated."""
+    describes_printer = operation in (GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT)
+    if describes_printer and fault == "ipp-error":
+        return answer(0x0500, request_id)
+    if describes_printer and fault == "no-attributes":
+        return answer(0, request_id)
+    if operation == GET_PRINTER_ATTRIBUTES and fault == "busy-then-drip" and not Busy.told:
+        Busy.told = True
+        return answer(0x0507, request_id)  # server-error-busy: the client waits and asks again
+    uri = attributes.get("printer-uri", b"")
+    if operation == GET_PRINTER_ATTRIBUTES and not uri.endswith(b"/Standin"):
+        return answer(0x0406, request_id)  # client-error-not-found: no such printer
+    if describes_printer:
+        return answer(0, request_id, printer_group(port, fault))
+    if operation == CREATE_JOB:
+        job = {"id": len(jobs) + 1, "bytes": 0, "state": 3, "reasons": "none"}
+        jobs.append(job)
+        if fault == "no-job-id":
+            return answer(0, request_id)
+        group = job_group(job, fault)
+        if fault == "job-id-0":
+            group = bytes([JOB]) + attribute(INTEGER, "job-id", 0)
+        return answer(0, request_id, group)
+    job = find_job(attributes)
+    if job is None:
+        return answer(0x0406, request_id)  # client-error-not-found
+    if operation == SEND_DOCUMENT:
+        kept = {"keep-part": len(document) // 2, "keep-none": 0}.get(fault, len(document))
+        job["bytes"] += kept
+        if fault == "held-auth":
+            job["state"], job["reasons"] = 4, "cups-held-for-authentication"
+        elif fault == "held":
+            job["state"], job["reasons"] = 4, "job-hold-until-specified"
+        elif fault in ("keep-part", "keep-none"):
+            job["state"] = 3  # waits for the rest
+        else:
+            job["state"] = 9
+    elif operation == CANCEL_JOB:
+        job["state"] = 7
+    elif operation == CUPS_AUTHENTICATE_JOB:
+        job["state"], job["reasons"] = 9, "none"
+    return answer(0, request_id, job_group(job, fault))
+
+
+def read_line(stream):
+    line = stream.readline(65537)
+    if not line:
+        raise EOFError
+    return line.decode("latin-1").rstrip("\r\n")
+
+
+def read_body(stream, headers):
+    if headers.get("transfer-encoding", "").lower() == "chunked":
+        body = b""
+        while True:
+            size = int(read_line(stream).split(";")[0], 16)
+            if size == 0:
+                while read_line(stream):
+                    pass
+                return body
+            body += stream.read(size)
+            read_line(stream)
+    return stream.read(int(headers.get("content-length", "0")))
+
+
+def authorised(headers):
+    scheme, _, credentials = headers.get("authorization", "").partition(" ")
+    if scheme.lower() != "basic":
+        return False
+    try:
+        _, _, password = base64.b64decode(credentials).decode().partition(":")
+    except ValueError:
+        return False
+    return password == PASSWORD
+
+
+class Handler(socketserver.StreamRequestHandler):
+    def send(self, data, fault):
+        if fault == "drip":
+            for index in range(len(data)):
+                self.wfile.write(data[index:index + 1])
+                self.wfile.flush()
+                time.sleep(0.1)
+        else:
+            self.wfile.write(data)
+            self.wfile.flush()
+
+    def http(self, status, reason, body=b"", extra="", fault="ok"):
+        head = (f"HTTP/1.1 {status} {reason}\r\nContent-Length: {len(body)}\r\n"
+                f"Content-Type: application/ipp\r\n{extra}\r\n")
+        self.send(head.encode() + body, fault)
+
+    def handle(self):
+        port = self.server.server_address[1]
+        try:
+            while True:
+                request_line = read_line(self.rfile)
+                if not request_line:
+                    continue
+                headers = {}
+                while line := read_line(self.rfile):
+                    key, _, header_value = line.partition(":")
+                    headers[key.strip().lower()] = header_value.strip()
+                fault = mode()
+                if fault == "close-upload" and "chunked" in headers.get("transfer-encoding", ""):
+                    # Bid the client go on, then reset: its writes find the connection gone.
+                    self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+                    self.wfile.flush()
+                    self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                               struct.pack("ii", 1, 0))
+                    return
+                if headers.get("expect", "").startswith("100"):
+                    self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+                    self.wfile.flush()
+                body = read_body(self.rfile, headers)
+                if not self.answer(request_line, headers, body, port, fault):
+                    return
+        except (EOFError, OSError, ValueError, struct.error):
+            return
+
+    def answer(self, request_line, headers, body, port, fault):
+        """Answers one request; False when the connection is to close."""
+        if fault == "http-426":
+            self.http(426, "Upgrade Required", extra="Upgrade: TLS/1.2,TLS/1.1,TLS/1.0\r\n")
+            return True
+        if not request_line.startswith("POST"):
+            self.http(400, "Bad Request", fault=fault)
+            return True
+        if fault == "http-500":
+            self.http(500, "Internal Server Error", fault=fault)
+            return True
+        if fault == "password" and not authorised(headers):
+            self.http(401, "Unauthorized", extra='WWW-Authenticate: Basic realm="Stand-in"\r\n')
+            return True
+        operation, request_id, attributes, document = parse_ipp(body)
+        if os.environ.get("IPP_STANDIN_TRACE"):
+            print(f"{fault} op {operation:#06x} {attributes.get('job-id')}", file=sys.stderr)
+        told_busy = Busy.told
+        with lock:
+            ipp = respond(operation, request_id, attributes, document, port, fault)
+            save_jobs()
+            with open(os.path.join(FOLDER, "operations"), "a", encoding="ascii") as file:
+                file.write(f"{operation:#06x}\n")
+        describes_printer = operation in (GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT)
+        if describes_printer and fault == "garbage":
+            noise = random.Random(7).randbytes(3000)
+            self.http(200, "OK", noise)
+            return True
+        if describes_printer and fault == "half":
+            head = f"HTTP/1.1 200 OK\r\nContent-Length: {len(ipp)}\r\n"
+            head += "Content-Type: application/ipp\r\n\r\n"
+            self.wfile.write(head.encode() + ipp[: len(ipp) // 2])
+            self.wfile.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return False
+        drip = (fault == "drip"
+                or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
+                or (fault == "busy-then-drip" and describes_printer and told_busy))
+        self.http(200, "OK", ipp, fault="drip" if drip else "ok")
+        return True
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def watch_parent(parent):
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    with lock:
+        save_jobs()
+    print(server.server_address[1], flush=True)
+    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
