@@ -1,7 +1,9 @@
 #include "ResultBoard.h"
 
+#include "Accessibility.h"
 #include "BorderedLabel.h"
 #include "GameRule.h"
+#include "ResultList.h"
 #include "Twips.h"
 #include "WindowColours.h"
 
@@ -15,6 +17,9 @@ constexpr float firstLineTop = 720.0F;
 constexpr double linePitch = 480.0;
 constexpr qint16 linesPerColumn = 10;
 constexpr float widenedWidth = 6510.0F;
+// From the client area's corner to past the right and bottom edges of the farthest lines (a
+// second-column line ends at 9255, the tenth line at 5415), with room for the focus frame.
+constexpr TwipsRect listArea { 0.0F, 0.0F, 9300.0F, 5460.0F };
 
 QString elementName(qint16 index)
 {
@@ -22,8 +27,8 @@ QString elementName(qint16 index)
 }
 
 // Every line of the board, element 0 included, comes from here. A screen reader reads its
-// caption as its name, exactly as shown.
-BorderedLabel *makeBoardLabel(QWidget &parent, qint16 index)
+// caption, exactly as shown, as an item of the board's list.
+BorderedLabel *makeBoardLabel(ResultList &parent, qint16 index)
 {
     auto *label = new BorderedLabel(&parent);
     label->setObjectName(elementName(index));
@@ -52,7 +57,12 @@ float below(const TwipsRect &place)
 ResultBoard::ResultBoard(QWidget &clientArea)
     : m_clientArea(clientArea)
 {
-    BorderedLabel *zero = makeBoardLabel(clientArea, 0);
+    // A screen reader meets the board and its lines in the roles given there, from the first.
+    installAccessibleRoles();
+    m_list = std::make_unique<ResultList>(*this, clientArea);
+    // The list's corner is the client area's, so the lines stand where the window places them.
+    m_list->setGeometry(pixelRect(listArea.toRectF(), clientArea));
+    BorderedLabel *zero = makeBoardLabel(*m_list, 0);
     zero->setColours(labelBackColour, lineTextColour);
     zero->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     zero->setEnabled(false);
@@ -61,10 +71,13 @@ ResultBoard::ResultBoard(QWidget &clientArea)
     setPlace(m_elements.front(), elementZeroAtCreation);
 }
 
+ResultBoard::~ResultBoard() = default;
+
 void ResultBoard::addResultLine(GameKind kind)
 {
     const qint16 index = intLineCount;
     if (index == 0) {
+        m_shownGame = kind;
         Element &zero = elementAt(0);
         if (const auto width = ruleFor(kind).lineZeroWidth)
             setPlace(zero, { zero.place.left, zero.place.top, *width, zero.place.height });
@@ -81,19 +94,6 @@ void ResultBoard::setLineCaption(qint16 index, const QString &text)
     elementAt(index).label->setText(text);
 }
 
-void ResultBoard::describeLinePlaces()
-{
-    for (qint16 index = 0; index < intLineCount; ++index)
-        elementAt(index).label->setAccessibleDescription(
-            QStringLiteral("line %1 of %2").arg(index + 1).arg(intLineCount));
-}
-
-void ResultBoard::clearBoard()
-{
-    removeLines();
-    applyClearedWidthRule();
-}
-
 void ResultBoard::removeLines()
 {
     while (intLineCount != 0) {
@@ -104,8 +104,8 @@ void ResultBoard::removeLines()
     }
     QLabel &zero = *elementAt(0).label;
     zero.setText(QString());
-    zero.setAccessibleDescription(QString());
     zero.hide();
+    m_shownGame.reset();
 }
 
 void ResultBoard::applyClearedWidthRule()
@@ -140,7 +140,7 @@ ResultBoard::Element &ResultBoard::elementAt(qint16 index)
 void ResultBoard::createElement(qint16 index)
 {
     const Element &zero = elementAt(0);
-    std::unique_ptr<QLabel> label(makeBoardLabel(m_clientArea, index));
+    std::unique_ptr<QLabel> label(makeBoardLabel(*m_list, index));
     copyLook(*zero.label, *label);
     label->hide();
     QLabel *const shown = label.get();
