@@ -63,7 +63,9 @@ class Events:
         return [
             name
             for kind, detail, role, name in events
-            if kind == "object:state-changed:focused" and detail == 1 and role == pyatspi.ROLE_LIST_ITEM
+            if kind == "object:state-changed:focused"
+            and detail == 1
+            and role == pyatspi.ROLE_LIST_ITEM
         ]
 
 
@@ -262,7 +264,9 @@ def read_count(window, expected):
 
 def run_and_read(window, games, caption, game):
     act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Do Quick Picks"), "Press")
-    read = wait_for("%d games on the board" % games, lambda: len(window.lines()) == games and window.lines())
+    read = wait_for(
+        "%d games on the board" % games, lambda: len(window.lines()) == games and window.lines()
+    )
     lines = [name for name, _, _ in read]
     check(all(role == pyatspi.ROLE_LIST_ITEM for _, role, _ in read), "every game is a list item")
     for line in lines:
@@ -273,7 +277,8 @@ def run_and_read(window, games, caption, game):
     focus = wait_for("the focus on the board", lambda: (window.focused() or None))
     check(focus.getRole() == pyatspi.ROLE_LIST, "after a run the focus is on the list")
     check(focused_line(window) == 0, "the first game is the focused item")
-    check(events.focused_items(events.take())[-1:] == lines[:1], "the first game had the focus event")
+    focused = events.focused_items(events.take())
+    check(focused[-1:] == lines[:1], "the first game had the last focus event: %r" % focused)
     return lines
 
 
@@ -298,7 +303,8 @@ def move_through(window, lines, moves):
         check(seen == expected, "%s sends a focus event for %r: %r" % (pressed, expected, seen))
         read = [name for name, _, _ in window.lines()]
         check(read == lines, "%s leaves the games as they were" % pressed)
-        check(window.focused().getRole() == pyatspi.ROLE_LIST, "%s keeps the focus on the list" % pressed)
+        focus = window.focused()
+        check(focus.getRole() == pyatspi.ROLE_LIST, "%s keeps the focus on the list" % pressed)
 
 
 def enter_changes_nothing(window, lines, out_dir):
@@ -357,7 +363,9 @@ def announcements(seen):
     return [
         name
         for kind, detail, role, name in seen
-        if kind == "object:state-changed:showing" and detail == 1 and role == pyatspi.ROLE_NOTIFICATION
+        if kind == "object:state-changed:showing"
+        and detail == 1
+        and role == pyatspi.ROLE_NOTIFICATION
     ]
 
 
@@ -398,7 +406,8 @@ def main():
     wait_for("the board emptied", lambda: not window.lines())
     focus = wait_for("the focus back", window.focused)
     check(focus.name == "Do Quick Picks", "after Clear the focus is on the run: %r" % focus.name)
-    check(not window.board().getState().contains(pyatspi.STATE_SHOWING), "an empty board is not shown")
+    shown = window.board().getState().contains(pyatspi.STATE_SHOWING)
+    check(not shown, "an empty board is not shown")
 
     # Pick 10 through Toggle lowers the limit to 10 and brings the count down with it; its one
     # column has nothing beside a game.
