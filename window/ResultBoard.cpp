@@ -35,10 +35,25 @@ BorderedLabel *makeBoardLabel(ResultList &parent, qint16 index)
     return label;
 }
 
+// The lines take their colours from the list, in every state, so that a new line takes the
+// same look as line 0 without colours of its own.
+void colourTheLines(QWidget &list)
+{
+    QPalette colours = list.palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        colours.setColor(group, QPalette::Window, labelBackColour);
+        colours.setColor(group, QPalette::WindowText, lineTextColour);
+    }
+    list.setPalette(colours);
+}
+
+// A font or palette that line 0 takes from the list is the new line's already.
 void copyLook(const QLabel &from, QLabel &to)
 {
-    to.setFont(from.font());
-    to.setPalette(from.palette());
+    if (from.testAttribute(Qt::WA_SetFont))
+        to.setFont(from.font());
+    if (from.testAttribute(Qt::WA_SetPalette))
+        to.setPalette(from.palette());
     to.setAutoFillBackground(from.autoFillBackground());
     to.setContentsMargins(from.contentsMargins());
     to.setAlignment(from.alignment());
@@ -62,8 +77,8 @@ ResultBoard::ResultBoard(QWidget &clientArea)
     m_list = std::make_unique<ResultList>(*this, clientArea);
     // The list's corner is the client area's, so the lines stand where the window places them.
     m_list->setGeometry(pixelRect(listArea.toRectF(), clientArea));
+    colourTheLines(*m_list);
     BorderedLabel *zero = makeBoardLabel(*m_list, 0);
-    zero->setColours(labelBackColour, lineTextColour);
     zero->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     zero->setEnabled(false);
     zero->hide();
