@@ -184,7 +184,7 @@ void FocusTest::tabAfterARunReachesTheLinesAndTheCommands()
 }
 
 // Print disables Clear while it sends; with the focus on Clear, Qt moved it to Exit, and the
-// next Enter ended the program.
+// next Enter ended the program. A Print that reached the printer is announced.
 void FocusTest::printLeavesTheFocusOnClear()
 {
     WindowFixture f;
@@ -197,6 +197,12 @@ void FocusTest::printLeavesTheFocusOnClear()
     pressAccessKey(f, Qt::Key_P);
     QCOMPARE(f.printer.printed().size(), 1);
     QCOMPARE(focusName(), QStringLiteral("cmdClear"));
+    // A screen reader is told, as a notification, that the games went to the printer.
+    auto *said = QAccessible::queryAccessibleInterface(&f.control("announcement"));
+    QCOMPARE(said->role(), QAccessible::Notification);
+    QCOMPARE(said->text(QAccessible::Name), QStringLiteral("The games went to the printer."));
+    QVERIFY(!said->state().invisible);
+    QVERIFY(!said->state().focusable);
     pressEnter();
     QVERIFY(f.window.isVisible());
     QCOMPARE(f.window.resultBoard().lineCount(), 0);
