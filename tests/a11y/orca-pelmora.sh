@@ -3,7 +3,8 @@
 # session bus and a private print server as the default printer, types to the program as a
 # blind user does and prints what Orca says after each key, from its debug log (each
 # "SPEECH OUTPUT" line, whatever speech synthesizer is there or not). Checks that after Down on
-# the board Orca says one game and its place, "k of n", and that a Print is announced.
+# the board Orca says one game and its place, "k of n", that flat review reads the game count
+# as its number, and that a Print is announced.
 #
 #   orca-pelmora.sh PELMORA PRIVATE_CUPS_SH
 #
@@ -55,7 +56,7 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
     # What Orca said since line FROM of its log, one utterance a line.
     said_since() {
         grep "SPEECH OUTPUT" "$log" 2>/dev/null | tail -n +$(($1 + 1)) |
-            sed -n "s/^.*SPEECH OUTPUT: '\\(.*\\)' *{.*$/\\1/p"
+            sed -n "s/^.*SPEECH OUTPUT: '\\(.*\\)' *\\[*{.*$/\\1/p"
     }
     lines_said() { grep -c "SPEECH OUTPUT" "$log" 2>/dev/null || true; }
     # waits until Orca says something matching PATTERN after line FROM, then for it to go quiet.
@@ -98,6 +99,9 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
     press "Tab" "Lotto"
     press "Tab" "How Many Games"
     press "End" "^20"
+    # Flat review's current item (the keypad's 5): the count, not the thumb's place in percent.
+    press "KP_Begin" "20"
+    [[ "$said" == 20 ]] || fail "flat review read the scroll bar as '$said', not as the count 20"
     press "Return" "of 20"
     press "Down" "2 of 20"
     [[ $(wc -l <<<"$said") -eq 2 && $(head -n 1 <<<"$said") =~ $game \
@@ -122,7 +126,7 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    echo "Orca: one game and its place after Down, the Print announced"
+    echo "Orca: one game and its place after Down, the count in flat review, the Print announced"
     exit 0
 fi
 
