@@ -1,12 +1,14 @@
 // Runs and clears the window many times in one process and reports its resident set as it goes,
 // to show whether a run leaves anything behind once it is cleared.
 //
-//   pelmora_bench_cycles [lotto|pick10] [CYCLES] [printing-off]
+//   pelmora_bench_cycles [lotto|pick10] [CYCLES] [printing-off|floor]
 //
 // Printing is on unless asked otherwise, and the game count at its limit (20 Lotto games or 10
 // Pick 10 games), so each cycle creates and removes the most lines and print entries a run can
-// have.
+// have. With "floor", printing is off and each cycle is the floor of a run and of Clear in the
+// same window (FloorRun) instead of the clicks on Do Quick Picks and Clear.
 
+#include "FloorRun.h"
 #include "GameKind.h"
 #include "GameRule.h"
 #include "ProcessMemory.h"
@@ -33,6 +35,11 @@ bool isReportedCycle(int cycle, int cycles)
 
 // The repaint after a run and after Clear, each a function of its own, so that a profiler can
 // count them apart (bench/callgrind-runs.sh).
+[[gnu::noipa]] void floorRun(pelmora::bench::FloorRun &floor, pelmora::GameKind game)
+{
+    floor.run(game, pelmora::ruleFor(game).mostGamesPerRun);
+}
+
 [[gnu::noipa]] void repaintTheRun(pelmora::bench::WindowDriver &driver)
 {
     driver.settle();
@@ -51,7 +58,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     const bool pick10 = arguments.value(1) == QStringLiteral("pick10");
     const int cycles = arguments.value(2, QStringLiteral("10000")).toInt();
-    const bool printing = arguments.value(3) != QStringLiteral("printing-off");
+    const bool floorOnly = arguments.value(3) == QStringLiteral("floor");
+    const bool printing = arguments.value(3).isEmpty();
     const pelmora::GameKind game = pick10 ? pelmora::GameKind::Pick10 : pelmora::GameKind::Lotto;
 
     pelmora::bench::RecordingPrinter printer;
@@ -61,11 +69,18 @@ int main(int argc, char *argv[])
     driver.chooseGame(game);
     driver.setGameCount(pelmora::ruleFor(game).mostGamesPerRun);
     driver.settle();
+    pelmora::bench::FloorRun floor(driver.window());
     reportResident(0);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        driver.clickDoQuickPicks();
+        if (floorOnly)
+            floorRun(floor, game);
+        else
+            driver.clickDoQuickPicks();
         repaintTheRun(driver);
-        driver.clickClear();
+        if (floorOnly)
+            floor.clear();
+        else
+            driver.clickClear();
         repaintTheClearedBoard(driver);
         if (isReportedCycle(cycle, cycles))
             reportResident(cycle);
