@@ -3,8 +3,8 @@
 # keyboard, with the focus wherever the program puts it: Enter runs, a second Enter changes
 # nothing and ends nothing, Alt+C and a click on Clear make Enter run again, the keypad's Enter
 # runs from an option button, the arrows, Home and End move the board's dashed frame from game
-# to game, Tab goes on from the board to Print, Clear and Exit, and Esc ends the program with
-# status 0.
+# to game (and so does a click on a line), Tab goes on from the board to Print, Clear and Exit,
+# and Esc ends the program with status 0.
 #
 #   keyboard-pelmora.sh PELMORA [SCREENSHOT_DIR]
 set -euo pipefail
@@ -116,6 +116,11 @@ key Right
 expect_frame "Right" 10
 key Left
 expect_frame "Left" 0
+# A click on the fourth line (its middle 12 px below its Top of 144 px) makes it current.
+click_at 200 $((19 + 144 + 12))
+expect_frame "a click on the fourth line" 3
+key Home
+expect_frame "Home after the click" 0
 key KP_Enter
 [[ $(board) == "$twelve" ]] || fail "the keys on the board or the keypad's Enter changed it"
 
