@@ -2,14 +2,45 @@
 
 #include "CountBox.h"
 #include "GameChoiceGroup.h"
-#include "ResultReader.h"
+#include "GameCountAccessible.h"
+#include "GameCountBar.h"
+#include "ResultList.h"
+#include "ResultListAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 
 namespace pelmora {
 
 namespace {
+
+// A notice for a screen reader and nothing else: it has no size and draws nothing. Each time it
+// is shown, a screen reader reads its name as a notification, after what it is saying.
+class Announcement : public QWidget {
+public:
+    explicit Announcement(QWidget &parent)
+        : QWidget(&parent)
+    {
+        setObjectName(QStringLiteral("announcement"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        hide();
+    }
+
+    void announce(const QString &message)
+    {
+        hide();
+        setAccessibleName(message);
+        show();
+    }
+};
+
+bool isBoardLine(const QObject *object)
+{
+    return qobject_cast<const QLabel *>(object) && qobject_cast<ResultList *>(object->parent());
+}
 
 // Qt's accessibility cache owns the interfaces made here.
 QAccessibleInterface *accessibleRoleFor(const QString & /*className*/, QObject *object)
@@ -17,8 +48,16 @@ QAccessibleInterface *accessibleRoleFor(const QString & /*className*/, QObject *
     auto *widget = qobject_cast<QWidget *>(object);
     if (qobject_cast<GameChoiceGroup *>(object))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
-    if (qobject_cast<CountBox *>(object) || qobject_cast<ResultReader *>(object))
+    if (qobject_cast<CountBox *>(object))
         return new QAccessibleWidget(widget, QAccessible::StaticText);
+    if (auto *bar = qobject_cast<GameCountBar *>(object))
+        return new GameCountAccessible(*bar);
+    if (auto *list = qobject_cast<ResultList *>(object))
+        return new ResultListAccessible(*list);
+    if (isBoardLine(object))
+        return new ResultLineAccessible(*widget);
+    if (dynamic_cast<Announcement *>(object))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 
@@ -31,6 +70,18 @@ void installAccessibleRoles()
         return true;
     }();
     Q_UNUSED(installed)
+}
+
+void announceSentToThePrinter(QWidget &window)
+{
+    Announcement *announcement = nullptr;
+    for (QObject *child : window.children()) {
+        if ((announcement = dynamic_cast<Announcement *>(child)))
+            break;
+    }
+    if (!announcement)
+        announcement = new Announcement(window);
+    announcement->announce(QStringLiteral("The games went to the printer."));
 }
 
 } // namespace pelmora

@@ -23,12 +23,17 @@ void BorderedLabel::setColours(const QColor &back, const QColor &text)
     setPalette(colours);
 }
 
+// The border as four filled one-pixel strips: the same pixels as an outlined rectangle, at a
+// fraction of the cost of stroking one, on every line of every run.
 void BorderedLabel::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(Qt::black);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const int w = width();
+    const int h = height();
+    for (const QRect &edge :
+        { QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h) })
+        painter.fillRect(edge, Qt::black);
 }
 
 } // namespace pelmora

@@ -11,7 +11,7 @@
 #include "GameCountBar.h"
 #include "GameRule.h"
 #include "PasswordDialog.h"
-#include "ResultReader.h"
+#include "ResultList.h"
 #include "ResultText.h"
 #include "Twips.h"
 #include "WindowLog.h"
@@ -251,7 +251,7 @@ void FrmLotto::cmdDoQuickPick_Click()
     cmdClear->setEnabled(true);
     if (printingIsOn())
         cmdPrint->setEnabled(true);
-    letTheResultReaderTakeTheFocus();
+    letTheBoardTakeTheFocus();
 }
 
 // The inputs that could change a run, in the order a run disables them and Clear enables them.
@@ -287,11 +287,11 @@ void FrmLotto::playOneGame(GameKind kind)
 }
 
 // Disabling Do Quick Picks moved the focus on to the next command, where Enter would click it;
-// the lines take the focus instead, and Enter reaches nothing until the user moves it.
-void FrmLotto::letTheResultReaderTakeTheFocus()
+// the board takes the focus instead, on the first game, and Enter reaches nothing until the user
+// moves it.
+void FrmLotto::letTheBoardTakeTheFocus()
 {
-    m_board.describeLinePlaces();
-    m_resultReader->takeTheFocusForTheLines();
+    m_board.list().takeTheFocus();
 }
 
 // ---- Commands and menus -----------------------------------------------------------------
@@ -333,7 +333,7 @@ void FrmLotto::endTheProgram()
 // Clear disabled itself while it may have had the focus; the next run is one Enter away.
 void FrmLotto::giveTheFocusBackToDoQuickPicks()
 {
-    m_resultReader->withdraw();
+    m_board.list().withdraw();
     cmdDoQuickPick->setFocus(Qt::OtherFocusReason);
 }
 
@@ -376,6 +376,8 @@ void FrmLotto::printHandedOver(const PrintOutcome &outcome)
         warnPrintUncertain(outcome.reason);
     else if (!outcome.sent())
         warnNothingPrinted(outcome.reason);
+    else
+        announceSentToThePrinter(*this);
     giveTheFocusBackToClear();
 }
 

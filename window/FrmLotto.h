@@ -23,7 +23,6 @@ class CountBox;
 class GameCountBar;
 class PrintDevice;
 class RandomSource;
-class ResultReader;
 
 // The program's single window: the game choice, the game count, the result board, the commands
 // and the printing switch. Every control's objectName is its name in the window definition.
@@ -73,7 +72,7 @@ private:
     void setRunInputsEnabled(bool enabled);
     std::optional<GameKind> chosenGame() const;
     void playOneGame(GameKind kind);
-    void letTheResultReaderTakeTheFocus();
+    void letTheBoardTakeTheFocus();
 
     // Commands and menus.
     void cmdClear_Click();
@@ -127,7 +126,6 @@ private:
     QAction *mnuAbout = nullptr;
 
     ResultBoard m_board;
-    ResultReader *m_resultReader = nullptr;
     // Where the focus went when Print disabled Clear, while Clear had it.
     QPointer<QWidget> m_focusMovedFromClearTo;
 };

@@ -13,7 +13,7 @@
 #include "OptionButton.h"
 #include "Pictures.h"
 #include "ProgramTitle.h"
-#include "ResultReader.h"
+#include "ResultList.h"
 #include "Twips.h"
 #include "WindowColours.h"
 
@@ -164,7 +164,6 @@ void FrmLotto::defineControls()
     lblHowMany = makeHeading(area, lblHowManyDefinition);
     lblWhatType = makeHeading(area, lblWhatTypeDefinition);
 
-    m_resultReader = new ResultReader(m_board, area);
     games->arrangeInGameOrder({ opt6, opt5, Opt4, opt3, opt10 });
     relateTheHeadings(*games);
 
@@ -206,17 +205,20 @@ void FrmLotto::defineMenus()
 }
 
 // The tab indexes run 0 to 13; the labels (7, 8 and 10) never take the focus, so the chain
-// holds the other controls in that order. The result reader stands in the place of the lines
-// (10) while they are shown.
+// holds the other controls in that order. The board stands in the place of the lines (10); it
+// takes the focus only while lines are shown, but its place in the chain is set here.
 void FrmLotto::defineTabOrder()
 {
     hsbHowMany->setFocusPolicy(Qt::StrongFocus);
     for (QLabel *label : { lblWhatType, lblHowMany, &m_board.elementZero() })
         label->setFocusPolicy(Qt::NoFocus);
+    ResultList &board = m_board.list();
+    board.setFocusPolicy(Qt::TabFocus);
     const QList<QWidget *> byTabIndex { cmdDoQuickPick, cmdPrint, cmdClear, cmdExit, opt6, opt5,
-        opt3, txtHowMany, m_resultReader, hsbHowMany, Opt4, opt10 };
+        opt3, txtHowMany, &board, hsbHowMany, Opt4, opt10 };
     for (qsizetype index = 1; index < byTabIndex.size(); ++index)
         setTabOrder(byTabIndex[index - 1], byTabIndex[index]);
+    board.withdraw();
 }
 
 } // namespace pelmora

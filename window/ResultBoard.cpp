@@ -1,7 +1,9 @@
 #include "ResultBoard.h"
 
+#include "Accessibility.h"
 #include "BorderedLabel.h"
 #include "GameRule.h"
+#include "ResultList.h"
 #include "Twips.h"
 #include "WindowColours.h"
 
@@ -15,6 +17,9 @@ constexpr float firstLineTop = 720.0F;
 constexpr double linePitch = 480.0;
 constexpr qint16 linesPerColumn = 10;
 constexpr float widenedWidth = 6510.0F;
+// From the client area's corner to past the right and bottom edges of the farthest lines (a
+// second-column line ends at 9255, the tenth line at 5415), with room for the focus frame.
+constexpr TwipsRect listArea { 0.0F, 0.0F, 9300.0F, 5460.0F };
 
 QString elementName(qint16 index)
 {
@@ -22,18 +27,33 @@ QString elementName(qint16 index)
 }
 
 // Every line of the board, element 0 included, comes from here. A screen reader reads its
-// caption as its name, exactly as shown.
-BorderedLabel *makeBoardLabel(QWidget &parent, qint16 index)
+// caption, exactly as shown, as an item of the board's list.
+BorderedLabel *makeBoardLabel(ResultList &parent, qint16 index)
 {
     auto *label = new BorderedLabel(&parent);
     label->setObjectName(elementName(index));
     return label;
 }
 
+// The lines take their colours from the list, in every state, so that a new line takes the
+// same look as line 0 without colours of its own.
+void colourTheLines(QWidget &list)
+{
+    QPalette colours = list.palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        colours.setColor(group, QPalette::Window, labelBackColour);
+        colours.setColor(group, QPalette::WindowText, lineTextColour);
+    }
+    list.setPalette(colours);
+}
+
+// A font or palette that line 0 takes from the list is the new line's already.
 void copyLook(const QLabel &from, QLabel &to)
 {
-    to.setFont(from.font());
-    to.setPalette(from.palette());
+    if (from.testAttribute(Qt::WA_SetFont))
+        to.setFont(from.font());
+    if (from.testAttribute(Qt::WA_SetPalette))
+        to.setPalette(from.palette());
     to.setAutoFillBackground(from.autoFillBackground());
     to.setContentsMargins(from.contentsMargins());
     to.setAlignment(from.alignment());
@@ -52,8 +72,13 @@ float below(const TwipsRect &place)
 ResultBoard::ResultBoard(QWidget &clientArea)
     : m_clientArea(clientArea)
 {
-    BorderedLabel *zero = makeBoardLabel(clientArea, 0);
-    zero->setColours(labelBackColour, lineTextColour);
+    // A screen reader meets the board and its lines in the roles given there, from the first.
+    installAccessibleRoles();
+    m_list = std::make_unique<ResultList>(*this, clientArea);
+    // The list's corner is the client area's, so the lines stand where the window places them.
+    m_list->setGeometry(pixelRect(listArea.toRectF(), clientArea));
+    colourTheLines(*m_list);
+    BorderedLabel *zero = makeBoardLabel(*m_list, 0);
     zero->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     zero->setEnabled(false);
     zero->hide();
@@ -61,10 +86,13 @@ ResultBoard::ResultBoard(QWidget &clientArea)
     setPlace(m_elements.front(), elementZeroAtCreation);
 }
 
+ResultBoard::~ResultBoard() = default;
+
 void ResultBoard::addResultLine(GameKind kind)
 {
     const qint16 index = intLineCount;
     if (index == 0) {
+        m_shownGame = kind;
         Element &zero = elementAt(0);
         if (const auto width = ruleFor(kind).lineZeroWidth)
             setPlace(zero, { zero.place.left, zero.place.top, *width, zero.place.height });
@@ -81,19 +109,6 @@ void ResultBoard::setLineCaption(qint16 index, const QString &text)
     elementAt(index).label->setText(text);
 }
 
-void ResultBoard::describeLinePlaces()
-{
-    for (qint16 index = 0; index < intLineCount; ++index)
-        elementAt(index).label->setAccessibleDescription(
-            QStringLiteral("line %1 of %2").arg(index + 1).arg(intLineCount));
-}
-
-void ResultBoard::clearBoard()
-{
-    removeLines();
-    applyClearedWidthRule();
-}
-
 void ResultBoard::removeLines()
 {
     while (intLineCount != 0) {
@@ -104,8 +119,8 @@ void ResultBoard::removeLines()
     }
     QLabel &zero = *elementAt(0).label;
     zero.setText(QString());
-    zero.setAccessibleDescription(QString());
     zero.hide();
+    m_shownGame.reset();
 }
 
 void ResultBoard::applyClearedWidthRule()
@@ -140,7 +155,7 @@ ResultBoard::Element &ResultBoard::elementAt(qint16 index)
 void ResultBoard::createElement(qint16 index)
 {
     const Element &zero = elementAt(0);
-    std::unique_ptr<QLabel> label(makeBoardLabel(m_clientArea, index));
+    std::unique_ptr<QLabel> label(makeBoardLabel(*m_list, index));
     copyLook(*zero.label, *label);
     label->hide();
     QLabel *const shown = label.get();

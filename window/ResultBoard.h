@@ -7,13 +7,17 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pelmora {
 
-// The result board: the label array lblSet, one line per drawn game, in up to two columns of
-// ten, and the line count intLineCount. Element 0 lives as long as the window; elements from 1
-// up are created as hidden copies of element 0 while a run adds lines, and removed by clear.
+class ResultList;
+
+// The result board: the lines, one per drawn game, in up to two columns of ten, and the line
+// count intLineCount. Element 0 lives as long as the window; elements from 1 up are created as
+// hidden copies of element 0 while a run adds lines, and removed when the board is cleared. The
+// lines stand in the board's one focusable element, the ResultList.
 class ResultBoard {
 public:
     // Line 0's width after a Pick 10 board is cleared: the narrowest a line of the other games
@@ -21,20 +25,18 @@ public:
     static constexpr float widthAfterWidenedBoard = 3255.0F;
 
     explicit ResultBoard(QWidget &clientArea);
+    ~ResultBoard();
     ResultBoard(const ResultBoard &) = delete;
     ResultBoard &operator=(const ResultBoard &) = delete;
 
     // Adds the line with the index of the line count for one game of the given kind.
     void addResultLine(GameKind kind);
     void setLineCaption(qint16 index, const QString &text);
-    // Tells a screen reader where each shown line stands: "line 3 of 20".
-    void describeLinePlaces();
 
-    // Clears the board: removeLines, then applyClearedWidthRule. Clear runs the two apart.
-    void clearBoard();
-    // Removes lines from the last down to line 1, blanks and hides line 0, count to 0.
+    // Clearing the board takes two steps, which Clear runs apart, enabling the inputs between
+    // them. Removes lines from the last down to line 1, blanks and hides line 0, count to 0.
     void removeLines();
-    // A line 0 widened for Pick 10 goes back to 3255 twips.
+    // The second step: a line 0 widened for Pick 10 goes back to 3255 twips.
     void applyClearedWidthRule();
 
     qint16 lineCount() const { return intLineCount; }
@@ -46,6 +48,9 @@ public:
     const QLabel &element(qint16 index) const;
     TwipsRect placeOf(qint16 index) const;
     QLabel &elementZero() { return *m_elements.front().label; }
+    // The game of the lines shown; empty while the board is.
+    std::optional<GameKind> shownGame() const { return m_shownGame; }
+    ResultList &list() { return *m_list; }
 
 private:
     struct Element {
@@ -61,7 +66,10 @@ private:
     void setPlace(Element &element, const TwipsRect &place);
 
     QWidget &m_clientArea;
+    // In the client area, but goes with the board, which it reads: the lines before it.
+    std::unique_ptr<ResultList> m_list;
     std::vector<Element> m_elements; // index = element index
+    std::optional<GameKind> m_shownGame;
     qint16 intLineCount = 0;
 };
 

@@ -1,11 +1,14 @@
 // Runs and clears the window many times in one process and reports its resident set as it goes,
 // to show whether a run leaves anything behind once it is cleared.
 //
-//   pelmora_bench_cycles [lotto|pick10] [CYCLES]
+//   pelmora_bench_cycles [lotto|pick10] [CYCLES] [printing-off|floor]
 //
-// Printing is on and the game count at its limit (20 Lotto games or 10 Pick 10 games), so each
-// cycle creates and removes the most lines and print entries a run can have.
+// Printing is on unless asked otherwise, and the game count at its limit (20 Lotto games or 10
+// Pick 10 games), so each cycle creates and removes the most lines and print entries a run can
+// have. With "floor", printing is off and each cycle is the floor of a run and of Clear in the
+// same window (FloorRun) instead of the clicks on Do Quick Picks and Clear.
 
+#include "FloorRun.h"
 #include "GameKind.h"
 #include "GameRule.h"
 #include "ProcessMemory.h"
@@ -30,6 +33,23 @@ bool isReportedCycle(int cycle, int cycles)
     return cycle == 100 || cycle % 1000 == 0 || cycle == cycles;
 }
 
+// The repaint after a run and after Clear, each a function of its own, so that a profiler can
+// count them apart (bench/callgrind-runs.sh).
+[[gnu::noipa]] void floorRun(pelmora::bench::FloorRun &floor, pelmora::GameKind game)
+{
+    floor.run(game, pelmora::ruleFor(game).mostGamesPerRun);
+}
+
+[[gnu::noipa]] void repaintTheRun(pelmora::bench::WindowDriver &driver)
+{
+    driver.settle();
+}
+
+[[gnu::noipa]] void repaintTheClearedBoard(pelmora::bench::WindowDriver &driver)
+{
+    driver.settle();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -38,20 +58,30 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     const bool pick10 = arguments.value(1) == QStringLiteral("pick10");
     const int cycles = arguments.value(2, QStringLiteral("10000")).toInt();
+    const bool floorOnly = arguments.value(3) == QStringLiteral("floor");
+    const bool printing = arguments.value(3).isEmpty();
     const pelmora::GameKind game = pick10 ? pelmora::GameKind::Pick10 : pelmora::GameKind::Lotto;
 
     pelmora::bench::RecordingPrinter printer;
     pelmora::bench::WindowDriver driver(printer);
-    driver.switchPrintingOn();
+    if (printing)
+        driver.switchPrintingOn();
     driver.chooseGame(game);
     driver.setGameCount(pelmora::ruleFor(game).mostGamesPerRun);
     driver.settle();
+    pelmora::bench::FloorRun floor(driver.window());
     reportResident(0);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        driver.clickDoQuickPicks();
-        driver.settle();
-        driver.clickClear();
-        driver.settle();
+        if (floorOnly)
+            floorRun(floor, game);
+        else
+            driver.clickDoQuickPicks();
+        repaintTheRun(driver);
+        if (floorOnly)
+            floor.clear();
+        else
+            driver.clickClear();
+        repaintTheClearedBoard(driver);
         if (isReportedCycle(cycle, cycles))
             reportResident(cycle);
     }

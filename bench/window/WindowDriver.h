@@ -26,6 +26,7 @@ public:
     void settle();
 
     int linesShown() const;
+    QWidget &window() { return m_window; }
 
 private:
     void click(const char *name);

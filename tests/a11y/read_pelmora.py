@@ -1,11 +1,13 @@
 """Reads and drives the running program through AT-SPI, as a screen reader does.
 
 Checks the roles and names of every control, presses Do Quick Picks through the Action
-interface and compares the numbers read from every result line with the same run's printed
-job, checks where the focus goes after a run and after Clear, chooses Pick 10 through the
-Toggle action and reads the count box after moving the scroll bar. Ends by pressing Exit.
+interface and reads the board as a list of the games, compares the numbers of every item with
+the same run's printed job, moves through the games with the keys and follows the focus events,
+checks that no other object carries a game's text, that a Print is announced and where the focus
+goes after Clear, chooses Pick 10 through the Toggle action and does the same with its one
+column, and reads the count box and the scroll bar's count. Ends by pressing Exit.
 
-    read_pelmora.py CUPS_OUTPUT_DIR
+    read_pelmora.py CUPS_OUTPUT_DIR WINDOW_ID
 """
 
 import glob
@@ -24,6 +26,50 @@ LOTTO_CAPTION = re.compile(r"^ \d+(  -  \d+){5}  S  \d+$")
 PICK10_CAPTION = re.compile(r"^ \d+(  -  \d+){9}$")
 
 failures = []
+SENT = "The games went to the printer."
+
+
+class Events:
+    """The focus and showing events the program sends, as a screen reader receives them."""
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(
+            self.record, "object:state-changed:focused", "object:state-changed:showing"
+        )
+
+    def record(self, event):
+        try:
+            role, name = event.source.getRole(), event.source.name
+        except GLib.GError:
+            role, name = None, None
+        self.seen.append((event.type, event.detail1, role, name))
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def take(self):
+        """The events since the last take, after a moment for the last ones to arrive."""
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            self.pump()
+            time.sleep(0.05)
+        seen, self.seen = self.seen, []
+        return seen
+
+    def focused_items(self, events):
+        return [
+            name
+            for kind, detail, role, name in events
+            if kind == "object:state-changed:focused"
+            and detail == 1
+            and role == pyatspi.ROLE_LIST_ITEM
+        ]
+
+
+events = None
 
 
 def check(condition, what):
@@ -42,6 +88,8 @@ def wait_for(what, probe, seconds=10.0):
     """Polls probe() until it returns something true; stops the test when it never does."""
     deadline = time.monotonic() + seconds
     while True:
+        if events is not None:
+            events.pump()
         try:
             result = probe()
         except GLib.GError:
@@ -101,15 +149,25 @@ class Window:
                 return node
         return None
 
+    def board(self):
+        """The result board: the one list in the window."""
+        lists = self.all(pyatspi.ROLE_LIST)
+        if len(lists) != 1:
+            stop("expected one list, found %d" % len(lists))
+        return lists[0]
+
     def lines(self):
-        """The result lines in board order, read by their place: "line k of n"."""
-        placed = []
-        for node in self.all(pyatspi.ROLE_LABEL):
-            match = re.fullmatch(r"line (\d+) of (\d+)", node.description)
-            if match:
-                placed.append((int(match.group(1)), int(match.group(2)), node.name))
-        placed.sort()
-        return placed
+        """The items of the board, in list order, as (name, role, focused)."""
+        board = self.board()
+        board.clearCache()
+        read = []
+        for item in board:
+            if item is None:
+                continue
+            item.clearCache()
+            focused = item.getState().contains(pyatspi.STATE_FOCUSED)
+            read.append((item.name, item.getRole(), focused))
+        return read
 
 
 def has_state(node, state):
@@ -204,19 +262,74 @@ def read_count(window, expected):
     check("\r" not in name and "\n" not in name, "the count box reads no line ends")
 
 
-def run_and_read(window, games, caption):
+def run_and_read(window, games, caption, game):
     act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Do Quick Picks"), "Press")
-    placed = wait_for("%d lines" % games, lambda: len(window.lines()) == games and window.lines())
-    places = [(k, n) for k, n, _ in placed]
-    check(places == [(k, games) for k in range(1, games + 1)], "lines read their places")
-    lines = [name for _, _, name in placed]
+    read = wait_for(
+        "%d games on the board" % games, lambda: len(window.lines()) == games and window.lines()
+    )
+    lines = [name for name, _, _ in read]
+    check(all(role == pyatspi.ROLE_LIST_ITEM for _, role, _ in read), "every game is a list item")
     for line in lines:
-        check(caption.fullmatch(line) is not None, "a line reads its caption as shown: %r" % line)
-    focus = wait_for("the focus on the result lines", lambda: (window.focused() or None))
-    check(focus.getRole() == pyatspi.ROLE_LABEL, "the lines' reader is read as text")
-    check(focus.name.startswith(lines[0].strip()), "the focus reads the first line first")
-    check(focus.name == "; ".join(line.strip() for line in lines), "the focus reads every line")
+        check(caption.fullmatch(line) is not None, "a game reads its caption as shown: %r" % line)
+    board = window.board()
+    expected = "%s, %d games" % (game, games)
+    check(board.name == expected, "the board reads %r: %r" % (expected, board.name))
+    focus = wait_for("the focus on the board", lambda: (window.focused() or None))
+    check(focus.getRole() == pyatspi.ROLE_LIST, "after a run the focus is on the list")
+    check(focused_line(window) == 0, "the first game is the focused item")
+    focused = events.focused_items(events.take())
+    check(focused[-1:] == lines[:1], "the first game had the last focus event: %r" % focused)
     return lines
+
+
+def focused_line(window):
+    focused = [index for index, (_, _, is_focused) in enumerate(window.lines()) if is_focused]
+    return focused[0] if len(focused) == 1 else None
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "60"] + list(keys), check=True)
+
+
+def move_through(window, lines, moves):
+    """Presses each key and checks the focused item it leads to, by state and by event."""
+    for pressed, line in moves:
+        before = focused_line(window)
+        key(pressed)
+        seen = events.focused_items(events.take())
+        now = focused_line(window)
+        check(now == line, "%s moves to game %d (it is on %r)" % (pressed, line + 1, now))
+        expected = [] if line == before else [lines[line]]
+        check(seen == expected, "%s sends a focus event for %r: %r" % (pressed, expected, seen))
+        read = [name for name, _, _ in window.lines()]
+        check(read == lines, "%s leaves the games as they were" % pressed)
+        focus = window.focused()
+        check(focus.getRole() == pyatspi.ROLE_LIST, "%s keeps the focus on the list" % pressed)
+
+
+def enter_changes_nothing(window, lines, out_dir):
+    line = focused_line(window)
+    jobs = glob.glob(out_dir + "/job-*")
+    key("Return", "KP_Enter")
+    events.take()
+    check([name for name, _, _ in window.lines()] == lines, "Enter on the list leaves the games")
+    check(focused_line(window) == line, "Enter on the list leaves the focused game")
+    check(glob.glob(out_dir + "/job-*") == jobs, "Enter on the list prints nothing")
+
+
+def nothing_else_carries(window, lines):
+    """No object but the board's items names, describes or holds a game's text."""
+    texts = [line.strip() for line in lines]
+    carriers = []
+    for node in window.fresh():
+        if node.getRole() == pyatspi.ROLE_LIST_ITEM:
+            continue
+        said = [node.name or "", node.description or ""]
+        if "Text" in pyatspi.listInterfaces(node):
+            said.append(node.queryText().getText(0, -1))
+        if any(text in part for text in texts for part in said):
+            carriers.append((pyatspi.roleToString(node.getRole()), node.name))
+    check(not carriers, "only the board's items carry the games: %r" % carriers)
 
 
 def wait_for_job(out_dir):
@@ -240,48 +353,87 @@ def read_the_about_box(window, window_id):
     wait_for("the About box gone", lambda: not window.all(pyatspi.ROLE_ALERT))
 
 
+def read_bar_count(bar, expected):
+    bar.clearCache()
+    text = bar.queryText().getText(0, -1) if "Text" in pyatspi.listInterfaces(bar) else None
+    check(text == expected, "the scroll bar's text reads the count %r: %r" % (expected, text))
+
+
+def announcements(seen):
+    return [
+        name
+        for kind, detail, role, name in seen
+        if kind == "object:state-changed:showing"
+        and detail == 1
+        and role == pyatspi.ROLE_NOTIFICATION
+    ]
+
+
 def main():
+    global events
     out_dir = sys.argv[1]
     window_id = sys.argv[2]
     window = Window(find_application())
+    events = Events()
     bar = check_the_window_at_start(window)
+    read_bar_count(bar, "1")
 
-    # Printing on, fifteen Lotto games: every line read back against the printed job.
+    # Printing on, twenty Lotto games: the board read as a list, moved through with the keys,
+    # and every game read back against the printed job.
     act(window.one(pyatspi.ROLE_MENU_ITEM, "Printing On"), "Press")
-    bar.queryValue().currentValue = 14
-    read_count(window, "14")
+    bar.queryValue().currentValue = 19
+    read_count(window, "19")
     act(bar, "Increase")
-    read_count(window, "15")
-    lines = run_and_read(window, 15, LOTTO_CAPTION)
+    read_count(window, "20")
+    read_bar_count(bar, "20")
+    lines = run_and_read(window, 20, LOTTO_CAPTION, "Lotto")
+    move_through(window, lines, [("Down", 1), ("End", 19), ("Home", 0), ("Right", 10), ("Up", 9),
+                                 ("Left", 9), ("Right", 19), ("Left", 9), ("Home", 0), ("Up", 0)])
+    enter_changes_nothing(window, lines, out_dir)
+    nothing_else_carries(window, lines)
     print_button = window.one(pyatspi.ROLE_PUSH_BUTTON, "Print")
     wait_for("Print enabled", lambda: has_state(print_button, pyatspi.STATE_SENSITIVE))
+    events.take()
     act(print_button, "Press")
     printed = printed_games(wait_for_job(out_dir))
     read = [numbers(line) for line in lines]
-    check(printed == read, "the lines read the printed numbers: %r, printed %r" % (read, printed))
+    check(printed == read, "the games read the printed numbers: %r, printed %r" % (read, printed))
+    said = announcements(events.take())
+    check(said == [SENT], "a Print is announced once: %r" % said)
 
     # Clear: the focus goes back to Do Quick Picks.
     act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Clear"), "Press")
     wait_for("the board emptied", lambda: not window.lines())
     focus = wait_for("the focus back", window.focused)
     check(focus.name == "Do Quick Picks", "after Clear the focus is on the run: %r" % focus.name)
+    shown = window.board().getState().contains(pyatspi.STATE_SHOWING)
+    check(not shown, "an empty board is not shown")
 
-    # Pick 10 through Toggle lowers the limit to 10 and brings the count down with it.
+    # Pick 10 through Toggle lowers the limit to 10 and brings the count down with it; its one
+    # column has nothing beside a game.
     pick10 = window.one(pyatspi.ROLE_RADIO_BUTTON, "Pick 10")
     act(pick10, "Toggle")
     wait_for("Pick 10 checked", lambda: has_state(pick10, pyatspi.STATE_CHECKED))
     value = bar.queryValue()
     check((value.maximumValue, value.currentValue) == (10, 10), "Pick 10 limits the count to 10")
     read_count(window, "10")
-    value.currentValue = 3
-    read_count(window, "3")
-    run_and_read(window, 3, PICK10_CAPTION)
+    read_bar_count(bar, "10")
+    act(bar, "Decrease")
+    read_count(window, "9")
+    act(bar, "Increase")
+    read_count(window, "10")
+    lines = run_and_read(window, 10, PICK10_CAPTION, "Pick 10")
+    move_through(window, lines, [("Down", 1), ("Right", 1), ("Left", 1), ("End", 9), ("Down", 9),
+                                 ("Home", 0)])
+    enter_changes_nothing(window, lines, out_dir)
+    nothing_else_carries(window, lines)
     read_the_about_box(window, window_id)
 
     act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Exit"), "Press")
     if failures:
         sys.exit(1)
-    print("AT-SPI: tree, run, printed numbers, focus, Pick 10 and count box read as expected")
+    print("AT-SPI: tree, the board as a list moved through by keys, printed numbers, focus,"
+          " Pick 10, the count and the Print announcement read as expected")
 
 
 if __name__ == "__main__":

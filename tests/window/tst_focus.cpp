@@ -1,9 +1,11 @@
 // Where the focus goes after a run and after Clear, what Enter and the keypad's Enter reach,
-// the Tab chain while lines are shown, and a game button turned on in every way there is.
+// the Tab chain while lines are shown, the keys that move the current game on the board, and a
+// game button turned on in every way there is.
 
 #include "CountBox.h"
 #include "FocusChain.h"
 #include "GameRule.h"
+#include "ResultList.h"
 #include "RunChecks.h"
 #include "Twips.h"
 
@@ -112,6 +114,8 @@ private slots:
     void enterAfterARunReachesNothing();
     void tabAfterARunReachesTheLinesAndTheCommands();
     void printLeavesTheFocusOnClear();
+    void keysMoveTheCurrentGame_data();
+    void keysMoveTheCurrentGame();
     void everyFocusTargetShowsAMark_data();
     void everyFocusTargetShowsAMark();
     void keypadEnterActsAsEnter_data();
@@ -142,7 +146,7 @@ void FocusTest::enterAfterARunReachesNothing()
     f.control<QScrollBar>("hsbHowMany").setValue(4);
     runBy(f, run);
     QCOMPARE(f.window.resultBoard().lineCount(), 4);
-    QCOMPARE(focusName(), QStringLiteral("resultReader"));
+    QCOMPARE(focusName(), QStringLiteral("resultList"));
     const QStringList board = boardGames(f);
 
     pressEnter();
@@ -155,32 +159,32 @@ void FocusTest::enterAfterARunReachesNothing()
     clearBy(f, clear);
     QCOMPARE(f.window.resultBoard().lineCount(), 0);
     QCOMPARE(focusName(), QStringLiteral("cmdDoQuickPick"));
-    QVERIFY(!f.control("resultReader").isVisible());
+    QVERIFY(!(f.control("resultList").focusPolicy() & Qt::TabFocus));
     pressEnter();
     QCOMPARE(f.window.resultBoard().lineCount(), 4);
 }
 
-// While lines are shown, Tab reaches them (through the reader) and every enabled command; the
-// reader leaves the chain with the lines.
+// While lines are shown, Tab reaches the board and every enabled command; the board leaves the
+// chain with the lines.
 void FocusTest::tabAfterARunReachesTheLinesAndTheCommands()
 {
     WindowFixture f;
     QVERIFY(f.showAndActivate());
     f.control<QAction>("mnuPrintOn").trigger();
     pressEnter();
-    QCOMPARE(focusCycle(), QStringList({ "resultReader", "cmdPrint", "cmdClear", "cmdExit" }));
+    QCOMPARE(focusCycle(), QStringList({ "resultList", "cmdPrint", "cmdClear", "cmdExit" }));
 
-    const QWidget &reader = f.control("resultReader");
+    const auto &board = f.control<ResultList>("resultList");
     const QRect lines = f.lines().first()->geometry();
-    QVERIFY(reader.geometry().contains(lines));
-    QVERIFY(!reader.geometry().intersects(f.control("opt6").geometry()));
+    QVERIFY(board.areaOfTheLines().contains(lines));
+    QVERIFY(!board.areaOfTheLines().intersects(f.control("opt6").geometry()));
 
     pressAccessKey(f, Qt::Key_C);
     QCOMPARE(focusCycle(), QStringList({ "cmdDoQuickPick", "cmdExit", "opt6", "hsbHowMany" }));
 }
 
 // Print disables Clear while it sends; with the focus on Clear, Qt moved it to Exit, and the
-// next Enter ended the program.
+// next Enter ended the program. A Print that reached the printer is announced.
 void FocusTest::printLeavesTheFocusOnClear()
 {
     WindowFixture f;
@@ -193,16 +197,118 @@ void FocusTest::printLeavesTheFocusOnClear()
     pressAccessKey(f, Qt::Key_P);
     QCOMPARE(f.printer.printed().size(), 1);
     QCOMPARE(focusName(), QStringLiteral("cmdClear"));
+    // A screen reader is told, as a notification, that the games went to the printer.
+    auto *said = QAccessible::queryAccessibleInterface(&f.control("announcement"));
+    QCOMPARE(said->role(), QAccessible::Notification);
+    QCOMPARE(said->text(QAccessible::Name), QStringLiteral("The games went to the printer."));
+    QVERIFY(!said->state().invisible);
+    QVERIFY(!said->state().focusable);
     pressEnter();
     QVERIFY(f.window.isVisible());
     QCOMPARE(f.window.resultBoard().lineCount(), 0);
 }
 
+void FocusTest::keysMoveTheCurrentGame_data()
+{
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<int>("games");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("current"); // after each key
+    const int U = Qt::Key_Up, D = Qt::Key_Down, H = Qt::Key_Home, E = Qt::Key_End, L = Qt::Key_Left,
+              R = Qt::Key_Right;
+    QTest::newRow("Lotto 20, two full columns")
+        << "opt6" << 20 << false << QList { D, D, R, D, L, E, D, L, R, H, U }
+        << QList { 1, 2, 12, 13, 3, 19, 19, 9, 19, 0, 0 };
+    QTest::newRow("Take 5 15, a shorter second column")
+        << "opt5" << 15 << false << QList { R, L, E, L, D, R, H }
+        << QList { 10, 0, 14, 4, 5, 14, 0 };
+    QTest::newRow("Pick 10 10, one column, keypad arrows")
+        << "opt10" << 10 << true << QList { D, R, L, E, D, U, H } << QList { 1, 1, 1, 9, 9, 8, 0 };
+    QTest::newRow("Lotto 1") << "opt6" << 1 << false << QList { D, E, R, U }
+                             << QList { 0, 0, 0, 0 };
+}
+
+// The lines around which the board draws its dashed focus frame: a black dash on the row just
+// above the line.
+QList<int> framedLines(WindowFixture &f)
+{
+    QWidget &board = f.control("resultList");
+    const QImage shown = board.grab().toImage();
+    QList<int> framed;
+    const auto lines = f.lines();
+    for (int index = 0; index < f.window.resultBoard().lineCount(); ++index) {
+        const QRect line = lines[index]->geometry();
+        for (int x = line.left(); x <= line.right(); ++x) {
+            if (shown.pixelColor(x, line.top() - 2) == Qt::black) {
+                framed.append(index);
+                break;
+            }
+        }
+    }
+    return framed;
+}
+
+// After a run the focus rests on the board with the first game current. The arrows, Home and
+// End move the current game, its frame and a screen reader's focused item with it, and never
+// the games; Enter changes nothing there.
+void FocusTest::keysMoveTheCurrentGame()
+{
+    QFETCH(QString, game);
+    QFETCH(int, games);
+    QFETCH(bool, keypad);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, current);
+
+    WindowFixture f;
+    QVERIFY(f.showAndActivate());
+    f.control<QRadioButton>(game.toLatin1().constData()).setChecked(true);
+    f.control<QScrollBar>("hsbHowMany").setValue(games);
+    pressEnter();
+    auto &board = f.control<ResultList>("resultList");
+    QCOMPARE(QApplication::focusWidget(), &board);
+    QCOMPARE(board.currentLine(), 0);
+    QCOMPARE(framedLines(f), QList { 0 });
+    const QStringList shown = boardGames(f);
+    QCOMPARE(shown.size(), games);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&board);
+
+    for (qsizetype step = 0; step < keys.size(); ++step) {
+        QTest::keyClick(&board, Qt::Key(keys[step]), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        const int expected = current[step];
+        QCOMPARE(board.currentLine(), expected);
+        QCOMPARE(framedLines(f), QList { expected });
+        QCOMPARE(list->focusChild(), list->child(expected));
+        QVERIFY(list->child(expected)->state().focused);
+        QCOMPARE(focusName(), QStringLiteral("resultList"));
+        QCOMPARE(boardGames(f), shown);
+    }
+
+    pressEnter();
+    pressEnter(Qt::KeypadModifier);
+    QCOMPARE(boardGames(f), shown);
+    QCOMPARE(board.currentLine(), current.last());
+    QVERIFY(f.printer.printed().isEmpty());
+
+    // A click on a line makes it the current game.
+    const int clicked = games / 2;
+    QTest::mouseClick(&board, Qt::LeftButton, {}, f.lines()[clicked]->geometry().center());
+    QCOMPARE(board.currentLine(), clicked);
+    QCOMPARE(framedLines(f), QList { clicked });
+
+    // Shift with an arrow means something else; Tab goes on to the commands (Print is off).
+    QTest::keyClick(&board, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(board.currentLine(), clicked);
+    QTest::keyClick(&board, Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("cmdClear"));
+    QVERIFY(framedLines(f).isEmpty());
+}
+
 void FocusTest::everyFocusTargetShowsAMark_data()
 {
     QTest::addColumn<QString>("target");
-    for (const char *name : { "cmdDoQuickPick", "cmdPrint", "cmdClear", "cmdExit", "opt6",
-             "hsbHowMany", "resultReader" })
+    for (const char *name :
+        { "cmdDoQuickPick", "cmdPrint", "cmdClear", "cmdExit", "opt6", "hsbHowMany", "resultList" })
         QTest::newRow(name) << name;
 }
 
@@ -222,7 +328,7 @@ void FocusTest::everyFocusTargetShowsAMark()
         pressEnter();
     }
     const char *elsewhere = afterARun
-        ? (target == QLatin1String("cmdExit") ? "resultReader" : "cmdExit")
+        ? (target == QLatin1String("cmdExit") ? "resultList" : "cmdExit")
         : (target == QLatin1String("opt6") ? "cmdDoQuickPick" : "opt6");
     f.control(elsewhere).setFocus();
     QCOMPARE(QApplication::focusWidget(), &f.control(elsewhere));

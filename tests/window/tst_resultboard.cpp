@@ -1,8 +1,9 @@
-// The result board: where each line stands, the copy of element 0, clearing, and the width
-// of line 0 from one run to the next.
+// The result board: where each line stands, how a screen reader reads it, the copy of element 0,
+// clearing, and the width of line 0 from one run to the next.
 
 #include "ClientArea.h"
 #include "ResultBoard.h"
+#include "ResultList.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -13,7 +14,8 @@ Q_DECLARE_METATYPE(pelmora::GameKind)
 
 namespace {
 
-// A board on its own client area, filled the way a run fills it.
+// A board on its own client area, filled the way a run fills it and cleared the way Clear
+// clears it.
 struct Board {
     ClientArea area;
     ResultBoard board { area };
@@ -27,7 +29,21 @@ struct Board {
             board.raiseLineCount();
         }
     }
+
+    void clear()
+    {
+        board.removeLines();
+        board.applyClearedWidthRule();
+    }
 };
+
+template<typename Visit>
+void forEachAccessible(QAccessibleInterface *node, const Visit &visit)
+{
+    visit(node);
+    for (int index = 0; index < node->childCount(); ++index)
+        forEachAccessible(node->child(index), visit);
+}
 
 } // namespace
 
@@ -50,13 +66,16 @@ void ResultBoardTest::linesStandInTheirColumns_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<float>("width");
     QTest::addColumn<bool>("twoColumns");
-    QTest::newRow("Lotto 20") << GameKind::Lotto << 20 << 3735.0F << true;
-    QTest::newRow("Take 5 20") << GameKind::Take5 << 20 << 3735.0F << true;
-    QTest::newRow("Win 4 11") << GameKind::Win4 << 11 << 3735.0F << true;
-    QTest::newRow("Numbers 10") << GameKind::Numbers << 10 << 3735.0F << true;
-    QTest::newRow("Pick 10 10") << GameKind::Pick10 << 10 << 6510.0F << false;
-    QTest::newRow("Lotto 1") << GameKind::Lotto << 1 << 3735.0F << true;
-    QTest::newRow("Pick 10 1") << GameKind::Pick10 << 1 << 6510.0F << false;
+    QTest::addColumn<QString>("listName");
+    QTest::newRow("Lotto 20") << GameKind::Lotto << 20 << 3735.0F << true << "Lotto, 20 games";
+    QTest::newRow("Take 5 20") << GameKind::Take5 << 20 << 3735.0F << true << "Take 5, 20 games";
+    QTest::newRow("Win 4 11") << GameKind::Win4 << 11 << 3735.0F << true << "Win 4, 11 games";
+    QTest::newRow("Numbers 10") << GameKind::Numbers << 10 << 3735.0F << true
+                                << "Numbers, 10 games";
+    QTest::newRow("Pick 10 10") << GameKind::Pick10 << 10 << 6510.0F << false
+                                << "Pick 10, 10 games";
+    QTest::newRow("Lotto 1") << GameKind::Lotto << 1 << 3735.0F << true << "Lotto, 1 game";
+    QTest::newRow("Pick 10 1") << GameKind::Pick10 << 1 << 6510.0F << false << "Pick 10, 1 game";
 }
 
 void ResultBoardTest::linesStandInTheirColumns()
@@ -65,11 +84,11 @@ void ResultBoardTest::linesStandInTheirColumns()
     QFETCH(int, lines);
     QFETCH(float, width);
     QFETCH(bool, twoColumns);
+    QFETCH(QString, listName);
 
     Board b;
     b.area.show();
     b.fill(kind, lines);
-    b.board.describeLinePlaces();
     QCOMPARE(b.board.lineCount(), lines);
     QCOMPARE(b.board.elementCount(), lines);
     for (qint16 index = 0; index < lines; ++index) {
@@ -82,13 +101,36 @@ void ResultBoardTest::linesStandInTheirColumns()
         QVERIFY(line.isVisible());
         QCOMPARE(line.text(), QStringLiteral("line %1").arg(index));
         QCOMPARE(line.objectName(), QStringLiteral("lblSet_%1").arg(index));
-        // A screen reader reads the caption as shown and the line's place.
-        QAccessibleInterface *read
-            = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(&line));
-        QCOMPARE(read->text(QAccessible::Name), line.text());
-        QCOMPARE(read->text(QAccessible::Description),
-            QStringLiteral("line %1 of %2").arg(index + 1).arg(lines));
     }
+
+    // A screen reader meets the board as one list of the games, each line an item of it named
+    // by its caption as shown, and nowhere else.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&b.board.list());
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), listName);
+    QCOMPARE(list->childCount(), lines);
+    for (int index = 0; index < lines; ++index) {
+        QAccessibleInterface *item = list->child(index);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), b.board.element(qint16(index)).text());
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(list->indexOfChild(item), index);
+        QVERIFY(!item->state().disabled);
+        QVERIFY(list->rect().contains(item->rect()));
+        QCOMPARE(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
+    }
+    QList<QAccessibleInterface *> carryingALine;
+    forEachAccessible(
+        QAccessible::queryAccessibleInterface(&b.area), [&](QAccessibleInterface *node) {
+            if (node->text(QAccessible::Name).contains(b.board.element(0).text()))
+                carryingALine.append(node);
+        });
+    QCOMPARE(carryingALine, QList { list->child(0) });
+
+    b.clear();
+    QCOMPARE(list->childCount(), 0);
+    QVERIFY(list->text(QAccessible::Name).isEmpty());
+    QVERIFY(list->state().invisible);
 }
 
 void ResultBoardTest::aNewLineIsACopyOfLineZeroAsItStands()
@@ -133,7 +175,7 @@ void ResultBoardTest::clearRemovesFromTheLastLineDown()
         connect(&b.board.element(index), &QObject::destroyed, this,
             [&removed, index] { removed.append(index); });
     }
-    b.board.clearBoard();
+    b.clear();
 
     QList<int> expected;
     for (int index = lines - 1; index >= 1; --index)
@@ -144,6 +186,7 @@ void ResultBoardTest::clearRemovesFromTheLastLineDown()
     QVERIFY(b.board.element(0).text().isEmpty());
     QVERIFY(b.board.element(0).isHidden());
     QCOMPARE(b.area.findChildren<QLabel *>().size(), 1);
+    QVERIFY(!b.board.shownGame());
 }
 
 void ResultBoardTest::widthOfLineZeroCarriesOver_data()
@@ -175,12 +218,12 @@ void ResultBoardTest::widthOfLineZeroCarriesOver()
         for (qint16 index = 0; index < 3; ++index)
             QCOMPARE(b.board.placeOf(index).width, b.board.placeOf(0).width);
         seen.append(b.board.placeOf(0).width);
-        b.board.clearBoard();
+        b.clear();
         seen.append(b.board.placeOf(0).width);
     }
     QCOMPARE(seen, widths);
     // Clearing an empty board still applies the width rule and changes nothing else.
-    b.board.clearBoard();
+    b.clear();
     QCOMPARE(b.board.placeOf(0).width, widths.last());
 }
 
