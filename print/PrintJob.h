@@ -13,12 +13,14 @@ public:
     void begin();
     // One game's entry, then an empty line.
     void addEntry(const PrintedEntry &entry);
-    // EndDoc.
+    // Sends the open document to the printer as one job and waits for the outcome; with no open
+    // document it sends nothing.
     PrintOutcome send();
-    // EndDoc for the window: `done` is called with the outcome once the document has been handed
-    // over or could not be; a send while the document is on its way does nothing.
+    // The same for the window, which keeps answering meanwhile: `done` is called with the outcome
+    // once the document has been handed over or could not be; a send while the document is on its
+    // way does nothing.
     void send(PrintStepDone done);
-    // KillDoc.
+    // Throws the open document away, if there is one: nothing of it is printed.
     void discard();
 
     bool hasOpenDocument() const;

@@ -1,5 +1,5 @@
-// The page-description object: the tab rule, the current position and EndDoc / KillDoc, on a
-// device with fixed metrics (144 twips a column, 240 twips a line).
+// The printer's page: the tab rule, the current position, sending the document and throwing it
+// away, on a device with fixed metrics (144 twips a column, 240 twips a line).
 #include "PrinterPage.h"
 #include "GTestQtPrinters.h"
 #include "RecordingPrintDevice.h"
