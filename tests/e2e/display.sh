@@ -118,3 +118,45 @@ wait_for_end() {
     [[ $status -eq 0 ]] \
         || fail "the program ended with status $status (log: $(cat "$work/pelmora.log"))"
 }
+
+# Keys go through the X server's test extension, as from a keyboard, to the focused window.
+# A script may set key_pause and click_pause to give the program more time after each.
+key() { xdotool key --delay 60 "$@"; sleep "${key_pause:-0.4}"; }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${click_pause:-0.15}"; }
+shot() { [[ -z "${shots:-}" ]] || import -window "$wid" "$shots/$1"; }
+# Visible windows of the program: its main window plus open menus or boxes.
+program_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+# Windows with the window's title: the window itself and any warning box.
+titled_windows() {
+    xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
+        2>/dev/null | wc -l
+}
+# wait_for_windows COUNT [WHAT]: waits until the program shows COUNT windows.
+wait_for_windows() {
+    local count=$1 attempt
+    for attempt in $(seq 1 100); do
+        [[ $(program_windows) -eq $count ]] && return 0
+        sleep 0.1
+    done
+    fail "expected $count windows of the program${2:+ $2}"
+}
+# Printing On through the menus, as a user chooses it: Pelmora > Printing Options > Printing On.
+# The menu bar's first title is 28 pixels in and 9 down at 96 dpi.
+turn_printing_on() {
+    click_at 28 9
+    wait_for_windows 2 "(the Pelmora menu)"
+    key Down Right
+    wait_for_windows 3 "(Printing Options)"
+    key Down Return
+    wait_for_windows 1 "(the menus closed)"
+}
+# Documents the private print server received.
+jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
+wait_for_jobs() {
+    local want=$1 attempt
+    for attempt in $(seq 1 100); do
+        [[ $(jobs_arrived) -ge $want ]] && return 0
+        sleep 0.1
+    done
+    fail "expected $want jobs, $(jobs_arrived) arrived"
+}

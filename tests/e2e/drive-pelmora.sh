@@ -20,29 +20,6 @@ start_display 1024x768
 start_program "$pelmora"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-# Keys go through the X server's test extension, as from a keyboard, to the focused window.
-key() { xdotool key --delay 60 "$@"; sleep 0.4; }
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.15; }
-shot() { [[ -z "$shots" ]] || import -window "$wid" "$shots/$1"; }
-# Waits until the program shows COUNT windows: its main window plus open menus or boxes.
-wait_for_windows() {
-    local count=$1 attempt
-    for attempt in $(seq 1 100); do
-        [[ $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l) -eq $count ]] \
-            && return 0
-        sleep 0.1
-    done
-    fail "expected $count windows of the program"
-}
-jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
-wait_for_jobs() {
-    local want=$1 attempt
-    for attempt in $(seq 1 100); do
-        [[ $(jobs_arrived) -ge $want ]] && return 0
-        sleep 0.1
-    done
-    fail "expected $want jobs, $(jobs_arrived) arrived"
-}
 
 [[ -z "$shots" ]] || mkdir -p "$shots"
 shot window.png
@@ -51,13 +28,7 @@ shot window.png
 menu_y=9
 client_y=19
 
-# Printing On: Pelmora > Printing Options > Printing On.
-click_at 28 "$menu_y"
-wait_for_windows 2
-key Down Right
-wait_for_windows 3
-key Down Return
-wait_for_windows 1
+turn_printing_on
 
 # Five Lotto games: four clicks on the right arrow of the count bar (its right end is 8 px in).
 for _ in 1 2 3 4; do click_at 610 $((client_y + 16)); done

@@ -20,8 +20,8 @@ mkdir -p "$HOME"
 start_program "$pelmora"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-key() { xdotool key --delay 60 "$@"; sleep 0.5; }
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.5; }
+key_pause=0.5
+click_pause=0.5
 running() { kill -0 "$app_pid" 2>/dev/null; }
 # The pixels of the result board (the client area starts below the 19-pixel menu bar).
 board() {

@@ -21,29 +21,9 @@ start_program "$pelmora" LD_PRELOAD="$stuck_lookup" CUPS_SERVER=stuck-name-looku
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-key() { xdotool key --delay 60 "$@"; sleep 0.4; }
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.15; }
-windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
-titled_windows() {
-    xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
-        2>/dev/null | wc -l
-}
-wait_for_windows() {
-    local count=$1 attempt
-    for attempt in $(seq 1 50); do
-        [[ $(windows) -eq $count ]] && return 0
-        sleep 0.1
-    done
-    fail "expected $count windows of the program $2"
-}
 
 # Printing On, a run, Print: the look-up of the server's name never returns.
-click_at 28 9
-wait_for_windows 2 "(the Pelmora menu)"
-key Down Right
-wait_for_windows 3 "(Printing Options)"
-key Down Return
-wait_for_windows 1 "(the menus closed)"
+turn_printing_on
 key alt+q
 started=$(date +%s%N)
 key alt+p

@@ -21,36 +21,13 @@ start_display 1024x768
 start_program "$pelmora"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-key() { xdotool key --delay 60 "$@"; sleep 0.4; }
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.15; }
-shot() { [[ -z "$shots" ]] || import -window "$wid" "$shots/$1"; }
-wait_for_windows() {
-    local count=$1 attempt
-    for attempt in $(seq 1 50); do
-        [[ $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l) -eq $count ]] \
-            && return 0
-        sleep 0.1
-    done
-    fail "expected $count windows of the program $2"
-}
-# Windows with the window's title: the window itself and any warning box.
-titled_windows() {
-    xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
-        2>/dev/null | wc -l
-}
-jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
 jobs_pending() { lpstat -W not-completed -o 2>/dev/null | wc -l; }
 
 [[ -z "$shots" ]] || mkdir -p "$shots"
 menu_y=9
 
 # Printing On, then a run of one Lotto game.
-click_at 28 "$menu_y"
-wait_for_windows 2 "(the Pelmora menu)"
-key Down Right
-wait_for_windows 3 "(Printing Options)"
-key Down Return
-wait_for_windows 1 "(the menus closed)"
+turn_printing_on
 key alt+q
 
 # Print to the paused server: the look-up waits, the window answers.
