@@ -6,7 +6,7 @@
 #include "NeededTool.h"
 #include "PdfWords.h"
 #include "PrintJob.h"
-#include "PrivateCupsServer.h"
+#include "PrivateCupsEnvironment.h"
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
 #include "WholeRun.h"
@@ -26,25 +26,6 @@ using pelmora::PrintTo;
 const QString printerName = QStringLiteral("Test");
 // Liberation Mono: each character 0.6 em wide.
 constexpr double charWidthPerPoint = 0.6;
-
-// One server for the whole test program: the print system reads CUPS_SERVER once.
-class ServerEnvironment : public testing::Environment {
-public:
-    static inline std::unique_ptr<PrivateCupsServer> server;
-
-    void SetUp() override
-    {
-        if (!PrivateCupsServer::schedulerInstalled())
-            return;
-        server = std::make_unique<PrivateCupsServer>();
-        if (server->start())
-            server->useFromThisProcess();
-    }
-    void TearDown() override { server.reset(); }
-};
-
-const testing::Environment *const environment
-    = testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 // A queue's default paper, and the printer font a run comes out in on it (none: refused).
 struct PaperCase {
@@ -69,7 +50,7 @@ protected:
             << server().error().toStdString();
     }
 
-    static PrivateCupsServer &server() { return *ServerEnvironment::server; }
+    static PrivateCupsServer &server() { return PrivateCupsEnvironment::server(); }
 };
 
 TEST_P(NarrowPaperTest, EveryGameIsWholeOnThePaperOrNothingIsSent)

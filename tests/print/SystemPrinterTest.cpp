@@ -7,7 +7,7 @@
 #include "PdfWords.h"
 #include "PrintJob.h"
 #include "PrinterPage.h"
-#include "PrivateCupsServer.h"
+#include "PrivateCupsEnvironment.h"
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
 
@@ -41,25 +41,6 @@ using pelmora::PrintTo;
 constexpr double pointsPerInch = 72;
 const QString printerName = QStringLiteral("Test");
 
-// One server for the whole test program: the print system reads CUPS_SERVER once.
-class ServerEnvironment : public testing::Environment {
-public:
-    static inline std::unique_ptr<PrivateCupsServer> server;
-
-    void SetUp() override
-    {
-        if (!PrivateCupsServer::schedulerInstalled())
-            return;
-        server = std::make_unique<PrivateCupsServer>();
-        if (server->start())
-            server->useFromThisProcess();
-    }
-    void TearDown() override { server.reset(); }
-};
-
-const testing::Environment *const environment
-    = testing::AddGlobalTestEnvironment(new ServerEnvironment);
-
 // The printable area's corner on the page the device laid the document out on, in points: where
 // the painter's origin stands, the page rectangle's offset in whole device dots (1200 an inch).
 QPointF printableOrigin(const SystemPrinterDevice &device)
@@ -86,7 +67,7 @@ protected:
         ASSERT_TRUE(server().reset()) << server().error().toStdString();
     }
 
-    PrivateCupsServer &server() { return *ServerEnvironment::server; }
+    PrivateCupsServer &server() { return PrivateCupsEnvironment::server(); }
 
     void addTestPrinter()
     {
