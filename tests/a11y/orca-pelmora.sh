@@ -19,23 +19,9 @@ private_cups=$2
 
 # Inside the private session bus: the program, Orca, and the keys.
 if [[ "${ORCA_PELMORA_INSIDE:-}" == 1 ]]; then
-    fail() {
-        echo "FAIL: $*" >&2
-        exit 1
-    }
+    source "$here/on-the-bus.sh"
     log=$WORK/orca.debug
-    # What a screen reader sets when it starts; the toolkit then exposes its accessibility tree.
-    for property in IsEnabled ScreenReaderEnabled; do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-            org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:$property \
-            variant:boolean:true >/dev/null
-    done
-    "$pelmora" >"$WORK/pelmora.log" 2>&1 &
-    app_pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible \
-        --name '^Pelmora New Dari for Windows 95$' | head -n 1 || true)
-    [[ -n "$wid" ]] || fail "the window did not appear"
-    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    start_program_for_a_screen_reader
     # Orca itself, its debug log written line by line (Orca buffers it), so that what it says
     # can be read as it says it.
     /usr/bin/python3 -c '

@@ -24,18 +24,8 @@ missing() {
 
 # Inside the private session bus: the program, its window focused, and the reader.
 if [[ "${READ_PELMORA_INSIDE:-}" == 1 ]]; then
-    # What a screen reader sets when it starts: the toolkit then exposes its accessibility tree.
-    for property in IsEnabled ScreenReaderEnabled; do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-            org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:$property \
-            variant:boolean:true >/dev/null
-    done
-    "$pelmora" >"$WORK/pelmora.log" 2>&1 &
-    app_pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible \
-        --name '^Pelmora New Dari for Windows 95$' | head -n 1 || true)
-    [[ -n "$wid" ]] || { kill "$app_pid"; fail "the window did not appear"; }
-    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    source "$here/on-the-bus.sh"
+    start_program_for_a_screen_reader
     status=0
     "$python" "$here/read_pelmora.py" "$WORK/cups/out" "$wid" || status=$?
     for _ in $(seq 1 50); do
