@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace pelmora {
 
@@ -119,11 +120,13 @@ void CupsConnection::pauseDeadline()
     m_changed.notify_all();
 }
 
+// A connection without a deadline (the window's timer holds the Print's) gets none on resuming.
 void CupsConnection::resumeDeadline()
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_deadline = Clock::now() + m_pausedRemaining;
+        if (const std::optional<Clock::duration> left = std::exchange(m_pausedRemaining, {}))
+            m_deadline = Clock::now() + *left;
     }
     m_changed.notify_all();
 }

@@ -101,8 +101,8 @@ private:
     // Shared with the watchdog.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::optional<Clock::time_point> m_deadline; // none while paused
-    Clock::duration m_pausedRemaining {};
+    std::optional<Clock::time_point> m_deadline; // none while paused, or with no deadline at all
+    std::optional<Clock::duration> m_pausedRemaining; // what a paused deadline had left
     bool m_inCall = false;
     bool m_stopping = false;
     sockaddr_storage m_serverAddress {};

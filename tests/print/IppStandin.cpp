@@ -67,11 +67,29 @@ QStringList IppStandin::operations() const
     return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+namespace {
+
+bool holdsADocument(const StandinJob &job)
+{
+    return job.bytes > 0 && job.state != 7;
+}
+
+} // namespace
+
 int IppStandin::heldJobs() const
 {
     const QList<StandinJob> all = jobs();
-    return int(std::count_if(all.cbegin(), all.cend(),
-        [](const StandinJob &job) { return job.bytes > 0 && job.state != 7; }));
+    return int(std::count_if(all.cbegin(), all.cend(), holdsADocument));
+}
+
+QStringList IppStandin::heldDocuments() const
+{
+    QStringList documents;
+    for (const StandinJob &job : jobs()) {
+        if (holdsADocument(job))
+            documents.append(m_folder.filePath(QStringLiteral("job-%1.pdf").arg(job.id)));
+    }
+    return documents;
 }
 
 } // namespace pelmora

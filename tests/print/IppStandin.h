@@ -37,6 +37,8 @@ public:
     QStringList operations() const;
     // Jobs that hold a document and were not cancelled.
     int heldJobs() const;
+    // The files of those jobs' documents, as far as the server keeps them.
+    QStringList heldDocuments() const;
 
 private:
     QTemporaryDir m_folder;

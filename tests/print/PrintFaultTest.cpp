@@ -5,10 +5,15 @@
 // does not answer), names the fault and says once that nothing was printed, the board and the
 // document are kept, and after recovery exactly one complete job with the same games arrives.
 // Ending the program during a Print is prompt and leaves no job holding part of the document.
+// With the loopback stand-in IPP server (ipp-standin.py) as its print server, the window meets
+// answers dripped, cut, garbled or erroneous, a job the server holds only part of or cannot size,
+// and a job held for a password: each named in the warning, the games kept, never two jobs.
 #include "ClockRandomSource.h"
 #include "FrmLotto.h"
 #include "GTestQtPrinters.h"
+#include "IppStandin.h"
 #include "NeededTool.h"
+#include "PasswordDialog.h"
 #include "PdfWords.h"
 #include "PrintWorker.h"
 #include "PrivateCupsServer.h"
@@ -17,10 +22,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -169,18 +176,37 @@ QStringList printedNumbers(const PdfText &text)
 
 struct ShownBox {
     bool shown = false;
+    QString name; // the box's object name
     QString text;
     qint64 afterMs = 0; // from the click until the box showed
     qint64 longestPauseMs = 0; // the longest the window's event loop went without a tick
+    int passwordsAsked = 0;
 };
 
-QMessageBox *openMessageBox()
+// The password the print server's printer takes (ipp-standin.py's).
+const QString rightPassword = QStringLiteral("secret");
+
+template<typename T>
+T *openDialog()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            return box;
+        if (auto *dialog = qobject_cast<T *>(widget); dialog && dialog->isVisible())
+            return dialog;
     }
     return nullptr;
+}
+
+// Types the password and presses OK, or presses Cancel.
+void answerPasswordDialog(PasswordDialog &dialog, bool givePassword)
+{
+    if (!givePassword) {
+        dialog.reject();
+        return;
+    }
+    dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(rightPassword);
+    dialog.findChild<QDialogButtonBox *>(QStringLiteral("passwordButtons"))
+        ->button(QDialogButtonBox::Ok)
+        ->click();
 }
 
 // A timer that ticks on the window's thread and keeps the longest time between two ticks.
@@ -225,18 +251,26 @@ bool processEventsUntil(const std::function<bool()> &done, qint64 boundMs)
 }
 
 // Clicks Print, lets the window answer until the Print has ended, and answers the box it shows,
-// if any.
-ShownBox pressPrint(FrmLotto &window)
+// if any, and the password dialog: the right password, or Cancel.
+ShownBox pressPrint(FrmLotto &window, bool givePassword = false)
 {
     ShownBox shown;
     QElapsedTimer clock;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QMessageBox *box = openMessageBox();
+        if (PasswordDialog *dialog = openDialog<PasswordDialog>()) {
+            ++shown.passwordsAsked;
+            answerPasswordDialog(*dialog, givePassword);
+            return;
+        }
+        QMessageBox *box = openDialog<QMessageBox>();
         if (!box)
             return;
         watcher.stop();
-        shown = { true, box->text(), clock.elapsed() };
+        shown.shown = true;
+        shown.name = box->objectName();
+        shown.text = box->text();
+        shown.afterMs = clock.elapsed();
         box->button(QMessageBox::Ok)->click();
     });
     watcher.start(10);
@@ -268,7 +302,7 @@ public:
         window.findChild<QPushButton *>(QStringLiteral("cmdDoQuickPick"))->click();
         return clock.elapsed();
     }
-    ShownBox print() { return pressPrint(window); }
+    ShownBox print(bool givePassword = false) { return pressPrint(window, givePassword); }
 
     QStringList board() const
     {
@@ -292,6 +326,46 @@ public:
     FrmLotto window { random, device };
 };
 
+// The first words of a print warning: nothing reached the printer, or the server cannot say
+// whether all of it did. A warning says one of them, once.
+const QString nothingPrinted = QStringLiteral("nothing was printed");
+const QString mayNotAllHaveReached = QStringLiteral("may not all have reached the printer");
+
+// A print warning that names the fault, says once what became of the games (`headline`) and that
+// they are kept, shown before the Print's deadline, or at it for a server that does not answer;
+// the window answered all the while.
+void expectWarning(const ShownBox &box, const QString &fault, bool atTheDeadline,
+    const QString &headline = nothingPrinted)
+{
+    ASSERT_TRUE(box.shown) << "no warning after " << box.afterMs << " ms";
+    testing::Test::RecordProperty("warning", box.text.toStdString());
+    testing::Test::RecordProperty("warningAfterMs", std::to_string(box.afterMs));
+    testing::Test::RecordProperty("longestPauseMs", std::to_string(box.longestPauseMs));
+    EXPECT_EQ(box.name, QStringLiteral("printWarning"));
+    EXPECT_LT(box.longestPauseMs, longestPauseMs);
+    if (atTheDeadline) {
+        EXPECT_GE(box.afterMs, promisedDeadlineMs);
+        EXPECT_LT(box.afterMs, promisedDeadlineMs + slowMachineMs);
+    } else {
+        EXPECT_LT(box.afterMs, promisedDeadlineMs);
+    }
+    EXPECT_TRUE(box.text.contains(fault, Qt::CaseInsensitive)) << box.text.toStdString();
+    for (const QString &each : { nothingPrinted, mayNotAllHaveReached })
+        EXPECT_EQ(box.text.count(each, Qt::CaseInsensitive), each == headline ? 1 : 0)
+            << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("games are kept"))) << box.text.toStdString();
+}
+
+// Exactly one complete job, with the board's games.
+void expectOneDocumentWith(const QStringList &documents, const PrintingWindow &printing)
+{
+    ASSERT_EQ(documents.size(), 1);
+    const PdfText text = readPdfText(documents.front());
+    ASSERT_EQ(text.error, QString());
+    EXPECT_EQ(printedNumbers(text), printing.boardNumbers());
+    EXPECT_EQ(printing.boardNumbers().size(), 20 * 7);
+}
+
 class PrintFaultTest : public testing::Test {
 protected:
     void SetUp() override
@@ -307,38 +381,13 @@ protected:
         ASSERT_TRUE(server().addDefaultPrinter(printerName)) << server().error().toStdString();
     }
 
-    // A warning that names the fault, says once that nothing was printed and that the games
-    // are kept, shown before the Print's deadline, or at it for a server that does not answer;
-    // the window answered all the while.
-    void expectWarning(const ShownBox &box, const QString &fault, bool atTheDeadline)
-    {
-        ASSERT_TRUE(box.shown) << "no warning after " << box.afterMs << " ms";
-        RecordProperty("warning", box.text.toStdString());
-        RecordProperty("warningAfterMs", std::to_string(box.afterMs));
-        RecordProperty("longestPauseMs", std::to_string(box.longestPauseMs));
-        EXPECT_LT(box.longestPauseMs, longestPauseMs);
-        if (atTheDeadline) {
-            EXPECT_GE(box.afterMs, promisedDeadlineMs);
-            EXPECT_LT(box.afterMs, promisedDeadlineMs + slowMachineMs);
-        } else {
-            EXPECT_LT(box.afterMs, promisedDeadlineMs);
-        }
-        EXPECT_TRUE(box.text.contains(fault, Qt::CaseInsensitive)) << box.text.toStdString();
-        EXPECT_EQ(box.text.count(QStringLiteral("nothing was printed"), Qt::CaseInsensitive), 1)
-            << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(QStringLiteral("games are kept"))) << box.text.toStdString();
-    }
-
     // Exactly one complete job with the board's games, and no other job on its way.
     void expectOneJobWith(const PrintingWindow &printing)
     {
         ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
         const QStringList documents = server().capturedDocuments();
-        ASSERT_EQ(documents.size(), 1) << server().logTail().toStdString();
-        const PdfText text = readPdfText(documents.front());
-        ASSERT_EQ(text.error, QString());
-        EXPECT_EQ(printedNumbers(text), printing.boardNumbers());
-        EXPECT_EQ(printing.boardNumbers().size(), 20 * 7);
+        EXPECT_EQ(documents.size(), 1) << server().logTail().toStdString();
+        expectOneDocumentWith(documents, printing);
     }
 };
 
@@ -406,6 +455,117 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
             [] { ASSERT_TRUE(server().run(QStringLiteral("cupsaccept"), { printerName })); },
             QStringLiteral("is refusing jobs") }),
     caseName<FaultCase>);
+
+enum class Password { NotAsked, Given, Cancelled };
+
+struct StandinCase {
+    std::string name;
+    QString mode; // how the stand-in answers until the fault is removed
+    QString fault; // words of the warning that name it; none: the games were printed
+    int heldAfterFault = 0; // jobs that hold a document and were not cancelled
+    bool atTheDeadline = false;
+    QString headline = nothingPrinted;
+    Password password = Password::NotAsked;
+};
+
+// The stand-in IPP server as the print server, with its own home folder (no lpoptions).
+class StandinFaultTest : public testing::Test, public testing::WithParamInterface<StandinCase> {
+protected:
+    void SetUp() override
+    {
+        PELMORA_NEED_TOOL(QFile::exists(QStringLiteral("/usr/bin/python3")),
+            "/usr/bin/python3 is not installed (Debian package python3); the stand-in IPP server "
+            "cannot run");
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+        qputenv("CUPS_SERVER", standin.address());
+    }
+    void TearDown() override
+    {
+        restore("HOME", savedHome);
+        restore("CUPS_SERVER", savedServer);
+    }
+
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedServer = qgetenv("CUPS_SERVER");
+    QTemporaryDir home;
+    IppStandin standin { GetParam().mode };
+};
+
+TEST_P(StandinFaultTest, WindowAnswersNamesTheFaultKeepsTheGamesAndHoldsOneJobAfterIt)
+{
+    const StandinCase &row = GetParam();
+    PrintingWindow printing;
+    printing.run();
+    const QStringList board = printing.board();
+    ASSERT_EQ(board.size(), 20);
+
+    const ShownBox shown = printing.print(row.password == Password::Given);
+    EXPECT_EQ(shown.passwordsAsked, row.password == Password::NotAsked ? 0 : 1);
+    EXPECT_LT(shown.longestPauseMs, longestPauseMs);
+    if (row.fault.isEmpty())
+        EXPECT_FALSE(shown.shown) << shown.text.toStdString();
+    else
+        expectWarning(shown, row.fault, row.atTheDeadline, row.headline);
+    EXPECT_EQ(printing.board(), board);
+    EXPECT_EQ(printing.window.printJob().hasOpenDocument(), !row.fault.isEmpty());
+    EXPECT_EQ(standin.heldJobs(), row.heldAfterFault);
+
+    // With the fault removed, Print leaves one job: sent anew, or confirmed where the server may
+    // hold it whole, never sent a second time.
+    ASSERT_TRUE(standin.setMode(QStringLiteral("ok")));
+    const ShownBox after = printing.print();
+    EXPECT_FALSE(after.shown) << after.text.toStdString();
+    EXPECT_EQ(after.passwordsAsked, 0);
+    EXPECT_LT(after.longestPauseMs, longestPauseMs);
+    EXPECT_FALSE(printing.window.printJob().hasOpenDocument());
+    expectOneDocumentWith(standin.heldDocuments(), printing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
+    testing::Values(
+        // Each byte comes sooner than the silence after which libcups asks whether to go on.
+        StandinCase {
+            "AnswerDripFed", QStringLiteral("drip"), QStringLiteral("is not answering"), 0, true },
+        StandinCase { "HalfAnAnswerThenClosed", QStringLiteral("half"),
+            QStringLiteral("gave an answer that could not be understood") },
+        StandinCase { "RandomBytesAsTheAnswer", QStringLiteral("garbage"),
+            QStringLiteral("gave an answer that could not be understood") },
+        StandinCase { "AnswerWithoutAttributes", QStringLiteral("no-attributes"),
+            QStringLiteral("answered without describing its default printer") },
+        StandinCase { "Http500", QStringLiteral("http-500"),
+            QStringLiteral("answered with an error: HTTP 500") },
+        StandinCase { "Http426UpgradeRequired", QStringLiteral("http-426"),
+            QStringLiteral("asks for an encrypted connection") },
+        StandinCase { "IppInternalError", QStringLiteral("ipp-error"),
+            QStringLiteral("answered with an error: server-error-internal-error") },
+        StandinCase { "OverLongPrinterName", QStringLiteral("long-name"),
+            QStringLiteral("gave an answer that could not be understood") },
+        StandinCase { "JobNumberZero", QStringLiteral("job-id-0"),
+            QStringLiteral("without the job's number, so the document was not sent") },
+        StandinCase { "ServerHoldsPartOfTheDocument", QStringLiteral("keep-part"),
+            QStringLiteral("did not receive the whole document") },
+        StandinCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"),
+            QStringLiteral("(job-hold-until-specified), so the job was cancelled") },
+        // The job may be whole: it is left as it is, and the next Print asks again.
+        StandinCase { "SizeOfTheJobMissing", QStringLiteral("k-octets-missing"),
+            QStringLiteral("does not say whether it holds the whole document"), 1, false,
+            mayNotAllHaveReached },
+        StandinCase { "JobHeldForAPasswordGiven", QStringLiteral("held-auth"), {}, 1, false,
+            nothingPrinted, Password::Given },
+        StandinCase { "JobHeldForAPasswordCancelled", QStringLiteral("held-auth"),
+            QStringLiteral("asks for a password, so the job was cancelled"), 0, false,
+            nothingPrinted, Password::Cancelled }),
+    caseName<StandinCase>);
 
 // A run with printing on never asks the print server: with the server paused it ends at once
 // with every line on the board; Print then says the printer is not answering, and prints the

@@ -7,7 +7,7 @@ in one of the broken ways a real server or network may answer.
 Listens on a free port of 127.0.0.1 and prints it on the first line of its output. Before each
 request it reads FOLDER/mode (a missing or empty file is "ok"); after each request it writes
 FOLDER/jobs.json: every job it was asked to create, with the bytes of document it holds and its
-state; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. With
+state; FOLDER/job-N.pdf holds the document of job N as far as the server keeps it; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. With
 IPP_STANDIN_TRACE set it also prints each request on its error output. It ends by itself when the process that started it ends.
 
 Modes, each a fault of the answers named:
@@ -244,6 +244,8 @@ def respond(operation, request_id, attributes, document, port, fault):
     if operation == SEND_DOCUMENT:
         kept = {"keep-part": len(document) // 2, "keep-none": 0}.get(fault, len(document))
         job["bytes"] += kept
+        with open(os.path.join(FOLDER, f"job-{job['id']}.pdf"), "ab") as file:
+            file.write(document[:kept])
         if fault == "held-auth":
             job["state"], job["reasons"] = 4, "cups-held-for-authentication"
         elif fault == "held":
