@@ -71,9 +71,13 @@ struct SystemPrinterDevice::ServerSide {
             const PrintOutcome settled = server.confirm(*unconfirmed);
             if (stillUnsettled(settled))
                 return settled;
+            const bool sameDocument = document == unconfirmedDocument;
+            // A job the server still cannot size may be whole: the user is told so again, and
+            // the document goes neither a second time nor out of the print job.
+            if (settled.status == Status::Uncertain && sameDocument)
+                return settled;
             unconfirmed.reset();
-            if ((settled.sent() || settled.status == Status::Uncertain)
-                && document == unconfirmedDocument)
+            if (settled.sent() && sameDocument)
                 return {};
         }
         const PrintOutcome outcome = server.send(destination, pdf, unconfirmed);

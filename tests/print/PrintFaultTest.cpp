@@ -519,6 +519,14 @@ TEST_P(StandinFaultTest, WindowAnswersNamesTheFaultKeepsTheGamesAndHoldsOneJobAf
     EXPECT_EQ(printing.board(), board);
     EXPECT_EQ(printing.window.printJob().hasOpenDocument(), !row.fault.isEmpty());
     EXPECT_EQ(standin.heldJobs(), row.heldAfterFault);
+    if (row.headline == mayNotAllHaveReached) {
+        // Asked again while the server still cannot tell, the window says so again, keeps the
+        // games and sends no second copy.
+        const ShownBox again = printing.print();
+        expectWarning(again, row.fault, false, row.headline);
+        EXPECT_TRUE(printing.window.printJob().hasOpenDocument());
+        EXPECT_EQ(standin.heldJobs(), row.heldAfterFault);
+    }
 
     // With the fault removed, Print leaves one job: sent anew, or confirmed where the server may
     // hold it whole, never sent a second time.
