@@ -332,7 +332,7 @@ PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
         return { Status::Uncertain,
             QStringLiteral("The print server %1 took the job for the printer \"%2\" but does not "
                            "say whether it holds the whole document, so the job was left as it "
-                           "is and is not sent again.")
+                           "is.")
                 .arg(serverName(), job.printer) };
     return {};
 }
