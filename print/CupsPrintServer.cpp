@@ -118,6 +118,8 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
     chosen.dest = std::shared_ptr<cups_dest_t>(
         found, [cups](cups_dest_t *dest) { cups->cupsFreeDests(1, dest); });
     chosen.name = QString::fromUtf8(found->name);
+    qCDebug(lcPrint) << "print server" << serverName() << "names the default printer"
+                     << chosen.name;
 
     const char *accepting
         = m_cups.cupsGetOption("printer-is-accepting-jobs", found->num_options, found->options);
@@ -214,6 +216,8 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
                     .arg(destination.name, QString::fromUtf8(m_cups.cupsLastErrorString())) };
         return failure(destination.name);
     }
+    qCDebug(lcPrint) << "printer" << destination.name << "took the request for a job: job" << jobId
+                     << "status" << m_cups.ippErrorString(created);
     if (jobId <= 0)
         return { Status::Failed,
             QStringLiteral("The print server %1 answered the request for a job for the printer "
@@ -245,6 +249,8 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
         unconfirmed = job;
         return notAnswering(destination.name);
     }
+    qCDebug(lcPrint) << "job" << jobId << "upload of" << pdf.size() << "bytes ended with HTTP"
+                     << int(state);
     if (state != HTTP_STATUS_CONTINUE)
         m_connection->close(); // in the middle of a request: of no further use
 
@@ -285,6 +291,11 @@ PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
     if (!answer.get())
         return failure(job.printer);
     const ipp_status_t status = m_cups.ippGetStatusCode(answer.get());
+    qCDebug(lcPrint) << "job" << job.jobId << "check answered" << m_cups.ippErrorString(status)
+                     << "state" << answer.integer("job-state").value_or(-1) << "reasons"
+                     << answer.keywords("job-state-reasons") << "kilobytes"
+                     << answer.integer("job-k-octets").value_or(-1) << "documents"
+                     << answer.integer("number-of-documents").value_or(-1);
     // A server that keeps no job history forgets a job once it has printed it.
     if (status == IPP_STATUS_ERROR_NOT_FOUND)
         return {};
