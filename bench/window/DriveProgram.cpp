@@ -12,7 +12,8 @@
 //       Print, the floor of a Print sends the job the server received, the same bytes, to the
 //       default printer again in one request on one connection of its own, and is timed to its
 //       job's file (sample=<name>_floor job_ms=<ms>): what any program that prints that document
-//       must wait for at least.
+//       must wait for at least; then the same bytes sent with the requests the program makes, on
+//       one connection, without the program (sample=<name>_requests job_ms=<ms>).
 //   pelmora_bench_drive runs PROGRAM CONTROLS RUNS
 //       RUNS runs of each kind with their Clear, no Print, each kind after one untimed run:
 //       printing on, 20 Lotto games and 10 Pick 10 games, then printing off, the same; lines of
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -247,7 +249,57 @@ public:
         return millisecondsBetween(start, job);
     }
 
+    // The same document the way the program talks to the server, without the program: on one
+    // connection, the default printer looked up (cupsGetNamedDest, cupsCopyDestInfo), a job
+    // created, the document sent in it, and the job asked after. Milliseconds to the job's file.
+    double sendAsTheProgramTalks(const std::string &document)
+    {
+        std::ifstream in(document, std::ios::binary);
+        const std::string bytes { std::istreambuf_iterator<char>(in), {} };
+        if (bytes.empty())
+            fail("the floor has no document in " + document);
+        m_jobs.jobArrived();
+        const Clock::time_point start = Clock::now();
+        talkAsTheProgram(bytes);
+        return millisecondsBetween(start, waitForJob(m_jobs, 20s));
+    }
+
 private:
+    static void talkAsTheProgram(const std::string &bytes)
+    {
+        const std::unique_ptr<http_t, void (*)(http_t *)> http(
+            httpConnect2(
+                cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr),
+            httpClose);
+        if (!http)
+            fail("the floor cannot reach the print server");
+        const auto freeDest = [](cups_dest_t *dest) { cupsFreeDests(1, dest); };
+        const std::unique_ptr<cups_dest_t, decltype(freeDest)> dest(
+            cupsGetNamedDest(http.get(), nullptr, nullptr), freeDest);
+        if (!dest)
+            fail("the floor found no default printer");
+        const std::unique_ptr<cups_dinfo_t, void (*)(cups_dinfo_t *)> info(
+            cupsCopyDestInfo(http.get(), dest.get()), cupsFreeDestInfo);
+        int job = 0;
+        if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, "floor", 0, nullptr)
+            > IPP_STATUS_OK_CONFLICTING)
+            fail(std::string("the floor's job was refused: ") + cupsLastErrorString());
+        if (cupsStartDestDocument(
+                http.get(), dest.get(), info.get(), job, "floor", CUPS_FORMAT_PDF, 0, nullptr, 1)
+                != HTTP_STATUS_CONTINUE
+            || cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE
+            || cupsFinishDestDocument(http.get(), dest.get(), info.get())
+                > IPP_STATUS_OK_CONFLICTING)
+            fail(std::string("the floor's document was refused: ") + cupsLastErrorString());
+        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES); // cupsDoRequest deletes it
+        const char *uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+        ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippDelete(cupsDoRequest(http.get(), request, "/"));
+    }
+
     // libcups sends the request and the file's bytes after it, and reads the answer.
     void sendJob(int file) const
     {
@@ -364,14 +416,18 @@ public:
         return { millisecondsToLastFrame(released), millisecondsBetween(released, job) };
     }
 
-    // The floor of the Print just made: its job's document sent again, in one request.
-    double floorOfLastPrint()
+    // The floor of the Print just made: its job's document sent again, in one request; then
+    // the same document sent with the program's requests.
+    std::pair<double, double> floorsOfLastPrint()
     {
         if (!m_floor)
             m_floor.emplace(*m_jobs);
-        const double milliseconds = m_floor->send(m_jobs->lastJob());
+        const std::string document = m_jobs->lastJob();
+        const double oneRequest = m_floor->send(document);
         settle();
-        return milliseconds;
+        const double programsRequests = m_floor->sendAsTheProgramTalks(document);
+        settle();
+        return { oneRequest, programsRequests };
     }
 
 private:
@@ -421,7 +477,9 @@ void printedRun(Session &session, const char *runSample, const char *printSample
 {
     report(runSample, session.timedClick("cmdDoQuickPick"));
     reportPrint(printSample, session.timedPrint());
-    std::printf("sample=%s_floor job_ms=%.3f\n", printSample, session.floorOfLastPrint());
+    const auto [oneRequest, programsRequests] = session.floorsOfLastPrint();
+    std::printf("sample=%s_floor job_ms=%.3f\nsample=%s_requests job_ms=%.3f\n", printSample,
+        oneRequest, printSample, programsRequests);
     std::fflush(stdout);
     session.click("cmdClear");
 }
