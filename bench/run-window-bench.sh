@@ -10,7 +10,8 @@
 #     printing run, RUNS_PER_SESSION printed Lotto and Pick 10 runs, as many Lotto runs with
 #     printing off, each timed from the click to the window's last frame; each Print timed to
 #     its last frame and to the job's file at the print server, and after each Print the floor
-#     of a Print: the same document sent again in one request on one connection;
+#     of a Print: the same document sent again in one request on one connection, then with the
+#     requests the program makes, without the program;
 #  2b. RUN_ROUNDS rounds of runs without Print, taking turns: the program, then the floor of a run
 #     (pelmora_bench_run_floor), RUNS_PER_SESSION timed runs of each kind in each, click to frame;
 #  3. the quick-pick run as time inside its handler, printing on the default printer, and the
@@ -197,7 +198,8 @@ measure_sessions() {
             >>"$work/session"
     done
     for sample in lotto20_on_first lotto20_on pick10_on lotto20_off print_first print print_pick10 \
-        print_first_floor print_floor print_pick10_floor; do
+        print_first_floor print_floor print_pick10_floor print_first_requests print_requests \
+        print_pick10_requests; do
         grep "^sample=$sample " "$work/session" >"$work/$sample" || true
     done
     printf '%-18s %3d samples: click to frame median %6.2f ms\n' \
@@ -213,10 +215,16 @@ measure_sessions() {
         $(for sample in print_first_floor print_floor print_pick10_floor; do
             echo "$sample $(wc -l <"$work/$sample") $(values_of job_ms <"$work/$sample" | median)"
         done)
+    printf '%-22s %3d samples: the same document with the program'"'"'s requests, to the job %6.2f ms\n' \
+        $(for sample in print_first_requests print_requests print_pick10_requests; do
+            echo "$sample $(wc -l <"$work/$sample") $(values_of job_ms <"$work/$sample" | median)"
+        done)
     echo "Print / its floor, to the job at the server: first $(ratio_of job_ms print_first print_first_floor)," \
         "Lotto 20 $(ratio_of job_ms print print_floor), Pick 10 $(ratio_of job_ms print_pick10 print_pick10_floor)"
+    echo "the program's requests without the program / the floor: Lotto 20 $(ratio_of job_ms print_requests print_floor)," \
+        "Pick 10 $(ratio_of job_ms print_pick10_requests print_pick10_floor)"
     echo "jobs at the print server: $(find "$work/cups/out" -name 'job-*' | wc -l)" \
-        "(expected $((2 * sessions * (1 + 2 * runs_per_session))))"
+        "(expected $((3 * sessions * (1 + 2 * runs_per_session))))"
 }
 
 # Runs without Print, the program and the floor of a run taking turns, a fresh process each.
@@ -299,6 +307,7 @@ summary() {
     echo "| Print to the job at the server, Pick 10 | $(median_of job_ms print_pick10) ms |"
     echo "| floor of a Print (one request), Lotto 20 / Pick 10 | $(median_of job_ms print_floor) / $(median_of job_ms print_pick10_floor) ms |"
     echo "| Print / its floor, to the job, Lotto 20 / Pick 10 | $(ratio_of job_ms print print_floor) / $(ratio_of job_ms print_pick10 print_pick10_floor) |"
+    echo "| the program's requests without the program, to the job, Lotto 20 / Pick 10 | $(median_of job_ms print_requests) / $(median_of job_ms print_pick10_requests) ms |"
     if ((run_rounds > 0)); then
         local sample
         for sample in "${run_samples[@]}"; do
