@@ -49,12 +49,13 @@ count() {
 echo "| run | handler (M instructions) | repaint after it (M instructions) |"
 echo "|---|---:|---:|"
 for setting in "Lotto 20, printing on:lotto" "Lotto 20, printing off:lotto printing-off" \
-    "Lotto 20, floor:lotto floor" "Pick 10 10, printing on:pick10" \
-    "Pick 10 10, printing off:pick10 printing-off" "Pick 10 10, floor:pick10 floor"; do
+    "Lotto 20, floor:lotto floor" "Lotto 20, floor printing on:lotto floor-printing" \
+    "Pick 10 10, printing on:pick10" "Pick 10 10, printing off:pick10 printing-off" \
+    "Pick 10 10, floor:pick10 floor" "Pick 10 10, floor printing on:pick10 floor-printing"; do
     name=${setting%%:*}
     read -r -a arguments <<<"${setting#*:}"
     handler_function='pelmora::FrmLotto::cmdDoQuickPick_Click()'
-    [[ "${arguments[1]:-}" != floor ]] ||
+    [[ "${arguments[1]:-}" != floor* ]] ||
         handler_function='(anonymous namespace)::floorRun(pelmora::bench::FloorRun&, pelmora::GameKind)'
     arguments=("${arguments[0]}" "$runs" "${arguments[@]:1}")
     handler=$(count "$handler_function" "${arguments[@]}")

@@ -9,7 +9,11 @@
 #  2. SESSIONS printing sessions of the program itself, each in a fresh process: the first
 #     printing run, RUNS_PER_SESSION printed Lotto and Pick 10 runs, as many Lotto runs with
 #     printing off, each timed from the click to the window's last frame; each Print timed to
-#     its last frame and to the job's file at the print server;
+#     its last frame and to the job's file at the print server, and after each Print the floor
+#     of a Print: the same document sent again in one request on one connection, then with the
+#     requests the program makes, without the program;
+#  2b. RUN_ROUNDS rounds of runs without Print, taking turns: the program, then the floor of a run
+#     (pelmora_bench_run_floor), RUNS_PER_SESSION timed runs of each kind in each, click to frame;
 #  3. the quick-pick run as time inside its handler, printing on the default printer, and the
 #     PDF render of a printed run;
 #  4. CYCLES run and Clear cycles in one process, with the resident set as they go.
@@ -19,7 +23,8 @@
 #       RUNS=30 SESSIONS=5 RUNS_PER_SESSION=15 CYCLES=10000 PAUSE=0.3 QUIET_MS=150 by default;
 #       CORES=3,4 runs everything on those cores (taskset); CYCLES=0 leaves step 4 out;
 #       INSTRUCTION_RUNS=3 starts of the harness and the floor under callgrind (0: none);
-#       STARTUP_ONLY=1 ends after the start-up figures.
+#       STARTUP_ONLY=1 ends after the start-up figures; SKIP_STARTUP=1 leaves them out;
+#       RUN_ROUNDS=5 by default (0: none); HANDLERS=0 leaves step 3 out.
 #
 # BUILD_DIR (default /tmp/pelmora-bench-window) is configured as a Release build and only the
 # program and the window's benchmarks are built there.
@@ -70,7 +75,8 @@ build_benchmarks() {
     cmake --build "$build" --target pelmora pelmora_bench_startup pelmora_bench_startup_minimal \
         pelmora_bench_startup_floor \
         pelmora_bench_startup_one_line pelmora_bench_startup_print_libraries pelmora_bench_window \
-        pelmora_bench_cycles pelmora_bench_drive pelmora_bench_controls >/dev/null
+        pelmora_bench_cycles pelmora_bench_drive pelmora_bench_controls pelmora_bench_run_floor \
+        >/dev/null
 }
 
 # The print server's queue "Test" as the default printer; it keeps each job in $work/cups/out.
@@ -191,7 +197,9 @@ measure_sessions() {
         "$drive" session "$program" "$work/controls" "$work/cups/out" "$runs_per_session" \
             >>"$work/session"
     done
-    for sample in lotto20_on_first lotto20_on pick10_on lotto20_off print_first print print_pick10; do
+    for sample in lotto20_on_first lotto20_on pick10_on lotto20_off print_first print print_pick10 \
+        print_first_floor print_floor print_pick10_floor print_first_requests print_requests \
+        print_pick10_requests; do
         grep "^sample=$sample " "$work/session" >"$work/$sample" || true
     done
     printf '%-18s %3d samples: click to frame median %6.2f ms\n' \
@@ -203,8 +211,52 @@ measure_sessions() {
             echo "$sample $(wc -l <"$work/$sample") $(values_of frame_ms <"$work/$sample" | median)" \
                 "$(values_of job_ms <"$work/$sample" | median)"
         done)
+    printf '%-18s %3d samples: the same document in one request, to the job %6.2f ms\n' \
+        $(for sample in print_first_floor print_floor print_pick10_floor; do
+            echo "$sample $(wc -l <"$work/$sample") $(values_of job_ms <"$work/$sample" | median)"
+        done)
+    printf '%-22s %3d samples: the same document with the program'"'"'s requests, to the job %6.2f ms\n' \
+        $(for sample in print_first_requests print_requests print_pick10_requests; do
+            echo "$sample $(wc -l <"$work/$sample") $(values_of job_ms <"$work/$sample" | median)"
+        done)
+    echo "Print / its floor, to the job at the server: first $(ratio_of job_ms print_first print_first_floor)," \
+        "Lotto 20 $(ratio_of job_ms print print_floor), Pick 10 $(ratio_of job_ms print_pick10 print_pick10_floor)"
+    echo "the program's requests without the program / the floor: Lotto 20 $(ratio_of job_ms print_requests print_floor)," \
+        "Pick 10 $(ratio_of job_ms print_pick10_requests print_pick10_floor)"
     echo "jobs at the print server: $(find "$work/cups/out" -name 'job-*' | wc -l)" \
-        "(expected $((sessions * (1 + 2 * runs_per_session))))"
+        "(expected $((3 * sessions * (1 + 2 * runs_per_session))))"
+}
+
+# Runs without Print, the program and the floor of a run taking turns, a fresh process each.
+run_rounds=${RUN_ROUNDS:-5}
+run_samples=(lotto20_on lotto20_off pick10_on pick10_off)
+measure_runs_against_floor() {
+    ((run_rounds > 0)) || return 0
+    echo "== $run_rounds rounds of runs, the program and the floor of a run in turns," \
+        "$runs_per_session runs of each kind"
+    [[ -s "$work/controls" ]] || "$bench/pelmora_bench_controls" >"$work/controls"
+    local round name sample
+    : >"$work/runs-pelmora"
+    : >"$work/runs-floor"
+    for round in $(seq 1 "$run_rounds"); do
+        for name in pelmora floor; do
+            local subject=$program
+            [[ $name == floor ]] && subject=$bench/pelmora_bench_run_floor
+            sleep "$pause"
+            "$drive" runs "$subject" "$work/controls" "$runs_per_session" >>"$work/runs-$name"
+        done
+    done
+    for name in pelmora floor; do
+        for sample in "${run_samples[@]}"; do
+            grep "^sample=$sample " "$work/runs-$name" >"$work/run-$name-$sample" || true
+        done
+    done
+    for sample in "${run_samples[@]}"; do
+        printf '%-12s %3d / %3d samples: click to frame, program %6.2f ms, floor %6.2f ms: %s\n' \
+            "$sample" "$(wc -l <"$work/run-pelmora-$sample")" "$(wc -l <"$work/run-floor-$sample")" \
+            "$(median_of frame_ms "run-pelmora-$sample")" "$(median_of frame_ms "run-floor-$sample")" \
+            "$(ratio_of frame_ms "run-pelmora-$sample" "run-floor-$sample")"
+    done
 }
 
 measure_handlers() {
@@ -213,6 +265,7 @@ measure_handlers() {
     # Interleaved: run one after the other, the printing-off run, measured last in a warmer
     # process, came out about 12 % faster than interleaved, and the printing-on / off ratio told
     # more of the order than of the printing.
+    [[ "${HANDLERS:-1}" != 0 ]] || { : >"$work/handlers"; return 0; }
     "$bench/pelmora_bench_window" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
         --benchmark_enable_random_interleaving=true \
         2>&1 | grep -E '^(-|Benchmark|quickPickRun|pdfRender)' | grep -Ev '_(mean|stddev|cv)' \
@@ -235,12 +288,14 @@ summary() {
     echo "== summary (medians)"
     echo "| measure | figure |"
     echo "|---|---:|"
+    [[ -n "${SKIP_STARTUP:-}" ]] || {
     echo "| start-up, pelmora, first frame | $(median_of frame_ms pelmora) ms |"
     echo "| start-up, minimal with menu bar, first frame | $(median_of frame_ms minimal) ms |"
     echo "| start-up ratio pelmora / minimal | $(ratio_of frame_ms pelmora minimal) |"
     echo "| start-up, floor, first frame | $(median_of frame_ms floor) ms |"
     echo "| start-up ratio pelmora / floor | $(ratio_of frame_ms pelmora floor) |"
     echo "| peak RSS pelmora / minimal | $(kib_of peak_rss_kib pelmora) / $(kib_of peak_rss_kib minimal) KiB = $(ratio_of peak_rss_kib pelmora minimal) |"
+    }
     echo "| click to frame, first printing run, Lotto 20 | $(median_of frame_ms lotto20_on_first) ms ($(range_of frame_ms lotto20_on_first), $sessions starts) |"
     echo "| click to frame, later printing runs, Lotto 20 | $(median_of frame_ms lotto20_on) ms |"
     echo "| click to frame, printing runs, Pick 10 10 | $(median_of frame_ms pick10_on) ms |"
@@ -250,6 +305,16 @@ summary() {
     echo "| Print to its frame, first / later | $(median_of frame_ms print_first) / $(median_of frame_ms print) ms |"
     echo "| Print to the job at the server, first / later | $(median_of job_ms print_first) / $(median_of job_ms print) ms |"
     echo "| Print to the job at the server, Pick 10 | $(median_of job_ms print_pick10) ms |"
+    echo "| floor of a Print (one request), Lotto 20 / Pick 10 | $(median_of job_ms print_floor) / $(median_of job_ms print_pick10_floor) ms |"
+    echo "| Print / its floor, to the job, Lotto 20 / Pick 10 | $(ratio_of job_ms print print_floor) / $(ratio_of job_ms print_pick10 print_pick10_floor) |"
+    echo "| the program's requests without the program, to the job, Lotto 20 / Pick 10 | $(median_of job_ms print_requests) / $(median_of job_ms print_pick10_requests) ms |"
+    if ((run_rounds > 0)); then
+        local sample
+        for sample in "${run_samples[@]}"; do
+            echo "| run $sample, program / floor of a run, click to frame | $(median_of frame_ms "run-pelmora-$sample") / $(median_of frame_ms "run-floor-$sample") ms = $(ratio_of frame_ms "run-pelmora-$sample" "run-floor-$sample") |"
+        done
+    fi
+    [[ "${HANDLERS:-1}" != 0 ]] || return 0
     local on off
     on=$(handler_ms quickPickRun/Lotto/20/printingOn/manual_time)
     off=$(handler_ms quickPickRun/Lotto/20/printingOff/manual_time)
@@ -275,11 +340,14 @@ measure_cycles() {
 build_benchmarks
 start_display
 start_print_server
-measure_startup
-measure_instructions
+if [[ -z "${SKIP_STARTUP:-}" ]]; then
+    measure_startup
+    measure_instructions
+fi
 # STARTUP_ONLY=1: the start-up figures alone.
 [[ -n "${STARTUP_ONLY:-}" ]] && exit 0
 measure_sessions
+measure_runs_against_floor
 measure_handlers
 measure_cycles
 summary

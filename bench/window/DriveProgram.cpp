@@ -8,13 +8,25 @@
 //   pelmora_bench_drive session PROGRAM CONTROLS JOBS RUNS
 //       CONTROLS: "name x y" lines, the controls' centres in the window
 //       (pelmora_bench_controls); JOBS: the folder where the print server's backend leaves each
-//       job as job-N.<type>. Lines of sample=<name> frame_ms=<ms> [job_ms=<ms>].
+//       job as job-N.<type>. Lines of sample=<name> frame_ms=<ms> [job_ms=<ms>]. After each
+//       Print, the floor of a Print sends the job the server received, the same bytes, to the
+//       default printer again in one request on one connection of its own, and is timed to its
+//       job's file (sample=<name>_floor job_ms=<ms>): what any program that prints that document
+//       must wait for at least; then the same bytes sent with the requests the program makes, on
+//       one connection, without the program (sample=<name>_requests job_ms=<ms>).
+//   pelmora_bench_drive runs PROGRAM CONTROLS RUNS
+//       RUNS runs of each kind with their Clear, no Print, each kind after one untimed run:
+//       printing on, 20 Lotto games and 10 Pick 10 games, then printing off, the same; lines of
+//       sample=<lotto20|pick10>_<on|off> frame_ms=<ms>. For the program and for the floor of a
+//       run (pelmora_bench_run_floor) alike.
 //
 // The program runs with PELMORA_BENCH_LAUNCHED_AT (the launch, seconds since the epoch) and
 // PELMORA_BENCH_STAY_OPEN set, which the start-up harnesses read and the program ignores; it is
 // ended with SIGTERM once measured.
 
 #include "XWatch.h"
+
+#include <cups/cups.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,7 +39,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -154,7 +168,8 @@ int startup(const std::vector<std::string> &arguments)
 class JobWatch {
 public:
     explicit JobWatch(const std::string &folder)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        : m_folder(folder)
+        , m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_fd < 0 || inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
             fail("cannot watch " + folder);
@@ -175,15 +190,141 @@ public:
                 return arrived;
             for (ssize_t at = 0; at < size;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (event->len > 0 && std::string(event->name).starts_with("job-"))
+                if (event->len > 0 && std::string(event->name).starts_with("job-")) {
                     arrived = true;
+                    m_lastJob = m_folder + "/" + event->name;
+                }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
     }
 
+    // The file of the job that arrived last.
+    const std::string &lastJob() const { return m_lastJob; }
+
 private:
+    std::string m_folder;
+    std::string m_lastJob;
     int m_fd;
+};
+
+// Waits for the next job's file at the print server.
+Clock::time_point waitForJob(JobWatch &jobs, Clock::duration timeout)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!jobs.jobArrived()) {
+        if (Clock::now() > deadline)
+            fail("no job reached the print server");
+        pollfd wait { jobs.fileDescriptor(), POLLIN, 0 };
+        poll(&wait, 1, 5);
+    }
+    return Clock::now();
+}
+
+// The floor of a Print: a document's bytes sent to a printer of the print server in one
+// Print-Job request, on one connection opened for it, the way the server's own clients do.
+class FloorPrint {
+public:
+    explicit FloorPrint(JobWatch &jobs)
+        : m_jobs(jobs)
+    {
+        const char *printer = cupsGetDefault();
+        if (!printer)
+            fail("the print server has no default printer");
+        m_resource = std::string("/printers/") + printer;
+        m_uri = "ipp://localhost" + m_resource;
+    }
+
+    // Milliseconds from the start to the job's file at the server.
+    double send(const std::string &document)
+    {
+        const int file = open(document.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            fail("the floor has no document in " + document);
+        m_jobs.jobArrived();
+        const Clock::time_point start = Clock::now();
+        sendJob(file);
+        const Clock::time_point job = waitForJob(m_jobs, 20s);
+        close(file);
+        return millisecondsBetween(start, job);
+    }
+
+    // The same document the way the program talks to the server, without the program: on one
+    // connection, the default printer looked up (cupsGetNamedDest, cupsCopyDestInfo), a job
+    // created, the document sent in it, and the job asked after. Milliseconds to the job's file.
+    double sendAsTheProgramTalks(const std::string &document)
+    {
+        std::ifstream in(document, std::ios::binary);
+        const std::string bytes { std::istreambuf_iterator<char>(in), {} };
+        if (bytes.empty())
+            fail("the floor has no document in " + document);
+        m_jobs.jobArrived();
+        const Clock::time_point start = Clock::now();
+        talkAsTheProgram(bytes);
+        return millisecondsBetween(start, waitForJob(m_jobs, 20s));
+    }
+
+private:
+    static void talkAsTheProgram(const std::string &bytes)
+    {
+        const std::unique_ptr<http_t, void (*)(http_t *)> http(
+            httpConnect2(
+                cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr),
+            httpClose);
+        if (!http)
+            fail("the floor cannot reach the print server");
+        const auto freeDest = [](cups_dest_t *dest) { cupsFreeDests(1, dest); };
+        const std::unique_ptr<cups_dest_t, decltype(freeDest)> dest(
+            cupsGetNamedDest(http.get(), nullptr, nullptr), freeDest);
+        if (!dest)
+            fail("the floor found no default printer");
+        const std::unique_ptr<cups_dinfo_t, void (*)(cups_dinfo_t *)> info(
+            cupsCopyDestInfo(http.get(), dest.get()), cupsFreeDestInfo);
+        int job = 0;
+        if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, "floor", 0, nullptr)
+            > IPP_STATUS_OK_CONFLICTING)
+            fail(std::string("the floor's job was refused: ") + cupsLastErrorString());
+        if (cupsStartDestDocument(
+                http.get(), dest.get(), info.get(), job, "floor", CUPS_FORMAT_PDF, 0, nullptr, 1)
+                != HTTP_STATUS_CONTINUE
+            || cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE
+            || cupsFinishDestDocument(http.get(), dest.get(), info.get())
+                > IPP_STATUS_OK_CONFLICTING)
+            fail(std::string("the floor's document was refused: ") + cupsLastErrorString());
+        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES); // cupsDoRequest deletes it
+        const char *uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+        ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippDelete(cupsDoRequest(http.get(), request, "/"));
+    }
+
+    // libcups sends the request and the file's bytes after it, and reads the answer.
+    void sendJob(int file) const
+    {
+        const std::unique_ptr<http_t, void (*)(http_t *)> http(
+            httpConnect2(
+                cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr),
+            httpClose);
+        if (!http)
+            fail("the floor cannot reach the print server");
+        ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB); // cupsDoIORequest deletes it
+        ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_uri.c_str());
+        ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+            "application/pdf");
+        const std::unique_ptr<ipp_t, void (*)(ipp_t *)> response(
+            cupsDoIORequest(http.get(), request, m_resource.c_str(), file, -1), ippDelete);
+        if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+            fail(std::string("the floor's job was refused: ") + cupsLastErrorString());
+    }
+
+    JobWatch &m_jobs;
+    std::string m_resource;
+    std::string m_uri;
 };
 
 using Controls = std::map<std::string, std::pair<int, int>>;
@@ -206,7 +347,8 @@ Controls readControls(const std::string &file)
 // the control, the button goes down, and the click is timed from the moment it is let go.
 class Session {
 public:
-    Session(XWatch &watch, Controls controls, JobWatch &jobs)
+    // Without jobs, the session does not print.
+    Session(XWatch &watch, Controls controls, JobWatch *jobs)
         : m_watch(watch)
         , m_controls(std::move(controls))
         , m_jobs(jobs)
@@ -258,20 +400,34 @@ public:
     // Milliseconds from letting go of Print to its last frame and to the job's file.
     std::pair<double, double> timedPrint()
     {
-        m_jobs.jobArrived();
+        m_jobs->jobArrived();
         const Clock::time_point released = pressAndRelease("cmdPrint");
         const Clock::time_point deadline = released + 20s;
-        while (!m_jobs.jobArrived()) {
+        while (!m_jobs->jobArrived()) {
             if (Clock::now() > deadline)
                 fail("no job reached the print server");
             m_watch.handlePendingEvents();
             pollfd waits[] { { m_watch.fileDescriptor(), POLLIN, 0 },
-                { m_jobs.fileDescriptor(), POLLIN, 0 } };
+                { m_jobs->fileDescriptor(), POLLIN, 0 } };
             poll(waits, 2, 5);
         }
         const Clock::time_point job = Clock::now();
         settle();
         return { millisecondsToLastFrame(released), millisecondsBetween(released, job) };
+    }
+
+    // The floor of the Print just made: its job's document sent again, in one request; then
+    // the same document sent with the program's requests.
+    std::pair<double, double> floorsOfLastPrint()
+    {
+        if (!m_floor)
+            m_floor.emplace(*m_jobs);
+        const std::string document = m_jobs->lastJob();
+        const double oneRequest = m_floor->send(document);
+        settle();
+        const double programsRequests = m_floor->sendAsTheProgramTalks(document);
+        settle();
+        return { oneRequest, programsRequests };
     }
 
 private:
@@ -284,7 +440,8 @@ private:
 
     XWatch &m_watch;
     Controls m_controls;
-    JobWatch &m_jobs;
+    JobWatch *m_jobs;
+    std::optional<FloorPrint> m_floor;
 };
 
 void report(const char *sample, double frame)
@@ -320,6 +477,10 @@ void printedRun(Session &session, const char *runSample, const char *printSample
 {
     report(runSample, session.timedClick("cmdDoQuickPick"));
     reportPrint(printSample, session.timedPrint());
+    const auto [oneRequest, programsRequests] = session.floorsOfLastPrint();
+    std::printf("sample=%s_floor job_ms=%.3f\nsample=%s_requests job_ms=%.3f\n", printSample,
+        oneRequest, printSample, programsRequests);
+    std::fflush(stdout);
     session.click("cmdClear");
 }
 
@@ -332,7 +493,7 @@ int session(const std::vector<std::string> &arguments)
     const Child child(program, false);
     if (!watch.waitForFirstFrame(10s))
         fail(program + " drew no window");
-    Session session(watch, readControls(arguments.at(1)), jobs);
+    Session session(watch, readControls(arguments.at(1)), &jobs);
     session.settle();
 
     choosePrinting(session, true);
@@ -353,6 +514,41 @@ int session(const std::vector<std::string> &arguments)
     return 0;
 }
 
+// A timed run and its Clear, after one untimed run and Clear.
+void runs(Session &session, const char *sample, int count)
+{
+    session.click("cmdDoQuickPick");
+    session.click("cmdClear");
+    for (int run = 0; run < count; ++run) {
+        report(sample, session.timedClick("cmdDoQuickPick"));
+        session.click("cmdClear");
+    }
+}
+
+int runSession(const std::vector<std::string> &arguments)
+{
+    const std::string &program = arguments.at(0);
+    XWatch watch;
+    const int count = std::stoi(arguments.at(2));
+    const Child child(program, false);
+    if (!watch.waitForFirstFrame(10s))
+        fail(program + " drew no window");
+    Session session(watch, readControls(arguments.at(1)), nullptr);
+    session.settle();
+
+    choosePrinting(session, true);
+    setMostGames(session);
+    runs(session, "lotto20_on", count);
+    session.click("opt10");
+    runs(session, "pick10_on", count);
+    choosePrinting(session, false);
+    runs(session, "pick10_off", count);
+    session.click("opt6");
+    setMostGames(session);
+    runs(session, "lotto20_off", count);
+    return 0;
+}
+
 } // namespace
 
 } // namespace pelmora::bench
@@ -365,12 +561,15 @@ int main(int argc, char *argv[])
             return pelmora::bench::startup({ arguments.begin() + 1, arguments.end() });
         if (arguments.size() == 5 && arguments[0] == "session")
             return pelmora::bench::session({ arguments.begin() + 1, arguments.end() });
+        if (arguments.size() == 4 && arguments[0] == "runs")
+            return pelmora::bench::runSession({ arguments.begin() + 1, arguments.end() });
     } catch (const std::exception &error) {
         std::fprintf(stderr, "pelmora_bench_drive: %s\n", error.what());
         return 1;
     }
     std::fprintf(stderr,
         "usage: pelmora_bench_drive startup [--report] PROGRAM\n"
-        "       pelmora_bench_drive session PROGRAM CONTROLS JOBS RUNS\n");
+        "       pelmora_bench_drive session PROGRAM CONTROLS JOBS RUNS\n"
+        "       pelmora_bench_drive runs PROGRAM CONTROLS RUNS\n");
     return 2;
 }

@@ -43,6 +43,16 @@ QWidget &FloorRun::control(const char *name) const
     return *found;
 }
 
+void FloorRun::measureEntriesIn(const QFont &font)
+{
+    m_entryMetrics.emplace(font);
+}
+
+void FloorRun::stopMeasuringEntries()
+{
+    m_entryMetrics.reset();
+}
+
 void FloorRun::setInputsEnabled(bool enabled)
 {
     for (const char *name :
@@ -64,6 +74,11 @@ void FloorRun::run(GameKind kind, int games)
         line->setGeometry(placeOf(rule, index));
         line->show();
         m_lines.append(line);
+        if (m_entryMetrics) {
+            for (const PrintItem &item : printedEntry(kind, std::int16_t(index + 1), numbers))
+                m_measuredWidth
+                    += m_entryMetrics->horizontalAdvance(QString::fromStdString(item.text));
+        }
     }
     control("cmdClear").setEnabled(true);
 }

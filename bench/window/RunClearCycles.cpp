@@ -1,16 +1,19 @@
 // Runs and clears the window many times in one process and reports its resident set as it goes,
 // to show whether a run leaves anything behind once it is cleared.
 //
-//   pelmora_bench_cycles [lotto|pick10] [CYCLES] [printing-off|floor]
+//   pelmora_bench_cycles [lotto|pick10] [CYCLES] [printing-off|floor|floor-printing]
 //
 // Printing is on unless asked otherwise, and the game count at its limit (20 Lotto games or 10
 // Pick 10 games), so each cycle creates and removes the most lines and print entries a run can
 // have. With "floor", printing is off and each cycle is the floor of a run and of Clear in the
-// same window (FloorRun) instead of the clicks on Do Quick Picks and Clear.
+// same window (FloorRun) instead of the clicks on Do Quick Picks and Clear; with
+// "floor-printing", the same floor measuring each item of its printed entries once in the
+// printer font, as a run with printing on must at least.
 
 #include "FloorRun.h"
 #include "GameKind.h"
 #include "GameRule.h"
+#include "PrinterFont.h"
 #include "ProcessMemory.h"
 #include "RecordingPrinter.h"
 #include "WindowDriver.h"
@@ -58,7 +61,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     const bool pick10 = arguments.value(1) == QStringLiteral("pick10");
     const int cycles = arguments.value(2, QStringLiteral("10000")).toInt();
-    const bool floorOnly = arguments.value(3) == QStringLiteral("floor");
+    const bool floorPrinting = arguments.value(3) == QStringLiteral("floor-printing");
+    const bool floorOnly = arguments.value(3) == QStringLiteral("floor") || floorPrinting;
     const bool printing = arguments.value(3).isEmpty();
     const pelmora::GameKind game = pick10 ? pelmora::GameKind::Pick10 : pelmora::GameKind::Lotto;
 
@@ -70,6 +74,8 @@ int main(int argc, char *argv[])
     driver.setGameCount(pelmora::ruleFor(game).mostGamesPerRun);
     driver.settle();
     pelmora::bench::FloorRun floor(driver.window());
+    if (floorPrinting)
+        floor.measureEntriesIn(pelmora::printerFont());
     reportResident(0);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         if (floorOnly)
@@ -85,5 +91,6 @@ int main(int argc, char *argv[])
         if (isReportedCycle(cycle, cycles))
             reportResident(cycle);
     }
+    std::printf("measured=%.0f\n", floor.measuredWidth());
     return 0;
 }
