@@ -265,14 +265,22 @@ public:
     }
 
 private:
-    static void talkAsTheProgram(const std::string &bytes)
+    using ServerConnection = std::unique_ptr<http_t, void (*)(http_t *)>;
+
+    // A connection of the floor's own to the print server the user's settings name.
+    static ServerConnection connectToTheServer()
     {
-        const std::unique_ptr<http_t, void (*)(http_t *)> http(
-            httpConnect2(
-                cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr),
+        ServerConnection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                                  cupsEncryption(), 1, 30000, nullptr),
             httpClose);
         if (!http)
             fail("the floor cannot reach the print server");
+        return http;
+    }
+
+    static void talkAsTheProgram(const std::string &bytes)
+    {
+        const ServerConnection http = connectToTheServer();
         const auto freeDest = [](cups_dest_t *dest) { cupsFreeDests(1, dest); };
         const std::unique_ptr<cups_dest_t, decltype(freeDest)> dest(
             cupsGetNamedDest(http.get(), nullptr, nullptr), freeDest);
@@ -303,12 +311,7 @@ private:
     // libcups sends the request and the file's bytes after it, and reads the answer.
     void sendJob(int file) const
     {
-        const std::unique_ptr<http_t, void (*)(http_t *)> http(
-            httpConnect2(
-                cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr),
-            httpClose);
-        if (!http)
-            fail("the floor cannot reach the print server");
+        const ServerConnection http = connectToTheServer();
         ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB); // cupsDoIORequest deletes it
         ippAddString(
             request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_uri.c_str());
