@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -16,6 +17,20 @@ constexpr int usageFault = 2;
 // The toolkit's options that this window honours, each with a value; the toolkit takes them
 // from the command line itself.
 constexpr std::array toolkitOptionNames { "platform", "display", "style" };
+// Every other option the toolkit's window system and widgets take from a command line: until the
+// toolkit has taken them out, an option is known to be no option at all only when it is none of
+// these.
+constexpr std::array otherToolkitOptionNames { "platformpluginpath", "platformtheme", "plugin",
+    "qmljsdebugger", "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title",
+    "reverse", "session", "stylesheet", "widgetcount", "name", "visual", "ncols", "cmap", "nograb",
+    "dograb", "sync" };
+
+bool isToolkitOption(const QString &name)
+{
+    const auto named = [&name](const char *known) { return name == QLatin1String(known); };
+    return std::any_of(toolkitOptionNames.begin(), toolkitOptionNames.end(), named)
+        || std::any_of(otherToolkitOptionNames.begin(), otherToolkitOptionNames.end(), named);
+}
 const QString toolkitOptions
     = QStringLiteral("\nQt options:\n"
                      "  -platform <name>    The window system plugin, such as xcb or offscreen.\n"
@@ -84,7 +99,16 @@ std::optional<int> answerBeforeTheWindowSystem(int &argc, char **argv)
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty())
+    if (!parser.parse(QCoreApplication::arguments())) {
+        // Answered here, an option that is nobody's needs no display to be refused.
+        const QStringList unknown = parser.unknownOptionNames();
+        const auto nobodys = std::find_if_not(unknown.begin(), unknown.end(), isToolkitOption);
+        if (nobodys == unknown.end())
+            return std::nullopt;
+        return usageFaultOf(QFileInfo(QCoreApplication::arguments().value(0)).fileName(),
+            QStringLiteral("Unknown option '%1'.").arg(*nobodys));
+    }
+    if (!parser.positionalArguments().isEmpty())
         return std::nullopt;
     return options.answer();
 }

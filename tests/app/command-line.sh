@@ -49,6 +49,7 @@ cases=(
     "none|--help|0|$usage|^\$"
     "offscreen|--frobnicate|2|^\$|^pelmora: Unknown option 'frobnicate'\. See 'pelmora --help'\.\$"
     "offscreen|-x --version|2|^\$|^pelmora: Unknown option 'x'\. See 'pelmora --help'\.\$"
+    "none|--frobnicate|2|^\$|^pelmora: Unknown option 'frobnicate'\. See 'pelmora --help'\.\$"
     "offscreen|games.txt|2|^\$|^pelmora: Unexpected argument 'games.txt'\. See 'pelmora --help'\.\$"
 )
 for row in "${cases[@]}"; do
