@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -32,11 +33,22 @@ struct Disconnect {
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
-xcb_atom_t atomNamed(xcb_connection_t *connection, std::string_view name)
+// The atoms named, asked for all at once: one wait for the X server's answers, not one each.
+template<std::size_t count>
+std::array<xcb_atom_t, count> atomsNamed(
+    xcb_connection_t *connection, const std::array<std::string_view, count> &names)
 {
-    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr));
-    return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+    std::array<xcb_intern_atom_cookie_t, count> asked {};
+    std::transform(names.begin(), names.end(), asked.begin(), [connection](std::string_view name) {
+        return xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data());
+    });
+    std::array<xcb_atom_t, count> atoms {};
+    std::transform(asked.begin(), asked.end(), atoms.begin(), [connection](auto cookie) {
+        const ReplyPtr<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr));
+        return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+    });
+    return atoms;
 }
 
 // The 32-bit values of a window's property, empty when it has none.
@@ -52,10 +64,10 @@ std::vector<uint32_t> propertyValues(
     return { values.begin(), values.end() };
 }
 
-xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
+xcb_window_t rootOf(xcb_connection_t *connection, xcb_get_geometry_cookie_t asked)
 {
     const ReplyPtr<xcb_get_geometry_reply_t> reply(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+        xcb_get_geometry_reply(connection, asked, nullptr));
     return reply ? reply->root : xcb_window_t { XCB_WINDOW_NONE };
 }
 
@@ -109,10 +121,10 @@ std::optional<QMargins> awaitExtents(
 
 std::optional<QMargins> askWindowManager(xcb_connection_t *connection, xcb_window_t window)
 {
-    const xcb_window_t root = rootOf(connection, window);
-    const xcb_atom_t supported = atomNamed(connection, "_NET_SUPPORTED");
-    const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
+    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(connection, window);
+    const auto [supported, request, extents] = atomsNamed<3>(
+        connection, { "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS" });
+    const xcb_window_t root = rootOf(connection, geometry);
     if (root == XCB_WINDOW_NONE || request == XCB_ATOM_NONE)
         return std::nullopt;
     const std::vector<uint32_t> features
