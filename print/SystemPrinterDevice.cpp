@@ -219,9 +219,13 @@ void SystemPrinterDevice::lookedUp(const std::shared_ptr<PrintTalk> &talk,
     if (talk != m_talk)
         return; // the Print ended before its look-up did
     m_destination = destination;
-    const PrintOutcome fitted = m_destination ? fitPrintToPrinterPage() : found;
-    if (!found.sent() || !fitted.sent()) {
-        endPrint(found.sent() ? fitted : found);
+    if (!found.sent()) {
+        endPrint(found);
+        return;
+    }
+    // A look-up that found the printer always describes its page.
+    if (const PrintOutcome fitted = fitPrintToPrinterPage(); !fitted.sent()) {
+        endPrint(fitted);
         return;
     }
     if (m_waiting)
