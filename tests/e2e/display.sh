@@ -131,14 +131,19 @@ titled_windows() {
     xdotool search --all --onlyvisible --pid "$app_pid" --name '^Pelmora New Dari for Windows 95$' \
         2>/dev/null | wc -l
 }
-# wait_for_windows COUNT [WHAT]: waits until the program shows COUNT windows.
-wait_for_windows() {
-    local count=$1 attempt
+# within_ten_seconds COMMAND...: succeeds as soon as COMMAND does, fails after ten seconds.
+within_ten_seconds() {
+    local attempt
     for attempt in $(seq 1 100); do
-        [[ $(program_windows) -eq $count ]] && return 0
+        "$@" && return 0
         sleep 0.1
     done
-    fail "expected $count windows of the program${2:+ $2}"
+    return 1
+}
+shows_windows() { [[ $(program_windows) -eq $1 ]]; }
+# wait_for_windows COUNT [WHAT]: waits until the program shows COUNT windows.
+wait_for_windows() {
+    within_ten_seconds shows_windows "$1" || fail "expected $1 windows of the program${2:+ $2}"
 }
 # Printing On through the menus, as a user chooses it: Pelmora > Printing Options > Printing On.
 # The menu bar's first title is 28 pixels in and 9 down at 96 dpi.
@@ -152,11 +157,7 @@ turn_printing_on() {
 }
 # Documents the private print server received.
 jobs_arrived() { find "$work/cups/out" -name 'job-*' -type f | wc -l; }
+holds_jobs() { [[ $(jobs_arrived) -ge $1 ]]; }
 wait_for_jobs() {
-    local want=$1 attempt
-    for attempt in $(seq 1 100); do
-        [[ $(jobs_arrived) -ge $want ]] && return 0
-        sleep 0.1
-    done
-    fail "expected $want jobs, $(jobs_arrived) arrived"
+    within_ten_seconds holds_jobs "$1" || fail "expected $1 jobs, $(jobs_arrived) arrived"
 }
