@@ -34,7 +34,9 @@ using Status = PrintOutcome::Status;
 constexpr auto printDeadline = 3s;
 constexpr qint64 slackMs = 3000;
 
-// A run's PDF is about 10 KB; the stand-in does not read it.
+// A run's PDF is about 10 KB; the stand-in does not read it. 10,249 bytes: not a whole number of
+// kilobytes, so that a job short of its last kilobyte holds 10 of the 11 the server counts for the
+// whole document, rounded up.
 QByteArray sampleDocument()
 {
     return QByteArray("%PDF-1.4\n") + QByteArray(10 * 1024, 'x');
@@ -182,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("holds none of its 11 KB") },
         FaultCase { "ServerHoldsPartOfTheDocument", QStringLiteral("keep-part"), Status::Incomplete,
             QStringLiteral("holds 6 of its 11 KB") },
+        FaultCase { "ServerHoldsAllButTheLastKilobyte", QStringLiteral("keep-all-but-1k"),
+            Status::Incomplete, QStringLiteral("holds 10 of its 11 KB") },
         FaultCase { "SizeOfTheJobMissing", QStringLiteral("k-octets-missing"), Status::Uncertain,
             QStringLiteral("does not say whether it holds the whole document"), 1 },
         FaultCase { "SizeOfTheJobAsText", QStringLiteral("k-octets-text"), Status::Uncertain,

@@ -562,6 +562,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
             QStringLiteral("without the job's number, so the document was not sent") },
         StandinCase { "ServerHoldsPartOfTheDocument", QStringLiteral("keep-part"),
             QStringLiteral("did not receive the whole document") },
+        // One kilobyte short of a document that is not a whole number of kilobytes long.
+        StandinCase { "ServerHoldsAllButTheLastKilobyte", QStringLiteral("keep-all-but-1k"),
+            QStringLiteral("did not receive the whole document") },
         StandinCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"),
             QStringLiteral("(job-hold-until-specified), so the job was cancelled") },
         // The job may be whole: it is left as it is, and the next Print asks again.

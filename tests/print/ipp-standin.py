@@ -29,6 +29,7 @@ Modes, each a fault of the answers named:
     job-id-0          Create-Job: successful-ok with job-id 0
     no-job-id         Create-Job: successful-ok without a job-id
     keep-part         the job check: the job holds half of the document it was sent
+    keep-all-but-1k   the job check: the job holds all but the last 1,024 bytes of the document
     keep-none         the job check: the job holds no document
     k-octets-missing  the job check: no job-k-octets
     k-octets-text     the job check: job-k-octets as text, not an integer
@@ -242,7 +243,8 @@ def respond(operation, request_id, attributes, document, port, fault):
     if job is None:
         return answer(0x0406, request_id)  # client-error-not-found
     if operation == SEND_DOCUMENT:
-        kept = {"keep-part": len(document) // 2, "keep-none": 0}.get(fault, len(document))
+        kept = {"keep-part": len(document) // 2, "keep-all-but-1k": max(len(document) - 1024, 0),
+                "keep-none": 0}.get(fault, len(document))
         job["bytes"] += kept
         with open(os.path.join(FOLDER, f"job-{job['id']}.pdf"), "ab") as file:
             file.write(document[:kept])
@@ -250,7 +252,7 @@ def respond(operation, request_id, attributes, document, port, fault):
             job["state"], job["reasons"] = 4, "cups-held-for-authentication"
         elif fault == "held":
             job["state"], job["reasons"] = 4, "job-hold-until-specified"
-        elif fault in ("keep-part", "keep-none"):
+        elif fault in ("keep-part", "keep-all-but-1k", "keep-none"):
             job["state"] = 3  # waits for the rest
         else:
             job["state"] = 9
