@@ -51,13 +51,13 @@ QPageSize paper(double width, double height, QPageSize::Unit unit)
 const QMarginsF tenPoints(10, 10, 10, 10);
 
 // A page as a printer may describe it, and what becomes of a run on it: printed on a page in a
-// font size, or refused with a reason that says why.
+// font size, or refused with a reason that says why (words it holds).
 struct PageCase {
     std::string name;
     QPageLayout described;
     std::optional<QPageLayout> printedOn;
     double points;
-    QString refusal;
+    QStringList refusal;
 };
 
 PageCase printed(std::string name, const QPageLayout &described, double points)
@@ -65,7 +65,7 @@ PageCase printed(std::string name, const QPageLayout &described, double points)
     return { std::move(name), described, described, points, {} };
 }
 
-PageCase refused(std::string name, const QPageLayout &described, const QString &why)
+PageCase refused(std::string name, const QPageLayout &described, const QStringList &why)
 {
     return { std::move(name), described, std::nullopt, 0, why };
 }
@@ -101,7 +101,8 @@ TEST_P(PageFitTest, EveryGameIsWholeInsideThePageOrNothingIsPrinted)
             EXPECT_EQ(outcome.status, PrintOutcome::Status::Failed);
             EXPECT_TRUE(outcome.reason.contains(QStringLiteral("\"%1\"").arg(pdfPath())))
                 << outcome.reason.toStdString();
-            EXPECT_TRUE(outcome.reason.contains(tested.refusal)) << outcome.reason.toStdString();
+            for (const QString &words : tested.refusal)
+                EXPECT_TRUE(outcome.reason.contains(words)) << outcome.reason.toStdString();
             EXPECT_FALSE(QFile::exists(pdfPath()));
             continue;
         }
@@ -130,20 +131,26 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageFitTest,
         PageCase { "TwentyOneKilometreSquare",
             page(paper(60873600, 60873600, QPageSize::Point), tenPoints), defaultPageLayout(), 12,
             {} },
+        // 1.7 inches high: the header and a Pick 10 entry fit at 5 pt, but not at 6, the
+        // smallest size the games are printed in.
+        refused("StripThatHoldsTheGamesOnlyBelowSixPoints",
+            page(paper(8.5, 1.7, QPageSize::Inch), tenPoints),
+            { QStringLiteral("on a page of 215.9 x 43 mm"),
+                QStringLiteral("even in the smallest printer font (6 pt)") }),
         refused("BusinessCard", page(paper(2, 3.5, QPageSize::Inch), tenPoints),
-            QStringLiteral("too small for the games")),
+            { QStringLiteral("too small for the games") }),
         refused("OneMillimetreSquare", page(paper(1, 1, QPageSize::Millimeter), tenPoints),
-            QStringLiteral("leaves nothing to print on")),
+            { QStringLiteral("leaves nothing to print on") }),
         refused("A4HugeMargins", page(QPageSize(QPageSize::A4), QMarginsF(250, 10, 250, 10)),
-            QStringLiteral("too small for the games")),
+            { QStringLiteral("too small for the games") }),
         refused("A4HugeTopMargin", page(QPageSize(QPageSize::A4), QMarginsF(10, 780, 10, 10)),
-            QStringLiteral("too small for the games")),
+            { QStringLiteral("too small for the games") }),
         refused("MarginsTakingTheWholeWidth",
             page(QPageSize(QPageSize::A4), QMarginsF(297.64, 10, 297.64, 10)),
-            QStringLiteral("leaves nothing to print on")),
+            { QStringLiteral("leaves nothing to print on") }),
         refused("MarginsWiderThanThePage",
             page(QPageSize(QPageSize::A4), QMarginsF(700, 700, 700, 700)),
-            QStringLiteral("leaves nothing to print on"))),
+            { QStringLiteral("leaves nothing to print on") })),
     caseName<PageCase>);
 
 // Twenty Pick 10 games take sixty-three lines: more than one A4 page holds.
