@@ -23,25 +23,31 @@ using namespace pelmora::test;
 
 namespace {
 
-// Runs `step`, and answers the first top-level widget of type T it opens with `answer`.
+// Runs `step`, and answers the first dialog of type T it opens with `answer`; true when the answer
+// ended the dialog. A dialog the answer leaves open (it never pressed OK or Cancel, or a check in
+// it failed and returned early) is cancelled here, so that the step returns and the test fails at
+// once instead of waiting on the modal dialog until the watchdog ends the program. Checks belong
+// after the step, on what the answer saw.
 template<typename T>
 bool answerWhatOpens(const std::function<void()> &step, const std::function<void(T &)> &answer)
 {
-    bool opened = false;
+    bool answered = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *found = qobject_cast<T *>(widget); found && found->isVisible()) {
                 watcher.stop();
-                opened = true;
                 answer(*found);
+                answered = !found->isVisible();
+                if (!answered)
+                    found->reject();
                 return;
             }
         }
     });
     watcher.start(10);
     step();
-    return opened;
+    return answered;
 }
 
 // A window after a run with printing on, its Print held by the printer.
@@ -174,28 +180,41 @@ void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog()
     WindowFixture f;
     QVERIFY(f.showAndActivate());
 
+    // What the dialog showed, read while it is open and checked once it has closed.
+    struct Seen {
+        bool modal = false;
+        QWidget *parent = nullptr;
+        QString shown;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        bool fieldHasFocus = false;
+    } seen;
     std::optional<QString> answer;
-    QString shown;
-    const bool asked = answerWhatOpens<PasswordDialog>(
+    const bool answered = answerWhatOpens<PasswordDialog>(
         [&] {
             answer = f.printer.askForPassword(
                 QStringLiteral("print.example.org:631"), QStringLiteral("pat"), attempt);
         },
         [&](PasswordDialog &dialog) {
-            QVERIFY(dialog.isModal());
-            QCOMPARE(dialog.parentWidget(), &f.window);
-            shown = dialog.findChild<QLabel *>(QStringLiteral("passwordServer"))->text() + u'|'
+            seen.modal = dialog.isModal();
+            seen.parent = dialog.parentWidget();
+            seen.shown = dialog.findChild<QLabel *>(QStringLiteral("passwordServer"))->text() + u'|'
                 + dialog.findChild<QLabel *>(QStringLiteral("passwordUser"))->text() + u'|'
                 + dialog.findChild<QLabel *>(QStringLiteral("passwordQuestion"))->text();
             auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"));
-            QCOMPARE(field->echoMode(), QLineEdit::Password);
-            QVERIFY(field->hasFocus());
+            seen.echo = field->echoMode();
+            // Shown is not yet active: the field has the focus once the dialog is.
+            seen.fieldHasFocus = QTest::qWaitForWindowActive(&dialog) && field->hasFocus();
             QTest::keyClicks(field, typed);
             QTest::keyClick(field, ok ? Qt::Key_Return : Qt::Key_Escape);
         });
-    QVERIFY(asked);
-    QVERIFY2(shown.startsWith(QStringLiteral("print.example.org:631|pat|")), qPrintable(shown));
-    QVERIFY2(shown.contains(question), qPrintable(shown));
+    QVERIFY2(answered, "the dialog stayed open after its answer");
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.parent, &f.window);
+    QVERIFY2(seen.shown.startsWith(QStringLiteral("print.example.org:631|pat|")),
+        qPrintable(seen.shown));
+    QVERIFY2(seen.shown.contains(question), qPrintable(seen.shown));
+    QCOMPARE(seen.echo, QLineEdit::Password);
+    QVERIFY(seen.fieldHasFocus);
     QCOMPARE(answer, ok ? std::optional(typed) : std::nullopt);
 }
 
