@@ -196,14 +196,18 @@ T *openDialog()
     return nullptr;
 }
 
+// What the password dialog is answered with, question after question: a password typed and OK, or
+// Cancel (none, and for every question past the list).
+using PasswordAnswers = QList<std::optional<QString>>;
+
 // Types the password and presses OK, or presses Cancel.
-void answerPasswordDialog(PasswordDialog &dialog, bool givePassword)
+void answerPasswordDialog(PasswordDialog &dialog, const std::optional<QString> &password)
 {
-    if (!givePassword) {
+    if (!password) {
         dialog.reject();
         return;
     }
-    dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(rightPassword);
+    dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(*password);
     dialog.findChild<QDialogButtonBox *>(QStringLiteral("passwordButtons"))
         ->button(QDialogButtonBox::Ok)
         ->click();
@@ -251,16 +255,15 @@ bool processEventsUntil(const std::function<bool()> &done, qint64 boundMs)
 }
 
 // Clicks Print, lets the window answer until the Print has ended, and answers the box it shows,
-// if any, and the password dialog: the right password, or Cancel.
-ShownBox pressPrint(FrmLotto &window, bool givePassword = false)
+// if any, and the password dialog each time it asks.
+ShownBox pressPrint(FrmLotto &window, const PasswordAnswers &passwords = {})
 {
     ShownBox shown;
     QElapsedTimer clock;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (PasswordDialog *dialog = openDialog<PasswordDialog>()) {
-            ++shown.passwordsAsked;
-            answerPasswordDialog(*dialog, givePassword);
+            answerPasswordDialog(*dialog, passwords.value(shown.passwordsAsked++));
             return;
         }
         QMessageBox *box = openDialog<QMessageBox>();
@@ -302,7 +305,7 @@ public:
         window.findChild<QPushButton *>(QStringLiteral("cmdDoQuickPick"))->click();
         return clock.elapsed();
     }
-    ShownBox print(bool givePassword = false) { return pressPrint(window, givePassword); }
+    ShownBox print(const PasswordAnswers &passwords = {}) { return pressPrint(window, passwords); }
 
     QStringList board() const
     {
@@ -456,7 +459,26 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
             QStringLiteral("is refusing jobs") }),
     caseName<FaultCase>);
 
-enum class Password { NotAsked, Given, Cancelled };
+enum class Password { NotAsked, Given, Cancelled, WrongThenRight };
+
+PasswordAnswers answersFor(Password password)
+{
+    switch (password) {
+    case Password::NotAsked:
+    case Password::Cancelled:
+        return {};
+    case Password::Given:
+        return { rightPassword };
+    case Password::WrongThenRight:
+        return { QStringLiteral("wrong"), rightPassword };
+    }
+    return {};
+}
+
+int questionsFor(Password password)
+{
+    return password == Password::NotAsked ? 0 : password == Password::WrongThenRight ? 2 : 1;
+}
 
 struct StandinCase {
     std::string name;
@@ -509,8 +531,8 @@ TEST_P(StandinFaultTest, WindowAnswersNamesTheFaultKeepsTheGamesAndHoldsOneJobAf
     const QStringList board = printing.board();
     ASSERT_EQ(board.size(), 20);
 
-    const ShownBox shown = printing.print(row.password == Password::Given);
-    EXPECT_EQ(shown.passwordsAsked, row.password == Password::NotAsked ? 0 : 1);
+    const ShownBox shown = printing.print(answersFor(row.password));
+    EXPECT_EQ(shown.passwordsAsked, questionsFor(row.password));
     EXPECT_LT(shown.longestPauseMs, longestPauseMs);
     if (row.fault.isEmpty())
         EXPECT_FALSE(shown.shown) << shown.text.toStdString();
@@ -521,11 +543,13 @@ TEST_P(StandinFaultTest, WindowAnswersNamesTheFaultKeepsTheGamesAndHoldsOneJobAf
     EXPECT_EQ(standin.heldJobs(), row.heldAfterFault);
     if (row.headline == mayNotAllHaveReached) {
         // Asked again while the server still cannot tell, the window says so again, keeps the
-        // games and sends no second copy.
+        // games and sends no second copy: no new job at all.
+        const qsizetype jobsBefore = standin.jobs().size();
         const ShownBox again = printing.print();
         expectWarning(again, row.fault, false, row.headline);
         EXPECT_TRUE(printing.window.printJob().hasOpenDocument());
         EXPECT_EQ(standin.heldJobs(), row.heldAfterFault);
+        EXPECT_EQ(standin.jobs().size(), jobsBefore);
     }
 
     // With the fault removed, Print leaves one job: sent anew, or confirmed where the server may
@@ -571,8 +595,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
         StandinCase { "SizeOfTheJobMissing", QStringLiteral("k-octets-missing"),
             QStringLiteral("does not say whether it holds the whole document"), 1, false,
             mayNotAllHaveReached },
+        StandinCase { "SizeOfTheJobMinusOne", QStringLiteral("k-octets-minus"),
+            QStringLiteral("does not say whether it holds the whole document"), 1, false,
+            mayNotAllHaveReached },
         StandinCase { "JobHeldForAPasswordGiven", QStringLiteral("held-auth"), {}, 1, false,
             nothingPrinted, Password::Given },
+        // The server asks again after a wrong password: the right one then prints one job.
+        StandinCase { "ServerPasswordWrongThenRight", QStringLiteral("password"), {}, 1, false,
+            nothingPrinted, Password::WrongThenRight },
         StandinCase { "JobHeldForAPasswordCancelled", QStringLiteral("held-auth"),
             QStringLiteral("asks for a password, so the job was cancelled"), 0, false,
             nothingPrinted, Password::Cancelled }),
