@@ -14,6 +14,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+// The platform's accessibility, switched on here as a screen reader switches it on through the
+// accessibility bus; the offscreen platform has no bus.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <utility>
+
 using namespace pelmora;
 using namespace pelmora::test;
 
@@ -65,6 +73,57 @@ void clearBy(WindowFixture &f, Way way)
         pressEnter();
         break;
     }
+}
+
+// While it lives, the platform's accessibility is on, as for a screen reader, and the focus events
+// the window sends are kept: the object each one names.
+class AccessibleFocusEvents {
+public:
+    AccessibleFocusEvents()
+    {
+        s_kept = &m_named;
+        m_previous = QAccessible::installUpdateHandler(&AccessibleFocusEvents::keep);
+        platform().setActive(true);
+    }
+    ~AccessibleFocusEvents()
+    {
+        platform().setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_kept = nullptr;
+    }
+    AccessibleFocusEvents(const AccessibleFocusEvents &) = delete;
+    AccessibleFocusEvents &operator=(const AccessibleFocusEvents &) = delete;
+
+    static bool available()
+    {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility() != nullptr;
+    }
+    // The objects the focus events since the last call named, in order.
+    QList<QObject *> take() { return std::exchange(m_named, {}); }
+
+private:
+    static QPlatformAccessibility &platform()
+    {
+        return *QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+    static void keep(QAccessibleEvent *event)
+    {
+        if (s_kept && event->type() == QAccessible::Focus)
+            s_kept->append(event->object());
+    }
+
+    static inline QList<QObject *> *s_kept = nullptr;
+    QList<QObject *> m_named;
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
+// The places in the list of the games `named` (-1 for anything not a game of it).
+QList<int> gamesIn(QAccessibleInterface &list, const QList<QObject *> &named)
+{
+    QList<int> games;
+    for (QObject *object : named)
+        games.append(list.indexOfChild(QAccessible::queryAccessibleInterface(object)));
+    return games;
 }
 
 // Every way an option button can come on.
@@ -251,7 +310,8 @@ QList<int> framedLines(WindowFixture &f)
 
 // After a run the focus rests on the board with the first game current. The arrows, Home and
 // End move the current game, its frame and a screen reader's focused item with it, and never
-// the games; Enter changes nothing there.
+// the games; Enter changes nothing there. Each move tells a screen reader once, with a focus
+// event for the game moved to; a key that cannot move tells nothing.
 void FocusTest::keysMoveTheCurrentGame()
 {
     QFETCH(QString, game);
@@ -272,10 +332,14 @@ void FocusTest::keysMoveTheCurrentGame()
     const QStringList shown = boardGames(f);
     QCOMPARE(shown.size(), games);
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&board);
+    QVERIFY2(AccessibleFocusEvents::available(), "the platform has no accessibility");
+    AccessibleFocusEvents focusEvents;
 
     for (qsizetype step = 0; step < keys.size(); ++step) {
         QTest::keyClick(&board, Qt::Key(keys[step]), keypad ? Qt::KeypadModifier : Qt::NoModifier);
         const int expected = current[step];
+        const bool moved = expected != (step == 0 ? 0 : current[step - 1]);
+        QCOMPARE(gamesIn(*list, focusEvents.take()), moved ? QList { expected } : QList<int> {});
         QCOMPARE(board.currentLine(), expected);
         QCOMPARE(framedLines(f), QList { expected });
         QCOMPARE(list->focusChild(), list->child(expected));

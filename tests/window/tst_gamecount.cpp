@@ -3,6 +3,7 @@
 #include "CountBox.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -102,6 +103,15 @@ void GameCountTest::countBoxFollowsEveryChange()
     for (int press = 0; press < presses; ++press)
         QTest::keyClick(&bar, Qt::Key(key));
     QCOMPARE(f.control<CountBox>("txtHowMany").text(), boxText);
+
+    // A screen reader reads the same count from the bar: as its text and as its value.
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&bar);
+    const QString count = boxText.trimmed();
+    QCOMPARE(read->text(QAccessible::Value), count);
+    QAccessibleTextInterface *text = read->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), count);
+    QCOMPARE(read->valueInterface()->currentValue().toString(), count);
 }
 
 void GameCountTest::draggingTheThumbEchoesBeforeRelease()
