@@ -70,8 +70,8 @@ fail() {
 
 build_benchmarks() {
     echo "== building in $build"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_TESTS=OFF \
-        >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DPELMORA_BUILD_BENCH=ON >/dev/null
     cmake --build "$build" --target pelmora pelmora_bench_startup pelmora_bench_startup_minimal \
         pelmora_bench_startup_floor \
         pelmora_bench_startup_one_line pelmora_bench_startup_print_libraries pelmora_bench_window \
