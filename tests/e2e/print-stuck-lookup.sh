@@ -10,7 +10,7 @@ set -euo pipefail
 pelmora=$1
 stuck_lookup=$2
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool import convert
 
 deadline_s=30
 start_display 1024x768
