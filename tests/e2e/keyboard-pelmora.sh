@@ -100,7 +100,11 @@ third=$seen
 
 # The keypad's Enter from an option button: Alt+C clears, Alt+T chooses Take 5 and focuses it.
 key alt+c
+wait_until 10 "the board cleared by Alt+C" board_is "$empty"
+# Take 5's button stands at 120 twips, 1200 down the client area, 1335 by 375.
+take5_before=$(region 8 99 89 25)
 key alt+t
+wait_until 10 "Take 5 chosen by Alt+T" region_is_not 8 99 89 25 "$take5_before"
 key KP_Enter
 expect_run "the keypad's Enter" "$empty" "$third"
 fourth=$seen
