@@ -39,9 +39,8 @@ check_screen() {
     within_half_pixel "$win_y" "$top" || fail "$1: Top is $win_y, the centring gives $top"
     echo "$1: ${win_w}x${win_h} at ($win_x, $win_y); centring gives ($left, $top)"
 
-    # Nothing holds the size but the program itself.
-    # Without a window manager the X server resizes the window at once; the program takes its
-    # own size back.
+    # Nothing holds the size but the program itself: without a window manager the X server
+    # resizes the window at once, and the program takes its own size back.
     local fixed=${win_w}x${win_h}
     xdotool windowsize "$wid" 900 700
     wait_until 10 "the window to take its size $fixed back after a resize to 900x700" \
