@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -14,23 +13,39 @@ namespace {
 
 constexpr int usageFault = 2;
 
-// The toolkit's options that this window honours, each with a value; the toolkit takes them
-// from the command line itself.
+// The toolkit's options that this window honours; the toolkit takes them from the command line
+// itself, with the value that follows each.
 constexpr std::array toolkitOptionNames { "platform", "display", "style" };
-// Every other option the toolkit's window system and widgets take from a command line: until the
-// toolkit has taken them out, an option is known to be no option at all only when it is none of
-// these.
-constexpr std::array otherToolkitOptionNames { "platformpluginpath", "platformtheme", "plugin",
+// Every other option the toolkit's window system and widgets take from a command line, with the
+// value they take; they are the toolkit's to refuse or honour, not the program's.
+constexpr std::array otherToolkitOptionsWithValue { "platformpluginpath", "platformtheme", "plugin",
     "qmljsdebugger", "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title",
-    "reverse", "session", "stylesheet", "widgetcount", "name", "visual", "ncols", "cmap", "nograb",
-    "dograb", "sync" };
+    "session", "stylesheet", "name", "visual" };
+constexpr std::array otherToolkitFlags { "reverse", "widgetcount", "nograb", "dograb", "sync",
+    "testability" };
 
-bool isToolkitOption(const QString &name)
+void addHiddenOption(QCommandLineParser &parser, const char *name, bool withValue)
 {
-    const auto named = [&name](const char *known) { return name == QLatin1String(known); };
-    return std::any_of(toolkitOptionNames.begin(), toolkitOptionNames.end(), named)
-        || std::any_of(otherToolkitOptionNames.begin(), otherToolkitOptionNames.end(), named);
+    QCommandLineOption option(QString::fromLatin1(name));
+    if (withValue)
+        option.setValueName(QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
 }
+
+// The parser knows the toolkit's options as the toolkit reads them: -platform is one word, and
+// the word after it is its value, never an argument.
+void addToolkitOptions(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char *name : toolkitOptionNames)
+        addHiddenOption(parser, name, true);
+    for (const char *name : otherToolkitOptionsWithValue)
+        addHiddenOption(parser, name, true);
+    for (const char *name : otherToolkitFlags)
+        addHiddenOption(parser, name, false);
+}
+
 const QString toolkitOptions
     = QStringLiteral("\nQt options:\n"
                      "  -platform <name>    The window system plugin, such as xcb or offscreen.\n"
@@ -91,33 +106,10 @@ std::optional<int> answerBeforeTheWindowSystem(int &argc, char **argv)
     const QCoreApplication core(argc, argv);
     ProgramOptions options;
     QCommandLineParser &parser = options.parser();
-    // Read as the toolkit reads its own options: -platform is one word.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const char *name : toolkitOptionNames) {
-        QCommandLineOption option(QString::fromLatin1(name));
-        option.setValueName(QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    if (!parser.parse(QCoreApplication::arguments())) {
-        // Answered here, an option that is nobody's needs no display to be refused.
-        const QStringList unknown = parser.unknownOptionNames();
-        const auto nobodys = std::find_if_not(unknown.begin(), unknown.end(), isToolkitOption);
-        if (nobodys == unknown.end())
-            return std::nullopt;
-        return usageFaultOf(QFileInfo(QCoreApplication::arguments().value(0)).fileName(),
-            QStringLiteral("Unknown option '%1'.").arg(*nobodys));
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return std::nullopt;
-    return options.answer();
-}
-
-std::optional<int> answerCommandLine(const QStringList &arguments)
-{
-    ProgramOptions options;
-    QCommandLineParser &parser = options.parser();
+    addToolkitOptions(parser);
+    const QStringList arguments = QCoreApplication::arguments();
     const QString program = QFileInfo(arguments.value(0)).fileName();
+    // Decided here, a refused command line needs no display to be told so.
     if (!parser.parse(arguments))
         return usageFaultOf(program, parser.errorText());
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())

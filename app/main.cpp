@@ -17,8 +17,6 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.pelmora"));
-    if (const auto status = pelmora::answerCommandLine(QApplication::arguments()))
-        return *status;
     qCInfo(pelmora::lcWindow, "Pelmora %s on Qt %s, platform plugin %s", PELMORA_VERSION,
         qVersion(), qUtf8Printable(QGuiApplication::platformName()));
 

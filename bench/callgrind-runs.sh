@@ -25,8 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_TESTS=OFF \
-    >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DPELMORA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target pelmora_bench_cycles >/dev/null
 
 exec {display_fd}<> <(:)

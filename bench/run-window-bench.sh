@@ -3,9 +3,8 @@
 # (tests/print/private-cups.sh) whose queue is the default printer, and a session bus of its own
 # (see bench/README.md):
 #  1. start-up to the first frame and the peak resident set of the program itself (app/pelmora),
-#     of the harness that starts as it does (with the times of its steps), of a minimal Qt Widgets
-#     program with the same window size and menu bar, and of two references that split the
-#     start-up; RUNS times each, taking turns; all measured from outside by pelmora_bench_drive;
+#     of the harness that starts as it does (with the times of its steps) and of the floor of the
+#     first frame; RUNS times each, taking turns; all measured from outside by pelmora_bench_drive;
 #  2. SESSIONS printing sessions of the program itself, each in a fresh process: the first
 #     printing run, RUNS_PER_SESSION printed Lotto and Pick 10 runs, as many Lotto runs with
 #     printing off, each timed from the click to the window's last frame; each Print timed to
@@ -24,7 +23,7 @@
 #       CORES=3,4 runs everything on those cores (taskset); CYCLES=0 leaves step 4 out;
 #       INSTRUCTION_RUNS=3 starts of the harness and the floor under callgrind (0: none);
 #       STARTUP_ONLY=1 ends after the start-up figures; SKIP_STARTUP=1 leaves them out;
-#       RUN_ROUNDS=5 by default (0: none); HANDLERS=0 leaves step 3 out.
+#       RUN_ROUNDS=5 by default (0: none); HANDLERS=0 leaves step 3 out; SESSIONS=0 step 2.
 #
 # BUILD_DIR (default /tmp/pelmora-bench-window) is configured as a Release build and only the
 # program and the window's benchmarks are built there.
@@ -70,12 +69,10 @@ fail() {
 
 build_benchmarks() {
     echo "== building in $build"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_TESTS=OFF \
-        >/dev/null
-    cmake --build "$build" --target pelmora pelmora_bench_startup pelmora_bench_startup_minimal \
-        pelmora_bench_startup_floor \
-        pelmora_bench_startup_one_line pelmora_bench_startup_print_libraries pelmora_bench_window \
-        pelmora_bench_cycles pelmora_bench_drive pelmora_bench_controls pelmora_bench_run_floor \
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DPELMORA_BUILD_BENCH=ON >/dev/null
+    cmake --build "$build" --target pelmora pelmora_bench_startup pelmora_bench_startup_floor \
+        pelmora_bench_window pelmora_bench_cycles pelmora_bench_drive pelmora_bench_controls pelmora_bench_run_floor \
         >/dev/null
 }
 
@@ -121,9 +118,8 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# The program itself, the harness that starts as it does and reports its steps, the minimal
-# program, and the two references that split the program's start-up.
-startup_names=(pelmora harness floor minimal one_line print_libraries)
+# The program itself, the harness that starts as it does and reports its steps, and the floor.
+startup_names=(pelmora harness floor)
 
 # A program started right after another has ended starts measurably slower while the system and
 # the display clean up after the first; a pause between runs keeps that out of the figures.
@@ -151,8 +147,6 @@ measure_startup() {
     echo "harness steps (medians, ms from launch): $(for step in application printer window shown first_frame; do
         printf '%s %.1f  ' "$step" "$(values_of "${step}_ms" <"$work/harness" | median)"
     done)"
-    echo "pelmora / minimal: first frame $(ratio_of frame_ms pelmora minimal)," \
-        "peak RSS $(ratio_of peak_rss_kib pelmora minimal)"
     echo "pelmora / floor: first frame $(ratio_of frame_ms pelmora floor)," \
         "peak RSS $(ratio_of peak_rss_kib pelmora floor)"
 }
@@ -188,6 +182,7 @@ ratio_of() {
 }
 
 measure_sessions() {
+    ((sessions > 0)) || return 0
     echo "== $sessions printing sessions of the program, $runs_per_session runs of each kind"
     "$bench/pelmora_bench_controls" >"$work/controls"
     local session sample
@@ -260,12 +255,12 @@ measure_runs_against_floor() {
 }
 
 measure_handlers() {
+    [[ "${HANDLERS:-1}" != 0 ]] || { : >"$work/handlers"; return 0; }
     echo "== quick-pick run inside its handler, printing on the default printer; PDF render" \
         "(10 repetitions, interleaved)"
     # Interleaved: run one after the other, the printing-off run, measured last in a warmer
     # process, came out about 12 % faster than interleaved, and the printing-on / off ratio told
     # more of the order than of the printing.
-    [[ "${HANDLERS:-1}" != 0 ]] || { : >"$work/handlers"; return 0; }
     "$bench/pelmora_bench_window" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
         --benchmark_enable_random_interleaving=true \
         2>&1 | grep -E '^(-|Benchmark|quickPickRun|pdfRender)' | grep -Ev '_(mean|stddev|cv)' \
@@ -290,24 +285,24 @@ summary() {
     echo "|---|---:|"
     [[ -n "${SKIP_STARTUP:-}" ]] || {
     echo "| start-up, pelmora, first frame | $(median_of frame_ms pelmora) ms |"
-    echo "| start-up, minimal with menu bar, first frame | $(median_of frame_ms minimal) ms |"
-    echo "| start-up ratio pelmora / minimal | $(ratio_of frame_ms pelmora minimal) |"
     echo "| start-up, floor, first frame | $(median_of frame_ms floor) ms |"
     echo "| start-up ratio pelmora / floor | $(ratio_of frame_ms pelmora floor) |"
-    echo "| peak RSS pelmora / minimal | $(kib_of peak_rss_kib pelmora) / $(kib_of peak_rss_kib minimal) KiB = $(ratio_of peak_rss_kib pelmora minimal) |"
+    echo "| peak RSS pelmora / floor | $(kib_of peak_rss_kib pelmora) / $(kib_of peak_rss_kib floor) KiB = $(ratio_of peak_rss_kib pelmora floor) |"
     }
-    echo "| click to frame, first printing run, Lotto 20 | $(median_of frame_ms lotto20_on_first) ms ($(range_of frame_ms lotto20_on_first), $sessions starts) |"
-    echo "| click to frame, later printing runs, Lotto 20 | $(median_of frame_ms lotto20_on) ms |"
-    echo "| click to frame, printing runs, Pick 10 10 | $(median_of frame_ms pick10_on) ms |"
-    echo "| click to frame, printing off, Lotto 20 | $(median_of frame_ms lotto20_off) ms |"
-    echo "| ratio printing on / off, Lotto 20, later runs | $(ratio_of frame_ms lotto20_on lotto20_off) |"
-    echo "| ratio first printing run / printing off | $(ratio_of frame_ms lotto20_on_first lotto20_off) |"
-    echo "| Print to its frame, first / later | $(median_of frame_ms print_first) / $(median_of frame_ms print) ms |"
-    echo "| Print to the job at the server, first / later | $(median_of job_ms print_first) / $(median_of job_ms print) ms |"
-    echo "| Print to the job at the server, Pick 10 | $(median_of job_ms print_pick10) ms |"
-    echo "| floor of a Print (one request), Lotto 20 / Pick 10 | $(median_of job_ms print_floor) / $(median_of job_ms print_pick10_floor) ms |"
-    echo "| Print / its floor, to the job, Lotto 20 / Pick 10 | $(ratio_of job_ms print print_floor) / $(ratio_of job_ms print_pick10 print_pick10_floor) |"
-    echo "| the program's requests without the program, to the job, Lotto 20 / Pick 10 | $(median_of job_ms print_requests) / $(median_of job_ms print_pick10_requests) ms |"
+    if ((sessions > 0)); then
+        echo "| click to frame, first printing run, Lotto 20 | $(median_of frame_ms lotto20_on_first) ms ($(range_of frame_ms lotto20_on_first), $sessions starts) |"
+        echo "| click to frame, later printing runs, Lotto 20 | $(median_of frame_ms lotto20_on) ms |"
+        echo "| click to frame, printing runs, Pick 10 10 | $(median_of frame_ms pick10_on) ms |"
+        echo "| click to frame, printing off, Lotto 20 | $(median_of frame_ms lotto20_off) ms |"
+        echo "| ratio printing on / off, Lotto 20, later runs | $(ratio_of frame_ms lotto20_on lotto20_off) |"
+        echo "| ratio first printing run / printing off | $(ratio_of frame_ms lotto20_on_first lotto20_off) |"
+        echo "| Print to its frame, first / later | $(median_of frame_ms print_first) / $(median_of frame_ms print) ms |"
+        echo "| Print to the job at the server, first / later | $(median_of job_ms print_first) / $(median_of job_ms print) ms |"
+        echo "| Print to the job at the server, Pick 10 | $(median_of job_ms print_pick10) ms |"
+        echo "| floor of a Print (one request), Lotto 20 / Pick 10 | $(median_of job_ms print_floor) / $(median_of job_ms print_pick10_floor) ms |"
+        echo "| Print / its floor, to the job, Lotto 20 / Pick 10 | $(ratio_of job_ms print print_floor) / $(ratio_of job_ms print_pick10 print_pick10_floor) |"
+        echo "| the program's requests without the program, to the job, Lotto 20 / Pick 10 | $(median_of job_ms print_requests) / $(median_of job_ms print_pick10_requests) ms |"
+    fi
     if ((run_rounds > 0)); then
         local sample
         for sample in "${run_samples[@]}"; do
@@ -331,7 +326,8 @@ measure_cycles() {
         echo "== $cycles run and Clear cycles, $game, printing on, most games per run"
         "$bench/pelmora_bench_cycles" "$game" "$cycles" >"$work/cycles-$game"
         cat "$work/cycles-$game"
-        awk -F'[= ]' '$2 == 100 { first = $4 } { last = $4 } END {
+        # Only the cycles' lines: the program ends with a line of its own.
+        awk -F'[= ]' '$1 != "cycles" { next } $2 == 100 { first = $4 } { last = $4 } END {
             printf "RSS after 100 cycles %d KiB, after all %d KiB: %+.2f %%\n", first, last,
                 100 * (last - first) / first }' "$work/cycles-$game"
     done

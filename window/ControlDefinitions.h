@@ -39,4 +39,14 @@ inline constexpr std::array<TwipsRect, 5> optionButtonPlaces { { { 120, 720, 133
     { 120, 1200, 1335, 375 }, { 120, 1680, 1335, 375 }, { 120, 2160, 1335, 375 },
     { 120, 2640, 1335, 375 } } };
 
+// The option buttons' group: from the top of the first option button to the bottom of the last.
+inline constexpr TwipsRect whatTypeGroupPlace { optionButtonPlaces.front().left,
+    optionButtonPlaces.front().top, optionButtonPlaces.front().width,
+    optionButtonPlaces.back().top + optionButtonPlaces.back().height
+        - optionButtonPlaces.front().top };
+
+// The game count: its scroll bar and the box that shows the count, neither with a caption.
+inline constexpr TwipsRect hsbHowManyPlace { 6480, 120, 2775, 375 };
+inline constexpr TwipsRect txtHowManyPlace { 5880, 120, 495, 360 };
+
 } // namespace pelmora

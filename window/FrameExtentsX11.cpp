@@ -1,10 +1,9 @@
 #include "FrameExtents.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
-
-#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace pelmora {
@@ -21,17 +21,14 @@ namespace pelmora {
 namespace {
 
 constexpr std::chrono::milliseconds answerTimeout { 500 };
+// How often the window's property is read while the window manager has not set it.
+constexpr std::chrono::milliseconds readAgainAfter { 2 };
 
 struct FreeDeleter {
     void operator()(void *reply) const { std::free(reply); }
 };
 template<typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
-
-struct Disconnect {
-    void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
 // The atoms named, asked for all at once: one wait for the X server's answers, not one each.
 template<std::size_t count>
@@ -96,25 +93,19 @@ void requestExtents(
     xcb_flush(connection);
 }
 
-// Waits for the window manager to set the extents on the window.
+// Waits for the window manager to set the extents on the window. Qt's event reader takes the
+// property's change notice, so the property itself is read until it is there.
 std::optional<QMargins> awaitExtents(
     xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + answerTimeout;
-    pollfd descriptor { xcb_get_file_descriptor(connection), POLLIN, 0 };
-    while (Clock::now() < deadline) {
-        while (const ReplyPtr<xcb_generic_event_t> event { xcb_poll_for_event(connection) }) {
-            const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
-            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && change->window == window
-                && change->atom == extents)
-                return extentsOf(connection, window, extents);
-        }
-        if (xcb_connection_has_error(connection))
-            return std::nullopt;
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        poll(&descriptor, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+    while (!xcb_connection_has_error(connection)) {
+        if (const std::optional<QMargins> set = extentsOf(connection, window, extents))
+            return set;
+        if (Clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(readAgainAfter);
     }
     return std::nullopt;
 }
@@ -131,9 +122,6 @@ std::optional<QMargins> askWindowManager(xcb_connection_t *connection, xcb_windo
         = propertyValues(connection, root, supported, XCB_ATOM_ATOM);
     if (std::find(features.begin(), features.end(), request) == features.end())
         return std::nullopt;
-    // This connection's own interest in the window's properties: Qt's stays as it is.
-    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &propertyChanges);
     if (const std::optional<QMargins> known = extentsOf(connection, window, extents))
         return known;
     requestExtents(connection, root, window, request);
@@ -144,13 +132,12 @@ std::optional<QMargins> askWindowManager(xcb_connection_t *connection, xcb_windo
 
 QMargins frameExtentsBeforeShow(const QWindow &window)
 {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    // Qt's own connection, to the display Qt opened, whether -display or DISPLAY named it.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *const connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
         return {};
-    // A connection of its own, so that the answer comes here and not to Qt's event reader.
-    const Connection connection(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(connection.get()))
-        return {};
-    return askWindowManager(connection.get(), static_cast<xcb_window_t>(window.winId()))
+    return askWindowManager(connection, static_cast<xcb_window_t>(window.winId()))
         .value_or(QMargins());
 }
 

@@ -145,15 +145,15 @@ void FrmLotto::defineControls()
     m_clientArea->setFixedSize(pixelRect(clientAreaSize.toRectF(), *m_clientArea).size());
 
     QWidget &area = *m_clientArea;
-    auto *games = new GameChoiceGroup(area, QStringLiteral("What Type Quick Pick?"));
+    auto *games = new GameChoiceGroup(area, captionOf(lblWhatTypeDefinition.caption));
     opt10 = makeOptionButton(*games, GameKind::Pick10);
     Opt4 = makeOptionButton(*games, GameKind::Win4);
     cmdClear = makeCommandButton(area, cmdClearDefinition);
     cmdClear->setEnabled(false);
     cmdPrint = makeCommandButton(area, cmdPrintDefinition);
     cmdPrint->setEnabled(false);
-    hsbHowMany = makeGameCountBar(area, { 6480, 120, 2775, 375 });
-    txtHowMany = makeCountBox(area, { 5880, 120, 495, 360 });
+    hsbHowMany = makeGameCountBar(area, hsbHowManyPlace);
+    txtHowMany = makeCountBox(area, txtHowManyPlace);
     cmdExit = makeCommandButton(area, cmdExitDefinition);
     cmdDoQuickPick = makeCommandButton(area, cmdDoQuickPickDefinition);
     cmdDoQuickPick->setDefault(true);

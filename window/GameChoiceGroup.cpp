@@ -1,27 +1,21 @@
 #include "GameChoiceGroup.h"
 
+#include "ControlDefinitions.h"
 #include "Twips.h"
 
 namespace pelmora {
-
-namespace {
-
-// From the top of the first option button to the bottom of the last one.
-constexpr TwipsRect groupPlace { 120.0F, 720.0F, 1335.0F, 2295.0F };
-
-} // namespace
 
 GameChoiceGroup::GameChoiceGroup(QWidget &clientArea, const QString &name)
     : QWidget(&clientArea)
 {
     setObjectName(QStringLiteral("whatTypeGroup"));
     setAccessibleName(name);
-    setGeometry(pixelRect(groupPlace.toRectF(), clientArea));
+    setGeometry(pixelRect(whatTypeGroupPlace.toRectF(), clientArea));
 }
 
 TwipsRect GameChoiceGroup::inGroup(const TwipsRect &clientPlace)
 {
-    return { clientPlace.left - groupPlace.left, clientPlace.top - groupPlace.top,
+    return { clientPlace.left - whatTypeGroupPlace.left, clientPlace.top - whatTypeGroupPlace.top,
         clientPlace.width, clientPlace.height };
 }
 

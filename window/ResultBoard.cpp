@@ -15,8 +15,8 @@ constexpr TwipsRect elementZeroAtCreation { 1560.0F, 720.0F, 3735.0F, 375.0F };
 constexpr float secondColumnLeft = 5520.0F;
 constexpr float firstLineTop = 720.0F;
 constexpr double linePitch = 480.0;
-constexpr qint16 linesPerColumn = 10;
-constexpr float widenedWidth = 6510.0F;
+// Pick 10's line 0, the widest a line is made.
+constexpr float widenedWidth = *ruleFor(GameKind::Pick10).lineZeroWidth;
 // From the client area's corner to past the right and bottom edges of the farthest lines (a
 // second-column line ends at 9255, the tenth line at 5415), with room for the focus frame.
 constexpr TwipsRect listArea { 0.0F, 0.0F, 9300.0F, 5460.0F };
@@ -74,7 +74,7 @@ ResultBoard::ResultBoard(QWidget &clientArea)
 {
     // A screen reader meets the board and its lines in the roles given there, from the first.
     installAccessibleRoles();
-    m_list = std::make_unique<ResultList>(*this, clientArea);
+    m_list = new ResultList(*this, clientArea);
     // The list's corner is the client area's, so the lines stand where the window places them.
     m_list->setGeometry(pixelRect(listArea.toRectF(), clientArea));
     colourTheLines(*m_list);
@@ -82,11 +82,16 @@ ResultBoard::ResultBoard(QWidget &clientArea)
     zero->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     zero->setEnabled(false);
     zero->hide();
-    m_elements.push_back({ nullptr, zero, {} });
+    m_elements.push_back({ zero, {} });
     setPlace(m_elements.front(), elementZeroAtCreation);
 }
 
-ResultBoard::~ResultBoard() = default;
+// The list reads the board: it goes with it, whatever the order in which the window's members and
+// children end. Its lines go with it, as its children.
+ResultBoard::~ResultBoard()
+{
+    delete m_list;
+}
 
 void ResultBoard::addResultLine(GameKind kind)
 {
@@ -155,12 +160,11 @@ ResultBoard::Element &ResultBoard::elementAt(qint16 index)
 void ResultBoard::createElement(qint16 index)
 {
     const Element &zero = elementAt(0);
-    std::unique_ptr<QLabel> label(makeBoardLabel(*m_list, index));
+    QLabel *const label = makeBoardLabel(*m_list, index);
     copyLook(*zero.label, *label);
     label->hide();
-    QLabel *const shown = label.get();
     const TwipsRect place = zero.place;
-    m_elements.push_back({ std::move(label), shown, {} });
+    m_elements.push_back({ label, {} });
     setPlace(m_elements.back(), place);
 }
 
@@ -170,10 +174,10 @@ void ResultBoard::placeCreatedElement(qint16 index, GameKind kind)
     const TwipsRect previous = elementAt(static_cast<qint16>(index - 1)).place;
     TwipsRect place = element.place;
     const bool twoColumns = ruleFor(kind).arrangement == BoardArrangement::TwoColumnsOfTen;
-    if (twoColumns && index == linesPerColumn) {
+    if (twoColumns && index == ResultBoard::linesPerColumn) {
         place.left = secondColumnLeft;
         place.top = firstLineTop;
-    } else if (twoColumns && index > linesPerColumn) {
+    } else if (twoColumns && index > ResultBoard::linesPerColumn) {
         place.left = secondColumnLeft;
         place.top = below(previous);
     } else {
@@ -186,6 +190,8 @@ void ResultBoard::removeElement(qint16 index)
 {
     // Only the last element is ever removed, so the indexes stay dense.
     Q_ASSERT(index == elementCount() - 1);
+    // The list owns its lines; a removed one leaves it at once.
+    delete elementAt(index).label;
     m_elements.erase(m_elements.begin() + index);
 }
 

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QString>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +19,8 @@ class ResultList;
 // lines stand in the board's one focusable element, the ResultList.
 class ResultBoard {
 public:
+    // The lines of a column; a board of two columns starts the second one after these.
+    static constexpr qint16 linesPerColumn = 10;
     // Line 0's width after a Pick 10 board is cleared: the narrowest a line of the other games
     // can be.
     static constexpr float widthAfterWidenedBoard = 3255.0F;
@@ -54,8 +55,7 @@ public:
 
 private:
     struct Element {
-        std::unique_ptr<QLabel> created; // empty for element 0, which the window owns
-        QLabel *label;
+        QLabel *label; // the list's child
         TwipsRect place;
     };
 
@@ -66,8 +66,8 @@ private:
     void setPlace(Element &element, const TwipsRect &place);
 
     QWidget &m_clientArea;
-    // In the client area, but goes with the board, which it reads: the lines before it.
-    std::unique_ptr<ResultList> m_list;
+    // In the client area, the parent of the lines; it goes with the board, which it reads.
+    ResultList *m_list;
     std::vector<Element> m_elements; // index = element index
     std::optional<GameKind> m_shownGame;
     qint16 intLineCount = 0;

@@ -15,7 +15,7 @@ namespace {
 // Room around a line for the focus frame; the gaps between the lines, to the option buttons
 // and to the command buttons are wider than this.
 constexpr int markMargin = 3;
-constexpr qint16 linesPerColumn = 10;
+constexpr qint16 linesPerColumn = ResultBoard::linesPerColumn;
 
 QString gameName(GameKind kind)
 {

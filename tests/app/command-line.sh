@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program's command line, on the real program: --help and --version answer on standard
-# output with status 0, with a display or without one, an unknown option or an argument gets one
-# line on standard error and status 2, and in none of these cases does the window open (the
-# program ends by itself). The manual page lists every option that --help lists.
+# output with status 0, with a display or without one; an unknown option, an option without its
+# value or an argument gets one line on standard error and status 2, with a display or without
+# one; and in none of these cases does the window open (the program ends by itself). The manual page lists every option that --help lists.
 #
 #   command-line.sh PELMORA VERSION MANUAL_PAGE
 set -euo pipefail
@@ -51,6 +51,17 @@ cases=(
     "offscreen|-x --version|2|^\$|^pelmora: Unknown option 'x'\. See 'pelmora --help'\.\$"
     "none|--frobnicate|2|^\$|^pelmora: Unknown option 'frobnicate'\. See 'pelmora --help'\.\$"
     "offscreen|games.txt|2|^\$|^pelmora: Unexpected argument 'games.txt'\. See 'pelmora --help'\.\$"
+    "none|games.txt|2|^\$|^pelmora: Unexpected argument 'games.txt'\. See 'pelmora --help'\.\$"
+    "none|-display :9 games.txt|2|^\$|^pelmora: Unexpected argument 'games.txt'\. See 'pelmora --help'\.\$"
+    "none|-- --version|2|^\$|^pelmora: Unexpected argument '--version'\. See 'pelmora --help'\.\$"
+    "offscreen|-style|2|^\$|^pelmora: Missing value after '-style'\. See 'pelmora --help'\.\$"
+    "none|-style|2|^\$|^pelmora: Missing value after '-style'\. See 'pelmora --help'\.\$"
+    "none|-display|2|^\$|^pelmora: Missing value after '-display'\. See 'pelmora --help'\.\$"
+    "none|--version -platform|2|^\$|^pelmora: Missing value after '-platform'\. See 'pelmora --help'\.\$"
+    "none|-ncols 8|2|^\$|^pelmora: Unknown option 'ncols'\. See 'pelmora --help'\.\$"
+    # A toolkit option's value is no argument, with or without the window system it is for.
+    "none|-style Fusion -display :9 --version|0|^Pelmora $version\$|^\$"
+    "none|-style=Fusion -geometry 10x10 --version|0|^Pelmora $version\$|^\$"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r window_system arguments want_status want_out want_err <<<"$row"

@@ -67,17 +67,49 @@ start_print_server() {
     lpadmin -d Test
 }
 
-# start_program PELMORA [NAME=VALUE...]: starts it with the extra environment and sets wid.
+# wait_until SECONDS WHAT COMMAND...: returns as soon as COMMAND succeeds; after SECONDS the
+# test fails, saying what it waited for.
+wait_until() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$(($(date +%s%N) + seconds * 1000000000))
+    until "$@"; do
+        (($(date +%s%N) < deadline)) || fail "waited $seconds s for $what"
+        sleep 0.1
+    done
+}
+
+# start_program PELMORA [NAME=VALUE...] [-- ARGUMENT...]: starts it with the extra environment
+# and arguments, and sets wid once its window shows its first frame (and, under a window manager,
+# is framed).
 start_program() {
-    local pelmora=$1
+    local pelmora=$1 environment=() arguments=()
     shift
-    env "$@" "$pelmora" >"$work/pelmora.log" 2>&1 &
+    while (($#)) && [[ $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    (($#)) && arguments=("${@:2}")
+    env "${environment[@]}" "$pelmora" "${arguments[@]}" >"$work/pelmora.log" 2>&1 &
     app_pid=$!
     wid=$(timeout 20 xdotool search --sync --onlyvisible \
         --name '^Pelmora New Dari for Windows 95$' | head -n 1 || true)
     [[ -n "$wid" ]] || fail "the window did not appear (log: $(cat "$work/pelmora.log"))"
-    # Let the first frame be drawn and the window manager settle the frame.
-    sleep 0.7
+    wait_until 10 "the window's first frame" shows_its_first_frame
+    [[ -z "$wm_pid" ]] || wait_until 10 "the window manager's frame around the window" is_framed
+}
+# A window not yet drawn is one colour (the screen's black); a drawn one has its picture, its
+# captions and its controls.
+shows_its_first_frame() {
+    local colours
+    colours=$(import -window "$wid" png:- 2>/dev/null | convert - -format '%k' info: 2>/dev/null)
+    [[ -n $colours ]] && ((colours > 16))
+}
+# The window manager has put the window into a frame of its own and told the frame's extents.
+is_framed() {
+    xwininfo -tree -id "$wid" 2>/dev/null | grep -q '^ *Parent window id: .*(the root window)' \
+        && return 1
+    xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '
 }
 
 # The window's place and size as the X server has them: sets win_x win_y win_w win_h.
@@ -119,10 +151,32 @@ wait_for_end() {
         || fail "the program ended with status $status (log: $(cat "$work/pelmora.log"))"
 }
 
-# Keys go through the X server's test extension, as from a keyboard, to the focused window.
-# A script may set key_pause and click_pause to give the program more time after each.
-key() { xdotool key --delay 60 "$@"; sleep "${key_pause:-0.4}"; }
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${click_pause:-0.15}"; }
+# Keys go through the X server's test extension, as from a keyboard, to the focused window. The
+# program handles them in the order typed, but an access key presses its button a moment later
+# (the button shows itself pressed first): a script waits for what each shows before it looks,
+# or before it types a key that depends on it.
+key() { xdotool key --delay 60 "$@"; }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# The pixels of a rectangle of the window, as a checksum: region X Y WIDTH HEIGHT.
+region() {
+    import -window "$wid" "$work/region.png"
+    convert "$work/region.png" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+# The pixels of the result board (the client area starts below the 19-pixel menu bar).
+board() {
+    local shot
+    shot=$(mktemp "$work/shot-XXXXXX.png")
+    import -window "$wid" "$shot"
+    convert "$shot" -crop 524x326+100+62 +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
+    rm -f "$shot"
+}
+board_is() { [[ $(board) == "$1" ]]; }
+board_is_not() { [[ $(board) != "$1" ]]; }
+region_is() { [[ $(region "$1" "$2" "$3" "$4") == "$5" ]]; }
+region_is_not() { [[ $(region "$1" "$2" "$3" "$4") != "$5" ]]; }
+# Clear's button (5640 twips in, 5520 down the client area, 1695 by 495) at 96 dpi; it looks the
+# same whenever it is off, as it is at start.
+clear_button=(376 387 113 33)
 shot() { [[ -z "${shots:-}" ]] || import -window "$wid" "$shots/$1"; }
 # Visible windows of the program: its main window plus open menus or boxes.
 program_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }

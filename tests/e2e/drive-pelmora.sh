@@ -13,7 +13,7 @@ pelmora=$1
 private_cups=$2
 shots=${3:-}
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-need_tools Xvfb xdotool import pdftotext cupsd lpadmin
+need_tools Xvfb xdotool import convert md5sum pdftotext cupsd lpadmin
 
 start_print_server "$private_cups"
 start_display 1024x768
@@ -28,18 +28,25 @@ shot window.png
 menu_y=9
 client_y=19
 
+empty=$(board)
+clear_off=$(region "${clear_button[@]}")
 turn_printing_on
 
 # Five Lotto games: four clicks on the right arrow of the count bar (its right end is 8 px in).
 for _ in 1 2 3 4; do click_at 610 $((client_y + 16)); done
 key alt+q
+wait_until 10 "the run of five Lotto games" board_is_not "$empty"
 key alt+p
 wait_for_jobs 1
+# Clear comes on once the job is handed over.
+wait_until 10 "Clear on after the first Print" region_is_not "${clear_button[@]}" "$clear_off"
 key alt+c
+wait_until 10 "the board cleared" board_is "$empty"
 
 # Pick 10 (Alt+P belongs to Pick 10 once Print is off again), a run, its print.
 key alt+p
 key alt+q
+wait_until 10 "the run of five Pick 10 games" board_is_not "$empty"
 shot board.png
 key alt+p
 wait_for_jobs 2

@@ -20,22 +20,7 @@ mkdir -p "$HOME"
 start_program "$pelmora"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-key_pause=0.5
-click_pause=0.5
 running() { kill -0 "$app_pid" 2>/dev/null; }
-# The pixels of the result board (the client area starts below the 19-pixel menu bar).
-board() {
-    local shot
-    shot=$(mktemp "$work/shot-XXXXXX.png")
-    import -window "$wid" "$shot"
-    [[ -z "$shots" ]] || cp "$shot" "$shots/keys-$(date +%s%N).png"
-    convert "$shot" -crop 524x326+100+62 +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
-}
-# The pixels of a rectangle of the window, as a checksum: region X Y WIDTH HEIGHT.
-region() {
-    import -window "$wid" "$work/region.png"
-    convert "$work/region.png" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
-}
 # The lines around which the board draws its dashed frame: a black pixel on the row just above
 # the line (lines are 25 px high, 32 px apart from 48 px down the client area, at 104 and 368 px
 # from its left).
@@ -53,57 +38,90 @@ framed_lines() {
     done
     echo "${found% }"
 }
+frame_is() { [[ $(framed_lines) == "$1" ]]; }
+# expect_frame WHAT LINES: waits for the frame around LINES.
 expect_frame() {
-    local framed
-    framed=$(framed_lines)
-    [[ "$framed" == "$2" ]] || fail "$1: the frame is around line(s) '$framed', not '$2'"
+    within_ten_seconds frame_is "$2" \
+        || fail "$1: waited 10 s for the frame around line(s) '$2'; it is around '$(framed_lines)'"
+}
+# A run shows: the board is none of the given ones, and the frame marks its first game.
+run_shown() {
+    seen=$(board)
+    local before
+    for before in "$@"; do
+        [[ $seen != "$before" ]] || return 1
+    done
+    frame_is 0
+}
+# expect_run WHAT BOARD...: waits for a run after WHAT and sets seen to its board.
+expect_run() {
+    local what=$1
+    shift
+    wait_until 10 "a run after $what" run_shown "$@"
+}
+# Alt alone takes the focus from the board to the menu bar and Esc gives it back: once the
+# frame has gone and come back, the program has handled every key typed before, in order.
+keys_handled() {
+    key alt
+    wait_until 10 "the frame to go when Alt took the focus to the menu bar" frame_is ""
+    key Escape
+    wait_until 10 "the frame back on the first game after Esc" frame_is 0
+}
+# expect_board WHAT BOARD: after the keys before have been handled, the board is BOARD.
+expect_board() {
+    keys_handled
+    wait_until 10 "the board as it was before $1" board_is "$2"
 }
 [[ -z "$shots" ]] || mkdir -p "$shots"
 
 empty=$(board)
 
 key Return
+expect_run "Enter at start" "$empty"
+first=$seen
 running || fail "Enter at start ended the program"
-first=$(board)
-[[ "$first" != "$empty" ]] || fail "Enter at start did not run"
 
 key Return
 running || fail "a second Enter after a run ended the program"
-[[ $(board) == "$first" ]] || fail "a second Enter after a run changed the board"
+expect_board "a second Enter after a run" "$first"
 
 key alt+c
-[[ $(board) == "$empty" ]] || fail "Alt+C did not clear the board"
+wait_until 10 "the board cleared by Alt+C" board_is "$empty"
 key Return
-second=$(board)
-[[ "$second" != "$empty" && "$second" != "$first" ]] || fail "Enter after Alt+C did not run"
+expect_run "Alt+C and Enter" "$empty" "$first"
+second=$seen
 
 # Clear sits at 5640 twips, Top 5520: (376, 368) in the client area.
 click_at 400 $((19 + 384))
-[[ $(board) == "$empty" ]] || fail "a click on Clear did not clear the board"
+wait_until 10 "the board cleared by a click on Clear" board_is "$empty"
 key Return
-third=$(board)
-[[ "$third" != "$empty" && "$third" != "$second" ]] || fail "Enter after clicking Clear did not run"
+expect_run "a click on Clear and Enter" "$empty" "$second"
+third=$seen
 
 # The keypad's Enter from an option button: Alt+C clears, Alt+T chooses Take 5 and focuses it.
 key alt+c
+wait_until 10 "the board cleared by Alt+C" board_is "$empty"
+# Take 5's button stands at 120 twips, 1200 down the client area, 1335 by 375.
+take5_before=$(region 8 99 89 25)
 key alt+t
+wait_until 10 "Take 5 chosen by Alt+T" region_is_not 8 99 89 25 "$take5_before"
 key KP_Enter
+expect_run "the keypad's Enter" "$empty" "$third"
+fourth=$seen
 running || fail "the keypad's Enter ended the program"
-fourth=$(board)
-[[ "$fourth" != "$empty" && "$fourth" != "$third" ]] || fail "the keypad's Enter did not run"
 key KP_Enter
-[[ $(board) == "$fourth" ]] || fail "a second keypad Enter after a run changed the board"
+expect_board "a second keypad Enter after a run" "$fourth"
 
 # Printing on from the menu, twelve games set with the scroll bar's arrow key, and a run.
 key alt+c
-click_at 30 9
-key Down Right Down Return
+wait_until 10 "the board cleared by Alt+C" board_is "$empty"
+turn_printing_on
 key Tab Tab Tab
 for _ in $(seq 1 11); do xdotool key Right; done
 key Return
+expect_run "a run of twelve games" "$empty"
+twelve=$seen
 running || fail "a run of twelve games ended the program"
-twelve=$(board)
-expect_frame "after the run" 0
 key Down
 expect_frame "Down" 1
 key Down
@@ -122,7 +140,7 @@ expect_frame "a click on the fourth line" 3
 key Home
 expect_frame "Home after the click" 0
 key KP_Enter
-[[ $(board) == "$twelve" ]] || fail "the keys on the board or the keypad's Enter changed it"
+expect_board "the keys on the board and the keypad's Enter" "$twelve"
 
 # Tab goes on to Print, Clear and Exit, each showing the focus, and back to the board. Print
 # stands at 2160 twips, Clear at 5640, Exit at 7560, all at Top 5520: 144, 376 and 504 px, 368 px
@@ -132,12 +150,14 @@ clear_shown=$(region 376 387 113 33)
 exit_shown=$(region 504 387 113 33)
 key Tab
 expect_frame "Tab" ""
-[[ $(region 144 387 113 33) != "$print_shown" ]] || fail "Tab from the board did not reach Print"
+wait_until 10 "Print's focus mark after Tab from the board" \
+    region_is_not 144 387 113 33 "$print_shown"
 key Tab
-[[ $(region 376 387 113 33) != "$clear_shown" ]] || fail "a second Tab did not reach Clear"
-[[ $(region 144 387 113 33) == "$print_shown" ]] || fail "Print kept its focus mark"
+wait_until 10 "Clear's focus mark after a second Tab" region_is_not 376 387 113 33 "$clear_shown"
+wait_until 10 "Print without its focus mark after a second Tab" \
+    region_is 144 387 113 33 "$print_shown"
 key Tab
-[[ $(region 504 387 113 33) != "$exit_shown" ]] || fail "a third Tab did not reach Exit"
+wait_until 10 "Exit's focus mark after a third Tab" region_is_not 504 387 113 33 "$exit_shown"
 key Tab
 expect_frame "Tab back to the board" 0
 

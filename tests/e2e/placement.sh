@@ -11,13 +11,18 @@
 set -euo pipefail
 pelmora=$1
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-need_tools Xvfb xdotool xwininfo
+need_tools Xvfb xdotool xwininfo import convert
 
 # within_own_half_pixel ACTUAL EXPECTED RATIO: the window is placed on whole pixels of its own,
 # RATIO screen pixels each (half of one off at most), and its place and its size in screen pixels
 # are rounded once more (half a screen pixel each).
 within_own_half_pixel() {
     awk -v a="$1" -v e="$2" -v r="$3" 'BEGIN { d = a - e; if (d < 0) d = -d; exit !(d <= r / 2 + 1) }'
+}
+
+has_size() {
+    read_geometry
+    [[ ${win_w}x${win_h} == "$1" ]]
 }
 
 check_screen() {
@@ -34,13 +39,12 @@ check_screen() {
     within_half_pixel "$win_y" "$top" || fail "$1: Top is $win_y, the centring gives $top"
     echo "$1: ${win_w}x${win_h} at ($win_x, $win_y); centring gives ($left, $top)"
 
-    # Nothing holds the size but the program itself.
+    # Nothing holds the size but the program itself: without a window manager the X server
+    # resizes the window at once, and the program takes its own size back.
+    local fixed=${win_w}x${win_h}
     xdotool windowsize "$wid" 900 700
-    sleep 0.5
-    local fixed_w=$win_w fixed_h=$win_h
-    read_geometry
-    [[ "${win_w}x${win_h}" == "${fixed_w}x${fixed_h}" ]] \
-        || fail "$1: resized from outside to ${win_w}x${win_h}"
+    wait_until 10 "the window to take its size $fixed back after a resize to 900x700" \
+        has_size "$fixed"
 
     # Without a window manager nothing gives the window the focus.
     xdotool windowfocus --sync "$wid" 2>/dev/null || true

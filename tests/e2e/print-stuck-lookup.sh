@@ -10,7 +10,7 @@ set -euo pipefail
 pelmora=$1
 stuck_lookup=$2
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool import convert md5sum
 
 deadline_s=30
 start_display 1024x768
@@ -22,9 +22,12 @@ start_program "$pelmora" LD_PRELOAD="$stuck_lookup" CUPS_SERVER=stuck-name-looku
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
 
-# Printing On, a run, Print: the look-up of the server's name never returns.
+# Printing On, a run, Print: the look-up of the server's name never returns. An access key
+# presses its button a moment later, so Print is pressed once the run shows.
+empty=$(board)
 turn_printing_on
 key alt+q
+wait_until 10 "the run" board_is_not "$empty"
 started=$(date +%s%N)
 key alt+p
 click_at 28 9

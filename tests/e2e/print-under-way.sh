@@ -11,7 +11,7 @@ pelmora=$1
 private_cups=$2
 shots=${3:-}
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-need_tools Xvfb xdotool import cupsd lpadmin lpstat
+need_tools Xvfb xdotool import convert md5sum cupsd lpadmin lpstat
 
 start_print_server "$private_cups"
 scheduler=$(cat "$work/cups/cupsd.pid")
@@ -26,14 +26,20 @@ jobs_pending() { lpstat -W not-completed -o 2>/dev/null | wc -l; }
 [[ -z "$shots" ]] || mkdir -p "$shots"
 menu_y=9
 
+empty=$(board)
+clear_off=$(region "${clear_button[@]}")
+# All the jobs the server knows, printed or not.
+jobs_known() { lpstat -W all -o 2>/dev/null | wc -l; }
+
 # Printing On, then a run of one Lotto game.
 turn_printing_on
 key alt+q
+wait_until 10 "the run of one Lotto game" board_is_not "$empty"
 
-# Print to the paused server: the look-up waits, the window answers.
+# Print to the paused server: the look-up waits (Clear goes off), the window answers.
 kill -STOP "$scheduler"
 key alt+p
-sleep 0.5
+wait_until 10 "Clear off while Print waits" region_is "${clear_button[@]}" "$clear_off"
 click_at 28 "$menu_y"
 wait_for_windows 2 "(the Pelmora menu while Print waits)"
 [[ $(titled_windows) -eq 1 ]] || fail "a box showed instead of the menu while Print waited"
@@ -58,20 +64,29 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [[ $(jobs_arrived) -eq 1 ]] || fail "expected 1 job after the server went on, $(jobs_arrived) arrived"
+known=$(jobs_known)
 
 # Clear, another run, Print to the paused server, then Esc: the program ends at once.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+wait_until 10 "Clear on after the first Print" region_is_not "${clear_button[@]}" "$clear_off"
 key alt+c
+wait_until 10 "the board cleared" board_is "$empty"
 key alt+q
+wait_until 10 "the second run" board_is_not "$empty"
 kill -STOP "$scheduler"
 key alt+p
-sleep 0.5
+wait_until 10 "Clear off while the second Print waits" \
+    region_is "${clear_button[@]}" "$clear_off"
 started=$(date +%s%N)
 xdotool key Escape
 wait_for_end 5
 ended_ms=$((($(date +%s%N) - started) / 1000000))
 kill -CONT "$scheduler"
-sleep 2
+# Once the server answers again it has read what the program sent before it ended: a job it
+# took would be known to it from then on.
+server_answers() { lpstat -r 2>/dev/null | grep -q 'is running'; }
+wait_until 10 "the print server answering after it went on" server_answers
+[[ $(jobs_known) -eq $known ]] || fail "Esc during a Print left a job: $(lpstat -W all -o)"
 [[ $(jobs_arrived) -eq 1 ]] || fail "Esc during a Print sent a job ($(jobs_arrived) arrived)"
 [[ $(jobs_pending) -eq 0 ]] || fail "a job waits at the server after Esc: $(lpstat -W not-completed -o)"
 echo "print under way: menus and About opened during Print, one job, Esc ended the program in ${ended_ms} ms"

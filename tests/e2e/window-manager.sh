@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The real window under a real window manager (openbox) on Xvfb: its title, its place with the
 # frame, the frame hints it gives (no maximise, no resize), a resize through the window manager
-# that the fixed size refuses, and Alt+F4 ending the program with status 0; then its place with
-# the frame at 120 and 144 dpi and at Qt's scale factor 2.
+# that the fixed size refuses, and Alt+F4 ending the program with status 0; its place with the
+# frame when -display names the window manager's screen and DISPLAY another one; then its place
+# with the frame at 120 and 144 dpi and at Qt's scale factor 2.
 #
 #   window-manager.sh PELMORA [SCREENSHOT_DIR]
 set -euo pipefail
 pelmora=$1
 shots=${2:-}
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-need_tools Xvfb xdotool xwininfo xprop openbox import
+need_tools Xvfb xdotool xwininfo xprop openbox import convert
 
 start_display 1280x1024
 # The window manager's own settings only: keys as it ships them (Alt+F4 closes).
@@ -69,11 +70,20 @@ within() { awk -v a="$1" -v e="$2" -v t="$3" 'BEGIN { d = a - e; if (d < 0) d = 
 check_frame_centring "96 dpi" 1
 echo "openbox: Motif functions $functions, decorations $decorations"
 
+# The window manager handles what it is told in order: once it shows a title set after the
+# resize, it has answered the resize too.
 size=${win_w}x${win_h}
+has_size() {
+    read_geometry
+    [[ ${win_w}x${win_h} == "$1" ]]
+}
+shows_title() { xprop -id "$wid" _NET_WM_VISIBLE_NAME | grep -qF "= \"$1\""; }
 xdotool windowsize "$wid" 900 700
-sleep 0.5
-read_geometry
-[[ "${win_w}x${win_h}" == "$size" ]] || fail "the window manager resized it to ${win_w}x${win_h}"
+xdotool set_window --name "resize asked" "$wid"
+wait_until 10 "the window manager to show the title set after the resize" shows_title "resize asked"
+xdotool set_window --name "Pelmora New Dari for Windows 95" "$wid"
+wait_until 10 "the window at its size $size after a resize to 900x700 through the window manager" \
+    has_size "$size"
 
 # Keys go to the window that has the focus: wait until the window manager has given it ours,
 # which takes a while on a busy machine.
@@ -90,6 +100,22 @@ take_the_focus
 xdotool key alt+F4
 wait_for_end 5
 echo "window manager: title, place and hints checked; Alt+F4 ended the program with status 0"
+
+# -display names the window manager's screen while DISPLAY names another, bare one: the window
+# opens where -display says, and is centred there with the frame that window manager draws.
+exec {bare_fd}<> <(:)
+Xvfb -displayfd "$bare_fd" -screen 0 800x600x24 -nolisten tcp >"$work/bare-xvfb.log" 2>&1 &
+bare_pid=$!
+trap 'kill "$bare_pid" 2>/dev/null || true; stop_display; stop_print_server; rm -rf "$work"' EXIT
+read -r -t 20 -u "$bare_fd" bare_number || fail "the second Xvfb did not start"
+exec {bare_fd}<&-
+start_program "$pelmora" DISPLAY=":$bare_number" -- -display "$DISPLAY"
+check_frame_centring "-display $DISPLAY with DISPLAY=:$bare_number" 1
+take_the_focus
+xdotool key alt+F4
+wait_for_end 5
+kill "$bare_pid" 2>/dev/null || true
+wait "$bare_pid" 2>/dev/null || true
 
 # Centred with the frame above 96 dpi too: Xft.dpi 120 and 144, Qt's scale factor 2.
 for scaled in "xft120 1.25" "xft144 1.5" "scale-factor-2 2 QT_SCALE_FACTOR=2"; do

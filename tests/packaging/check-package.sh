@@ -54,7 +54,8 @@ trap 'exit 143' TERM
 require_tools() {
     local tool missing=()
     for tool in "$cmake" "$cpack" git ninja dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog \
-        readelf file gzip man lintian desktop-file-validate appstreamcli Xvfb xdotool xprop; do
+        readelf file gzip man lintian desktop-file-validate appstreamcli Xvfb xdotool xprop import \
+        convert; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     # AppStream's compose is an add-on of its own package.
