@@ -1,6 +1,6 @@
 #include "ResultList.h"
 
-#include "GameRule.h"
+#include "GameText.h"
 #include "ResultBoard.h"
 
 #include <QAccessible>
@@ -16,12 +16,6 @@ namespace {
 // and to the command buttons are wider than this.
 constexpr int markMargin = 3;
 constexpr qint16 linesPerColumn = 10;
-
-QString gameName(GameKind kind)
-{
-    const std::string_view caption = ruleFor(kind).caption;
-    return QString::fromUtf8(caption.data(), qsizetype(caption.size())).remove(u'&');
-}
 
 // The arrows move the current game; Shift, Ctrl or Alt with them mean something else.
 bool isPlainKey(const QKeyEvent &event)
@@ -77,12 +71,17 @@ qint16 ResultList::indexOfLine(const QObject *object) const
 
 QString ResultList::gamesAsRead() const
 {
-    const qint16 games = shownLines();
     const std::optional<GameKind> game = m_board.shownGame();
-    if (games == 0 || !game)
+    if (shownLines() == 0 || !game)
         return QString();
-    return games == 1 ? QStringLiteral("%1, 1 game").arg(gameName(*game))
-                      : QStringLiteral("%1, %2 games").arg(gameName(*game)).arg(games);
+    return QStringLiteral("%1 quick picks").arg(gameName(*game));
+}
+
+QString ResultList::lineAsRead(qint16 index) const
+{
+    if (index < 0 || index >= m_board.elementCount())
+        return QString();
+    return gameAsHeard(index, m_board.element(index).text());
 }
 
 QRect ResultList::areaOfTheLines() const

@@ -28,8 +28,11 @@ public:
     const QWidget &line(qint16 index) const;
     // The line a widget is, or -1.
     qint16 indexOfLine(const QObject *object) const;
-    // Which game and how many: "Lotto, 20 games".
+    // Which game the list holds: "Lotto quick picks". How many, a screen reader tells from its
+    // items, so the name does not say it a second time.
     QString gamesAsRead() const;
+    // A shown line as a screen reader says it (GameText).
+    QString lineAsRead(qint16 index) const;
     // The shown lines with room for the focus frame, in this widget's coordinates.
     QRect areaOfTheLines() const;
     // Makes a line the current game, as a click on it does.
