@@ -110,4 +110,9 @@ void announceSentToThePrinter(QWidget &window)
     announce(window, QStringLiteral("The games went to the printer."));
 }
 
+void announceGamesCopied(QWidget &window)
+{
+    announce(window, QStringLiteral("The games were copied to the clipboard."));
+}
+
 } // namespace pelmora

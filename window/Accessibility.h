@@ -12,5 +12,7 @@ void installAccessibleRoles();
 
 // Tells a screen reader, once and without interrupting it, that a Print reached the printer.
 void announceSentToThePrinter(QWidget &window);
+// Tells a screen reader, in the same way, that the games went to the clipboard.
+void announceGamesCopied(QWidget &window);
 
 } // namespace pelmora

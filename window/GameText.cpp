@@ -31,4 +31,12 @@ QString gameAsHeard(qint16 index, const QString &caption)
     return QStringLiteral("Game %1: %2.").arg(index + 1).arg(numbers);
 }
 
+QString gameAsCopied(GameKind kind, qint16 index, const QString &caption)
+{
+    return QStringLiteral("%1, game %2: %3")
+        .arg(gameName(kind))
+        .arg(index + 1)
+        .arg(shownNumbers(caption));
+}
+
 } // namespace pelmora

@@ -15,4 +15,8 @@ QString gameName(GameKind kind);
 // "Game 3: 34 - 10 - 20 - 25 - 29 - 30, supplementary 33."
 QString gameAsHeard(qint16 index, const QString &caption);
 
+// One line of the board as it goes to another program, on a line of its own that says which
+// game it is: "Lotto, game 3: 34 - 10 - 20 - 25 - 29 - 30 S 33".
+QString gameAsCopied(GameKind kind, qint16 index, const QString &caption);
+
 } // namespace pelmora

@@ -1,9 +1,12 @@
 #include "ResultList.h"
 
+#include "Accessibility.h"
 #include "GameText.h"
 #include "ResultBoard.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -84,6 +87,15 @@ QString ResultList::lineAsRead(qint16 index) const
     return gameAsHeard(index, m_board.element(index).text());
 }
 
+QString ResultList::gamesAsCopied() const
+{
+    const std::optional<GameKind> game = m_board.shownGame();
+    QString games;
+    for (qint16 index = 0; game && index < shownLines(); ++index)
+        games += gameAsCopied(*game, index, m_board.element(index).text()) + u'\n';
+    return games;
+}
+
 QRect ResultList::areaOfTheLines() const
 {
     QRect area;
@@ -139,6 +151,10 @@ void ResultList::focusOutEvent(QFocusEvent *event)
 
 void ResultList::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        copyTheGames();
+        return;
+    }
     const qint16 target = isPlainKey(*event) ? lineForKey(event->key()) : qint16(-1);
     if (target < 0) {
         QWidget::keyPressEvent(event);
@@ -192,6 +208,17 @@ qint16 ResultList::lineAt(const QPoint &point) const
             return index;
     }
     return -1;
+}
+
+// The whole board goes, one game a line, and the board, the focus and the print document stay as
+// they are.
+void ResultList::copyTheGames()
+{
+    const QString games = gamesAsCopied();
+    if (games.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(games);
+    announceGamesCopied(*window());
 }
 
 // A screen reader hears the current game, with its place in the list, each time it changes.

@@ -7,7 +7,7 @@
 # one game, "Game k: ...", and its place, "k of n", that flat review reads the game count as its
 # number and once, that it reads every row of a 20-game Lotto and Numbers board with each game
 # on its own, apart from the next and from the game buttons, that nothing a key makes Orca say
-# is said twice, and that a Print is announced.
+# is said twice, and that a copy (Ctrl+C) and a Print are announced.
 #
 #   orca-pelmora.sh PELMORA PRIVATE_CUPS_SH
 #
@@ -73,7 +73,7 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
         xdotool key --delay 80 $1
         wait_said "$from" "$2" || fail "after $1 Orca did not say /$2/ within 15 s (it said: $(said_since "$from" | tr '\n' '|'))"
         said=$(said_since "$from" | grep -v -e "^$(echo "$1" | sed 's/.*[+ ]//') *$" \
-            -e '^[a-z_]* *$' || true)
+            -e '^[a-z_]* *$' -e '^\(left\|right\) [a-z]* *$' || true)
         echo "$1 -> $(tr '\n' '|' <<<"$said")"
         repeated=$(sort <<<"$said" | uniq -d)
         [[ -z "$repeated" ]] || fail "after $1 Orca said '$repeated' twice"
@@ -123,7 +123,13 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
             fail "flat review did not read each of the twenty games once: $rows"
     }
 
-    wait_until 30 "Orca to say the focused Do Quick Picks" orca_said "Do Quick Picks push button"
+    # Orca starts in seconds on a quiet machine, and in many more on a loaded one.
+    for attempt in $(seq 1 600); do
+        orca_said "Do Quick Picks push button" && break
+        sleep 0.1
+    done
+    orca_said "Do Quick Picks push button" || fail "timed out after 60 s waiting for Orca to" \
+        "start and say the focused Do Quick Picks (it said: $(said_since 0 | tr '\n' '|'))"
     echo "start -> $(said_since 0 | tr '\n' '|')"
     lotto='[0-9]+( - [0-9]+){5}, supplementary [0-9]+'
     numbers='[0-9]( - [0-9]){2}'
@@ -164,6 +170,12 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
     grep -qF " $second" <<<"$rows" || fail "flat review did not read game 2 as focus did: $second"
     echo "flat review, Lotto:"
     sed 's/^/    /' <<<"$rows"
+    # Ctrl+C on the board: the copy is announced, and the focus stays on the game.
+    press "ctrl+c" "copied"
+    [[ "$said" == "notification The games were copied to the clipboard." ]] ||
+        fail "Ctrl+C was not announced once as a copy: $(tr '\n' '|' <<<"$said")"
+    press "Down" "2 of 20"
+    [[ $(head -n 1 <<<"$said") == "$second" ]] || fail "after Ctrl+C Down did not reach game 2"
     press "Tab" "Print"
     press "Return" "printer"
     grep -q "went to the printer" <<<"$said" || fail "the Print was not announced"
