@@ -151,12 +151,10 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
     [[ "$said" == 20 ]] || fail "flat review read the scroll bar as '$said', not as the count 20"
     # The run: the list with its game, its size once, then the first game and its place.
     press "Return" "of 20"
-    [[ $(head -n 2 <<<"$said") == $'Lotto quick picks.\nList with 20 items.' ]] ||
-        fail "the run was not announced as the list of Lotto quick picks with 20 items: $said"
-    [[ $(grep -v '^1 of 20' <<<"$said" | grep -Ecw '20') -eq 1 ]] ||
-        fail "the run's size was said more than once: $(tr '\n' '|' <<<"$said")"
-    [[ $(sed -n 3p <<<"$said") =~ ^"Game 1: "$lotto"."$ ]] ||
-        fail "after the run Orca did not say the first game: $(tr '\n' '|' <<<"$said")"
+    [[ $(head -n 2 <<<"$said") == $'Lotto quick picks.\nList with 20 items.' \
+        && $(sed -n 3p <<<"$said") =~ ^"Game 1: "$lotto"."$ && $(wc -l <<<"$said") -eq 4 ]] ||
+        fail "the run was not announced once as the list of Lotto quick picks with 20 items," \
+            "then its first game and its place: $(tr '\n' '|' <<<"$said")"
     press "Down" "2 of 20"
     [[ $(wc -l <<<"$said") -eq 2 && $(head -n 1 <<<"$said") =~ ^"Game 2: "$lotto"."$ \
         && $(tail -n 1 <<<"$said") =~ ^"2 of 20".?$ ]] ||

@@ -57,13 +57,22 @@ class Events:
             context.iteration(False)
 
     def take(self):
-        """The events since the last take, after a moment for the last ones to arrive."""
-        deadline = time.monotonic() + 0.5
-        while time.monotonic() < deadline:
-            self.pump()
-            time.sleep(0.05)
+        """The events that have arrived since the last take."""
+        self.pump()
         seen, self.seen = self.seen, []
         return seen
+
+    def take_until(self, what, arrived, seconds=10.0):
+        """The events since the last take, once arrived(events) holds; stops the test, naming
+        what it waited for and what came, when it does not within the seconds."""
+        deadline = time.monotonic() + seconds
+        while True:
+            self.pump()
+            if arrived(self.seen):
+                return self.take()
+            if time.monotonic() > deadline:
+                stop("timed out after %g s waiting for %s (events: %r)" % (seconds, what, self.seen))
+            time.sleep(0.02)
 
     def focused_items(self, events):
         return [
@@ -212,7 +221,7 @@ def print_and_compare(window, out_dir, lines, game):
     read = [game_numbers(line) for line in lines]
     check(printed == read, "the %s games read the printed numbers: %r, printed %r"
           % (game, read, printed))
-    return events.take()
+    return events.take_until("the Print's announcement", lambda seen: announcements(seen), 30.0)
 
 
 def clear(window):
@@ -321,7 +330,12 @@ def run_and_read(window, games, game):
     focus = wait_for("the focus on the board", lambda: (window.focused() or None))
     check(focus.getRole() == pyatspi.ROLE_LIST, "after a run the focus is on the list")
     check(focused_line(window) == 0, "the first game is the focused item")
-    focused = events.focused_items(events.take())
+    focused = events.focused_items(
+        events.take_until(
+            "a focus event for the first game",
+            lambda seen: lines[0] in events.focused_items(seen),
+        )
+    )
     check(focused[-1:] == lines[:1], "the first game had the last focus event: %r" % focused)
     return lines
 
@@ -335,12 +349,34 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "60"] + list(keys), check=True)
 
 
+def there_and_back(line, lines):
+    """Two keys that move the current game from line and back, and the games they focus: they
+    mark where the events of the keys before them end, since the program sends its events in
+    the order it takes the keys."""
+    if line + 1 < len(lines):
+        return ["Down", "Up"], [lines[line + 1], lines[line]]
+    return ["Up", "Down"], [lines[line - 1], lines[line]]
+
+
+def keys_and_focus_events(line, lines, pressed):
+    """Presses the keys, then moves there and back from line, where the keys leave the current
+    game; the focus events of the keys alone, which come before the marker's."""
+    marker, focused = there_and_back(line, lines)
+    key(*(pressed + marker))
+    seen = events.focused_items(
+        events.take_until(
+            "the focus events of %s after %s" % (" ".join(marker), " ".join(pressed)),
+            lambda seen: events.focused_items(seen)[-2:] == focused,
+        )
+    )
+    return seen[:-2]
+
+
 def move_through(window, lines, moves):
     """Presses each key and checks the focused item it leads to, by state and by event."""
     for pressed, line in moves:
         before = focused_line(window)
-        key(pressed)
-        seen = events.focused_items(events.take())
+        seen = keys_and_focus_events(line, lines, [pressed])
         now = focused_line(window)
         check(now == line, "%s moves to game %d (it is on %r)" % (pressed, line + 1, now))
         expected = [] if line == before else [lines[line]]
@@ -354,8 +390,8 @@ def move_through(window, lines, moves):
 def enter_changes_nothing(window, lines, out_dir):
     line = focused_line(window)
     jobs = glob.glob(out_dir + "/job-*")
-    key("Return", "KP_Enter")
-    events.take()
+    seen = keys_and_focus_events(line, lines, ["Return", "KP_Enter"])
+    check(seen == [], "Enter on the list sends no focus event: %r" % seen)
     check([name for name, _, _ in window.lines()] == lines, "Enter on the list leaves the games")
     check(focused_line(window) == line, "Enter on the list leaves the focused game")
     check(glob.glob(out_dir + "/job-*") == jobs, "Enter on the list prints nothing")
@@ -380,7 +416,13 @@ def read_the_about_box(window, window_id):
     """Opens Help > About Pelmora with the mouse and the keys, as a user does."""
     help_menu = ["mousemove", "--window", window_id, "82", "9", "click", "1"]
     subprocess.run(["xdotool"] + help_menu, check=True)
-    time.sleep(0.5)
+    wait_for(
+        "the Help menu open",
+        lambda: any(
+            has_state(item, pyatspi.STATE_SHOWING)
+            for item in window.all(pyatspi.ROLE_MENU_ITEM, "About Pelmora")
+        ),
+    )
     subprocess.run(["xdotool", "key", "--delay", "60", "Down", "Return"], check=True)
     title = "About " + TITLE
     alert = wait_for("the About box", lambda: window.all(pyatspi.ROLE_ALERT, title))[0]
