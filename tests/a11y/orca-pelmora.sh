@@ -196,7 +196,7 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
     xdotool key Escape
     wait_until 5 "the program to end on Esc" program_ended
     echo "Orca: each game heard on its own by focus and in flat review, the run's size once," \
-        "the count once, the Print announced"
+        "the count once, the copy and the Print announced"
     exit 0
 fi
 
