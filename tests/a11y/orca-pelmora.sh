@@ -13,7 +13,7 @@
 #
 # Each step waits for what Orca says (up to 15 s) and fails naming what it waited for. Orca's
 # position speaking is turned on in its private settings (it is off in Orca's defaults). Orca
-# refuses to start while another Orca of the same user runs.
+# refuses to start while another Orca of the same user runs: the test waits for that one to end.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -27,7 +27,8 @@ if [[ "${ORCA_PELMORA_INSIDE:-}" == 1 ]]; then
     start_program_for_a_screen_reader
     # Orca itself, its debug log written line by line (Orca buffers it), so that what it says
     # can be read as it says it.
-    /usr/bin/python3 -c '
+    start_orca() {
+        /usr/bin/python3 -c '
 import builtins, runpy, sys
 log = sys.argv[-1]
 opened = builtins.open
@@ -39,8 +40,30 @@ builtins.open = line_by_line
 sys.argv[0] = "/usr/bin/orca"
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 ' -u "$WORK/orca-settings" --debug-file "$log" >"$WORK/orca.log" 2>&1 &
-    orca_pid=$!
+        orca_pid=$!
+    }
+    other_orcas() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+    # Orca runs once per user and refuses to start beside another (the screen-reader test of
+    # another build of this user's, say): wait for that one to end, up to three minutes, and
+    # start again when another won the race.
+    orca_pid=
     trap 'kill "$orca_pid" "$app_pid" 2>/dev/null || true' EXIT
+    deadline=$((SECONDS + 180))
+    while ((SECONDS < deadline)); do
+        if ! other_orcas; then
+            start_orca
+            for _ in $(seq 1 300); do
+                grep -q "SPEECH OUTPUT" "$log" 2>/dev/null && break
+                kill -0 "$orca_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            grep -q "Another screen reader" "$WORK/orca.log" || break
+            echo "another Orca of this user runs: waiting for it to end"
+            orca_pid=
+        fi
+        sleep "0.$((RANDOM % 9 + 1))" # two tests waiting for one Orca start apart
+    done
+    [[ -n "$orca_pid" ]] || fail "timed out after 180 s waiting for another Orca of this user to end"
 
     # What Orca said since line FROM of its log, one utterance a line.
     said_since() {
@@ -129,7 +152,8 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
         sleep 0.1
     done
     orca_said "Do Quick Picks push button" || fail "timed out after 60 s waiting for Orca to" \
-        "start and say the focused Do Quick Picks (it said: $(said_since 0 | tr '\n' '|'))"
+        "start and say the focused Do Quick Picks (it said: $(said_since 0 | tr '\n' '|');" \
+        "its output: $(tail -n 5 "$WORK/orca.log" | tr '\n' '|'))"
     echo "start -> $(said_since 0 | tr '\n' '|')"
     lotto='[0-9]+( - [0-9]+){5}, supplementary [0-9]+'
     numbers='[0-9]( - [0-9]){2}'
