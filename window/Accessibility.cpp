@@ -37,6 +37,23 @@ public:
     }
 };
 
+// The count box shows the count the scroll bar holds, and the scroll bar reads it: a review of
+// the screen, which reads every object it finds on a row, would hear it twice.
+class CountEchoAccessible : public QAccessibleWidget {
+public:
+    explicit CountEchoAccessible(QWidget &box)
+        : QAccessibleWidget(&box, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
 bool isBoardLine(const QObject *object)
 {
     return qobject_cast<const QLabel *>(object) && qobject_cast<ResultList *>(object->parent());
@@ -49,7 +66,7 @@ QAccessibleInterface *accessibleRoleFor(const QString & /*className*/, QObject *
     if (qobject_cast<GameChoiceGroup *>(object))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (qobject_cast<CountBox *>(object))
-        return new QAccessibleWidget(widget, QAccessible::StaticText);
+        return new CountEchoAccessible(*widget);
     if (auto *bar = qobject_cast<GameCountBar *>(object))
         return new GameCountAccessible(*bar);
     if (auto *list = qobject_cast<ResultList *>(object))
@@ -72,7 +89,9 @@ void installAccessibleRoles()
     Q_UNUSED(installed)
 }
 
-void announceSentToThePrinter(QWidget &window)
+namespace {
+
+void announce(QWidget &window, const QString &message)
 {
     Announcement *announcement = nullptr;
     for (QObject *child : window.children()) {
@@ -81,7 +100,19 @@ void announceSentToThePrinter(QWidget &window)
     }
     if (!announcement)
         announcement = new Announcement(window);
-    announcement->announce(QStringLiteral("The games went to the printer."));
+    announcement->announce(message);
+}
+
+} // namespace
+
+void announceSentToThePrinter(QWidget &window)
+{
+    announce(window, QStringLiteral("The games went to the printer."));
+}
+
+void announceGamesCopied(QWidget &window)
+{
+    announce(window, QStringLiteral("The games were copied to the clipboard."));
 }
 
 } // namespace pelmora

@@ -1,9 +1,12 @@
 #include "ResultList.h"
 
-#include "GameRule.h"
+#include "Accessibility.h"
+#include "GameText.h"
 #include "ResultBoard.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -16,12 +19,6 @@ namespace {
 // and to the command buttons are wider than this.
 constexpr int markMargin = 3;
 constexpr qint16 linesPerColumn = ResultBoard::linesPerColumn;
-
-QString gameName(GameKind kind)
-{
-    const std::string_view caption = ruleFor(kind).caption;
-    return QString::fromUtf8(caption.data(), qsizetype(caption.size())).remove(u'&');
-}
 
 // The arrows move the current game; Shift, Ctrl or Alt with them mean something else.
 bool isPlainKey(const QKeyEvent &event)
@@ -77,12 +74,26 @@ qint16 ResultList::indexOfLine(const QObject *object) const
 
 QString ResultList::gamesAsRead() const
 {
-    const qint16 games = shownLines();
     const std::optional<GameKind> game = m_board.shownGame();
-    if (games == 0 || !game)
+    if (shownLines() == 0 || !game)
         return QString();
-    return games == 1 ? QStringLiteral("%1, 1 game").arg(gameName(*game))
-                      : QStringLiteral("%1, %2 games").arg(gameName(*game)).arg(games);
+    return QStringLiteral("%1 quick picks").arg(gameName(*game));
+}
+
+QString ResultList::lineAsRead(qint16 index) const
+{
+    if (index < 0 || index >= m_board.elementCount())
+        return QString();
+    return gameAsHeard(index, m_board.element(index).text());
+}
+
+QString ResultList::gamesAsCopied() const
+{
+    const std::optional<GameKind> game = m_board.shownGame();
+    QString games;
+    for (qint16 index = 0; game && index < shownLines(); ++index)
+        games += gameAsCopied(*game, index, m_board.element(index).text()) + u'\n';
+    return games;
 }
 
 QRect ResultList::areaOfTheLines() const
@@ -140,6 +151,10 @@ void ResultList::focusOutEvent(QFocusEvent *event)
 
 void ResultList::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        copyTheGames();
+        return;
+    }
     const qint16 target = isPlainKey(*event) ? lineForKey(event->key()) : qint16(-1);
     if (target < 0) {
         QWidget::keyPressEvent(event);
@@ -193,6 +208,17 @@ qint16 ResultList::lineAt(const QPoint &point) const
             return index;
     }
     return -1;
+}
+
+// The whole board goes, one game a line, and the board, the focus and the print document stay as
+// they are.
+void ResultList::copyTheGames()
+{
+    const QString games = gamesAsCopied();
+    if (games.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(games);
+    announceGamesCopied(*window());
 }
 
 // A screen reader hears the current game, with its place in the list, each time it changes.

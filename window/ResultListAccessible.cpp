@@ -2,8 +2,6 @@
 
 #include "ResultList.h"
 
-#include <QLabel>
-
 namespace pelmora {
 
 ResultListAccessible::ResultListAccessible(ResultList &list)
@@ -88,7 +86,7 @@ const ResultList &ResultLineAccessible::list() const
 QString ResultLineAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name)
-        return static_cast<const QLabel *>(widget())->text();
+        return list().lineAsRead(list().indexOfLine(widget()));
     return QAccessibleWidget::text(t);
 }
 

@@ -2,15 +2,18 @@
 # Runs the real screen reader, Orca, on the real program under its own Xvfb, with a private
 # session bus and a private print server as the default printer, types to the program as a
 # blind user does and prints what Orca says after each key, from its debug log (each
-# "SPEECH OUTPUT" line, whatever speech synthesizer is there or not). Checks that after Down on
-# the board Orca says one game and its place, "k of n", that flat review reads the game count
-# as its number, and that a Print is announced.
+# "SPEECH OUTPUT" line, whatever speech synthesizer is there or not). Checks that a run is
+# announced as the list of its game with its size once, that after Down on the board Orca says
+# one game, "Game k: ...", and its place, "k of n", that flat review reads the game count as its
+# number and once, that it reads every row of a 20-game Lotto and Numbers board with each game
+# on its own, apart from the next and from the game buttons, that nothing a key makes Orca say
+# is said twice, and that a copy (Ctrl+C) and a Print are announced.
 #
 #   orca-pelmora.sh PELMORA PRIVATE_CUPS_SH
 #
-# Each step waits for what Orca says (up to 15 s). Orca's position speaking is
-# turned on in its private settings (it is off in Orca's defaults). Orca refuses to start while
-# another Orca of the same user runs.
+# Each step waits for what Orca says (up to 15 s) and fails naming what it waited for. Orca's
+# position speaking is turned on in its private settings (it is off in Orca's defaults). Orca
+# refuses to start while another Orca of the same user runs: the test waits for that one to end.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -24,7 +27,8 @@ if [[ "${ORCA_PELMORA_INSIDE:-}" == 1 ]]; then
     start_program_for_a_screen_reader
     # Orca itself, its debug log written line by line (Orca buffers it), so that what it says
     # can be read as it says it.
-    /usr/bin/python3 -c '
+    start_orca() {
+        /usr/bin/python3 -c '
 import builtins, runpy, sys
 log = sys.argv[-1]
 opened = builtins.open
@@ -36,8 +40,30 @@ builtins.open = line_by_line
 sys.argv[0] = "/usr/bin/orca"
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 ' -u "$WORK/orca-settings" --debug-file "$log" >"$WORK/orca.log" 2>&1 &
-    orca_pid=$!
+        orca_pid=$!
+    }
+    other_orcas() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+    # Orca runs once per user and refuses to start beside another (the screen-reader test of
+    # another build of this user's, say): wait for that one to end, up to three minutes, and
+    # start again when another won the race.
+    orca_pid=
     trap 'kill "$orca_pid" "$app_pid" 2>/dev/null || true' EXIT
+    deadline=$((SECONDS + 180))
+    while ((SECONDS < deadline)); do
+        if ! other_orcas; then
+            start_orca
+            for _ in $(seq 1 300); do
+                grep -q "SPEECH OUTPUT" "$log" 2>/dev/null && break
+                kill -0 "$orca_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            grep -q "Another screen reader" "$WORK/orca.log" || break
+            echo "another Orca of this user runs: waiting for it to end"
+            orca_pid=
+        fi
+        sleep "0.$((RANDOM % 9 + 1))" # two tests waiting for one Orca start apart
+    done
+    [[ -n "$orca_pid" ]] || fail "timed out after 180 s waiting for another Orca of this user to end"
 
     # What Orca said since line FROM of its log, one utterance a line.
     said_since() {
@@ -45,7 +71,9 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
             sed -n "s/^.*SPEECH OUTPUT: '\\(.*\\)' *\\[*{.*$/\\1/p"
     }
     lines_said() { grep -c "SPEECH OUTPUT" "$log" 2>/dev/null || true; }
-    # waits until Orca says something matching PATTERN after line FROM, then for it to go quiet.
+    # wait_said FROM PATTERN: waits up to 15 s until Orca says something matching PATTERN after
+    # line FROM of its log, then until it has said nothing new for half a second (up to 5 s
+    # more), so that the rest of what the key made it say is there too.
     wait_said() {
         local from=$1 pattern=$2 attempt count
         for attempt in $(seq 1 150); do
@@ -54,29 +82,86 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
         done
         said_since "$from" | grep -Eq "$pattern" || return 1
         count=$(lines_said)
-        while sleep 0.5 && [[ $(lines_said) != "$count" ]]; do count=$(lines_said); done
+        for attempt in $(seq 1 10); do
+            sleep 0.5
+            [[ $(lines_said) == "$count" ]] && return 0
+            count=$(lines_said)
+        done
     }
-    # press KEYS PATTERN: types the keys, waits for Orca, prints what it said; sets $said.
+    # press KEYS PATTERN: types the keys, waits for Orca, prints what it said; sets $said. What
+    # one key makes Orca say, it says once.
     press() {
-        local from
+        local from repeated
         from=$(lines_said)
         xdotool key --delay 80 $1
-        wait_said "$from" "$2" || fail "after $1 Orca did not say /$2/ (it said: $(said_since "$from" | tr '\n' '|'))"
+        wait_said "$from" "$2" || fail "after $1 Orca did not say /$2/ within 15 s (it said: $(said_since "$from" | tr '\n' '|'))"
         said=$(said_since "$from" | grep -v -e "^$(echo "$1" | sed 's/.*[+ ]//') *$" \
-            -e '^[a-z_]* *$' || true)
+            -e '^[a-z_]* *$' -e '^\(left\|right\) [a-z]* *$' || true)
         echo "$1 -> $(tr '\n' '|' <<<"$said")"
+        repeated=$(sort <<<"$said" | uniq -d)
+        [[ -z "$repeated" ]] || fail "after $1 Orca said '$repeated' twice"
+    }
+    # wait_until SECONDS WHAT COMMAND...: polls COMMAND until it succeeds; fails naming WHAT.
+    wait_until() {
+        local seconds=$1 what=$2 attempt
+        shift 2
+        for attempt in $(seq 1 $((seconds * 10))); do
+            "$@" && return 0
+            sleep 0.1
+        done
+        fail "timed out after $seconds s waiting for $what"
+    }
+    orca_said() { grep -q "SPEECH OUTPUT: '$1" "$log" 2>/dev/null; }
+    job_arrived() { compgen -G "$WORK/cups/out/job-*" >/dev/null; }
+    program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+    # flat_review GAME_WORDS: reads the window row by row with flat review, from the top (the
+    # Orca key with the keypad's 7) down with the keypad's 9 to the command buttons, and
+    # checks the rows: above the board the count is read once; on the board each row holds the
+    # game buttons' words, game j and game j + 10, each game heard on its own, "Game j: ...".
+    # Sets $rows.
+    flat_review() {
+        local game_words=$1 row index=0 board=0 above_count=0
+        rows=
+        press "Insert+KP_Home" "."
+        rows=$said
+        while [[ "$said" != *"Do Quick Picks"* ]]; do
+            ((++index <= 20)) || fail "flat review did not reach the command buttons: $rows"
+            press "KP_Page_Up" "."
+            rows+=$'\n'$said
+        done
+        while IFS= read -r row; do
+            if [[ "$row" =~ Game\ [0-9]+: ]]; then
+                board=$((board + 1))
+                [[ "$row" =~ ^((not\ )?selected\ (Lotto|Take\ 5|Win\ 4|Numbers|Pick\ 10)\ )?Game\ $board:\ $game_words\.(\ Game\ $((board + 10)):\ $game_words\.)?$ ]] ||
+                    fail "flat review's row $board does not hear its games apart: '$row'"
+            elif ((board == 0)); then
+                grep -Eqw '20' <<<"$row" && above_count=$((above_count + 1))
+            fi
+        done <<<"$rows"
+        ((board == 10)) || fail "flat review read $board rows of games, not 10: $rows"
+        ((above_count == 1)) || fail "flat review read the count $above_count times above the board: $rows"
+        # Game j and game j + 10 are both on every row: twenty games, each once.
+        [[ $(grep -Eo "Game [0-9]+:" <<<"$rows" | sort -u | wc -l) -eq 20 ]] ||
+            fail "flat review did not read each of the twenty games once: $rows"
     }
 
-    for attempt in $(seq 1 300); do
-        grep -q "SPEECH OUTPUT: 'Do Quick Picks push button" "$log" 2>/dev/null && break
+    # Orca starts in seconds on a quiet machine, and in many more on a loaded one.
+    for attempt in $(seq 1 600); do
+        orca_said "Do Quick Picks push button" && break
         sleep 0.1
     done
+    orca_said "Do Quick Picks push button" || fail "timed out after 60 s waiting for Orca to" \
+        "start and say the focused Do Quick Picks (it said: $(said_since 0 | tr '\n' '|');" \
+        "its output: $(tail -n 5 "$WORK/orca.log" | tr '\n' '|'))"
     echo "start -> $(said_since 0 | tr '\n' '|')"
-    game='^ [0-9]+(  -  [0-9]+){5}  S  [0-9]+\.?$'
+    lotto='[0-9]+( - [0-9]+){5}, supplementary [0-9]+'
+    numbers='[0-9]( - [0-9]){2}'
 
     # Printing on from the menu, the count to 20 with the scroll bar's End key, a run.
+    from=$(lines_said)
     xdotool mousemove --window "$wid" 30 9 click 1
-    sleep 0.5
+    wait_said "$from" "Pelmora" || fail "the Pelmora menu did not open: $(said_since "$from")"
     press "Down" "Printing Options"
     press "Right" "Printing Off"
     press "Down" "Printing On"
@@ -88,31 +173,54 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
     # Flat review's current item (the keypad's 5): the count, not the thumb's place in percent.
     press "KP_Begin" "20"
     [[ "$said" == 20 ]] || fail "flat review read the scroll bar as '$said', not as the count 20"
+    # The run: the list with its game, its size once, then the first game and its place.
     press "Return" "of 20"
+    [[ $(head -n 2 <<<"$said") == $'Lotto quick picks.\nList with 20 items.' \
+        && $(sed -n 3p <<<"$said") =~ ^"Game 1: "$lotto"."$ && $(wc -l <<<"$said") -eq 4 ]] ||
+        fail "the run was not announced once as the list of Lotto quick picks with 20 items," \
+            "then its first game and its place: $(tr '\n' '|' <<<"$said")"
     press "Down" "2 of 20"
-    [[ $(wc -l <<<"$said") -eq 2 && $(head -n 1 <<<"$said") =~ $game \
+    [[ $(wc -l <<<"$said") -eq 2 && $(head -n 1 <<<"$said") =~ ^"Game 2: "$lotto"."$ \
         && $(tail -n 1 <<<"$said") =~ ^"2 of 20".?$ ]] ||
         fail "after Down Orca did not say one game and its place: $(tr '\n' '|' <<<"$said")"
+    second=$(head -n 1 <<<"$said")
     press "End" "20 of 20"
     press "Home" "1 of 20"
     press "Right" "11 of 20"
     press "Left" "1 of 20"
+    flat_review "$lotto"
+    grep -qF " $second" <<<"$rows" || fail "flat review did not read game 2 as focus did: $second"
+    echo "flat review, Lotto:"
+    sed 's/^/    /' <<<"$rows"
+    # Ctrl+C on the board: the copy is announced, and the focus stays on the game.
+    press "ctrl+c" "copied"
+    [[ "$said" == "notification The games were copied to the clipboard." ]] ||
+        fail "Ctrl+C was not announced once as a copy: $(tr '\n' '|' <<<"$said")"
+    press "Down" "2 of 20"
+    [[ $(head -n 1 <<<"$said") == "$second" ]] || fail "after Ctrl+C Down did not reach game 2"
     press "Tab" "Print"
     press "Return" "printer"
     grep -q "went to the printer" <<<"$said" || fail "the Print was not announced"
-    for _ in $(seq 1 50); do
-        compgen -G "$WORK/cups/out/job-*" >/dev/null && break
-        sleep 0.1
-    done
-    compgen -G "$WORK/cups/out/job-*" >/dev/null || fail "no job reached the print server"
+    wait_until 10 "a job at the print server" job_arrived
     press "Tab" "Clear"
     press "Return" "Do Quick Picks"
+
+    # Twenty Numbers games, three digits each, read row by row.
+    press "Tab" "Exit"
+    press "Tab" "Lotto"
+    press "Down" "Take 5"
+    press "Down" "Win 4"
+    press "Down" "Numbers"
+    press "Return" "of 20"
+    [[ $(head -n 2 <<<"$said") == $'Numbers quick picks.\nList with 20 items.' ]] ||
+        fail "the Numbers run was not announced as its list with 20 items: $said"
+    flat_review "$numbers"
+    echo "flat review, Numbers:"
+    sed 's/^/    /' <<<"$rows"
     xdotool key Escape
-    for _ in $(seq 1 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "Orca: one game and its place after Down, the count in flat review, the Print announced"
+    wait_until 5 "the program to end on Esc" program_ended
+    echo "Orca: each game heard on its own by focus and in flat review, the run's size once," \
+        "the count once, the copy and the Print announced"
     exit 0
 fi
 

@@ -1,8 +1,8 @@
 """Reads and drives the running program through AT-SPI, as a screen reader does.
 
 Checks the roles and names of every control, presses Do Quick Picks through the Action
-interface and reads the board as a list of the games, compares the numbers of every item with
-the same run's printed job, moves through the games with the keys and follows the focus events,
+interface and reads the board as a list of the games, each item named as one game with its place
+(for every game), compares the numbers of every item with the same run's printed job, moves through the games with the keys and follows the focus events,
 checks that no other object carries a game's text, that a Print is announced and where the focus
 goes after Clear, chooses Pick 10 through the Toggle action and does the same with its one
 column, and reads the count box and the scroll bar's count. Ends by pressing Exit.
@@ -22,8 +22,14 @@ from gi.repository import GLib
 TITLE = "Pelmora New Dari for Windows 95"
 GAMES = ["Lotto", "Take 5", "Win 4", "Numbers", "Pick 10"]
 COMMANDS = ["Do Quick Picks", "Print", "Clear", "Exit"]
-LOTTO_CAPTION = re.compile(r"^ \d+(  -  \d+){5}  S  \d+$")
-PICK10_CAPTION = re.compile(r"^ \d+(  -  \d+){9}$")
+# Each game as a screen reader hears it, for each game: its place, its numbers as shown, its end.
+HEARD = {
+    "Lotto": r"Game (\d+): \d+( - \d+){5}, supplementary \d+\.",
+    "Take 5": r"Game (\d+): \d+( - \d+){4}\.",
+    "Win 4": r"Game (\d+): \d( - \d){3}\.",
+    "Numbers": r"Game (\d+): \d( - \d){2}\.",
+    "Pick 10": r"Game (\d+): \d+( - \d+){9}\.",
+}
 
 failures = []
 SENT = "The games went to the printer."
@@ -51,13 +57,22 @@ class Events:
             context.iteration(False)
 
     def take(self):
-        """The events since the last take, after a moment for the last ones to arrive."""
-        deadline = time.monotonic() + 0.5
-        while time.monotonic() < deadline:
-            self.pump()
-            time.sleep(0.05)
+        """The events that have arrived since the last take."""
+        self.pump()
         seen, self.seen = self.seen, []
         return seen
+
+    def take_until(self, what, arrived, seconds=10.0):
+        """The events since the last take, once arrived(events) holds; stops the test, naming
+        what it waited for and what came, when it does not within the seconds."""
+        deadline = time.monotonic() + seconds
+        while True:
+            self.pump()
+            if arrived(self.seen):
+                return self.take()
+            if time.monotonic() > deadline:
+                stop("timed out after %g s waiting for %s (events: %r)" % (seconds, what, self.seen))
+            time.sleep(0.02)
 
     def focused_items(self, events):
         return [
@@ -187,6 +202,33 @@ def numbers(text):
     return [int(n) for n in re.findall(r"\d+", text)]
 
 
+def game_numbers(heard):
+    """The numbers of a game as heard, without its place: "Game 3: 34 - 10, ..." gives 34, 10."""
+    return numbers(heard.split(":", 1)[1])
+
+
+def print_and_compare(window, out_dir, lines, game):
+    """Presses Print and compares the games heard with the printed job, number by number."""
+    jobs = glob.glob(out_dir + "/job-*")
+    print_button = window.one(pyatspi.ROLE_PUSH_BUTTON, "Print")
+    wait_for("Print enabled", lambda: has_state(print_button, pyatspi.STATE_SENSITIVE))
+    events.take()
+    act(print_button, "Press")
+    job = wait_for(
+        "a printed job", lambda: sorted(set(glob.glob(out_dir + "/job-*")) - set(jobs)), 30.0
+    )[-1]
+    printed = printed_games(job)
+    read = [game_numbers(line) for line in lines]
+    check(printed == read, "the %s games read the printed numbers: %r, printed %r"
+          % (game, read, printed))
+    return events.take_until("the Print's announcement", lambda seen: announcements(seen), 30.0)
+
+
+def clear(window):
+    act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Clear"), "Press")
+    wait_for("the board emptied", lambda: not window.lines())
+
+
 def printed_games(job):
     """Each game's numbers from a printed job, in game order."""
     text = subprocess.run(
@@ -231,7 +273,12 @@ def check_the_window_at_start(window):
     )
     bar_heading = window.one(pyatspi.ROLE_LABEL, "How Many Games?")
     check(labels(bar_heading) == [bar], "the heading labels the scroll bar")
-    check(count_box(window).name == "1", "the count box reads 1 at start")
+    # The count is the scroll bar's; the count box, which echoes it, is not met a second time.
+    box = count_box(window).getState()
+    check(
+        not box.contains(pyatspi.STATE_SHOWING) and not box.contains(pyatspi.STATE_VISIBLE),
+        "the count box is not shown to a screen reader beside the scroll bar's count",
+    )
 
     focus = window.focused()
     check(focus is not None and focus.name == "Do Quick Picks", "the focus starts on the run")
@@ -262,22 +309,33 @@ def read_count(window, expected):
     check("\r" not in name and "\n" not in name, "the count box reads no line ends")
 
 
-def run_and_read(window, games, caption, game):
+def run_and_read(window, games, game):
     act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Do Quick Picks"), "Press")
     read = wait_for(
         "%d games on the board" % games, lambda: len(window.lines()) == games and window.lines()
     )
     lines = [name for name, _, _ in read]
-    check(all(role == pyatspi.ROLE_LIST_ITEM for _, role, _ in read), "every game is a list item")
-    for line in lines:
-        check(caption.fullmatch(line) is not None, "a game reads its caption as shown: %r" % line)
+    # The table of the board's items: each a list item named as one game, numbered in order.
+    heard = re.compile(HEARD[game])
+    for index, (name, role, _) in enumerate(read):
+        check(role == pyatspi.ROLE_LIST_ITEM, "%s game %d is a list item" % (game, index + 1))
+        match = heard.fullmatch(name)
+        check(
+            match is not None and int(match.group(1)) == index + 1,
+            "%s game %d is heard as one game with its place: %r" % (game, index + 1, name),
+        )
     board = window.board()
-    expected = "%s, %d games" % (game, games)
+    expected = "%s quick picks" % game
     check(board.name == expected, "the board reads %r: %r" % (expected, board.name))
     focus = wait_for("the focus on the board", lambda: (window.focused() or None))
     check(focus.getRole() == pyatspi.ROLE_LIST, "after a run the focus is on the list")
     check(focused_line(window) == 0, "the first game is the focused item")
-    focused = events.focused_items(events.take())
+    focused = events.focused_items(
+        events.take_until(
+            "a focus event for the first game",
+            lambda seen: lines[0] in events.focused_items(seen),
+        )
+    )
     check(focused[-1:] == lines[:1], "the first game had the last focus event: %r" % focused)
     return lines
 
@@ -291,12 +349,34 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "60"] + list(keys), check=True)
 
 
+def there_and_back(line, lines):
+    """Two keys that move the current game from line and back, and the games they focus: they
+    mark where the events of the keys before them end, since the program sends its events in
+    the order it takes the keys."""
+    if line + 1 < len(lines):
+        return ["Down", "Up"], [lines[line + 1], lines[line]]
+    return ["Up", "Down"], [lines[line - 1], lines[line]]
+
+
+def keys_and_focus_events(line, lines, pressed):
+    """Presses the keys, then moves there and back from line, where the keys leave the current
+    game; the focus events of the keys alone, which come before the marker's."""
+    marker, focused = there_and_back(line, lines)
+    key(*(pressed + marker))
+    seen = events.focused_items(
+        events.take_until(
+            "the focus events of %s after %s" % (" ".join(marker), " ".join(pressed)),
+            lambda seen: events.focused_items(seen)[-2:] == focused,
+        )
+    )
+    return seen[:-2]
+
+
 def move_through(window, lines, moves):
     """Presses each key and checks the focused item it leads to, by state and by event."""
     for pressed, line in moves:
         before = focused_line(window)
-        key(pressed)
-        seen = events.focused_items(events.take())
+        seen = keys_and_focus_events(line, lines, [pressed])
         now = focused_line(window)
         check(now == line, "%s moves to game %d (it is on %r)" % (pressed, line + 1, now))
         expected = [] if line == before else [lines[line]]
@@ -310,8 +390,8 @@ def move_through(window, lines, moves):
 def enter_changes_nothing(window, lines, out_dir):
     line = focused_line(window)
     jobs = glob.glob(out_dir + "/job-*")
-    key("Return", "KP_Enter")
-    events.take()
+    seen = keys_and_focus_events(line, lines, ["Return", "KP_Enter"])
+    check(seen == [], "Enter on the list sends no focus event: %r" % seen)
     check([name for name, _, _ in window.lines()] == lines, "Enter on the list leaves the games")
     check(focused_line(window) == line, "Enter on the list leaves the focused game")
     check(glob.glob(out_dir + "/job-*") == jobs, "Enter on the list prints nothing")
@@ -332,15 +412,17 @@ def nothing_else_carries(window, lines):
     check(not carriers, "only the board's items carry the games: %r" % carriers)
 
 
-def wait_for_job(out_dir):
-    return wait_for("a printed job", lambda: sorted(glob.glob(out_dir + "/job-*")), 30.0)[-1]
-
-
 def read_the_about_box(window, window_id):
     """Opens Help > About Pelmora with the mouse and the keys, as a user does."""
     help_menu = ["mousemove", "--window", window_id, "82", "9", "click", "1"]
     subprocess.run(["xdotool"] + help_menu, check=True)
-    time.sleep(0.5)
+    wait_for(
+        "the Help menu open",
+        lambda: any(
+            has_state(item, pyatspi.STATE_SHOWING)
+            for item in window.all(pyatspi.ROLE_MENU_ITEM, "About Pelmora")
+        ),
+    )
     subprocess.run(["xdotool", "key", "--delay", "60", "Down", "Return"], check=True)
     title = "About " + TITLE
     alert = wait_for("the About box", lambda: window.all(pyatspi.ROLE_ALERT, title))[0]
@@ -386,28 +468,32 @@ def main():
     act(bar, "Increase")
     read_count(window, "20")
     read_bar_count(bar, "20")
-    lines = run_and_read(window, 20, LOTTO_CAPTION, "Lotto")
+    lines = run_and_read(window, 20, "Lotto")
     move_through(window, lines, [("Down", 1), ("End", 19), ("Home", 0), ("Right", 10), ("Up", 9),
                                  ("Left", 9), ("Right", 19), ("Left", 9), ("Home", 0), ("Up", 0)])
     enter_changes_nothing(window, lines, out_dir)
     nothing_else_carries(window, lines)
-    print_button = window.one(pyatspi.ROLE_PUSH_BUTTON, "Print")
-    wait_for("Print enabled", lambda: has_state(print_button, pyatspi.STATE_SENSITIVE))
-    events.take()
-    act(print_button, "Press")
-    printed = printed_games(wait_for_job(out_dir))
-    read = [numbers(line) for line in lines]
-    check(printed == read, "the games read the printed numbers: %r, printed %r" % (read, printed))
-    said = announcements(events.take())
+    said = announcements(print_and_compare(window, out_dir, lines, "Lotto"))
     check(said == [SENT], "a Print is announced once: %r" % said)
 
     # Clear: the focus goes back to Do Quick Picks.
-    act(window.one(pyatspi.ROLE_PUSH_BUTTON, "Clear"), "Press")
-    wait_for("the board emptied", lambda: not window.lines())
+    clear(window)
     focus = wait_for("the focus back", window.focused)
     check(focus.name == "Do Quick Picks", "after Clear the focus is on the run: %r" % focus.name)
     shown = window.board().getState().contains(pyatspi.STATE_SHOWING)
     check(not shown, "an empty board is not shown")
+
+    # The other games with digits or without a supplementary number, each heard and printed.
+    for game, games in (("Take 5", 3), ("Win 4", 11), ("Numbers", 20)):
+        button = window.one(pyatspi.ROLE_RADIO_BUTTON, game)
+        act(button, "Toggle")
+        wait_for(game + " checked", lambda: has_state(button, pyatspi.STATE_CHECKED))
+        bar.queryValue().currentValue = games
+        read_count(window, str(games))
+        lines = run_and_read(window, games, game)
+        nothing_else_carries(window, lines)
+        print_and_compare(window, out_dir, lines, game)
+        clear(window)
 
     # Pick 10 through Toggle lowers the limit to 10 and brings the count down with it; its one
     # column has nothing beside a game.
@@ -422,7 +508,7 @@ def main():
     read_count(window, "9")
     act(bar, "Increase")
     read_count(window, "10")
-    lines = run_and_read(window, 10, PICK10_CAPTION, "Pick 10")
+    lines = run_and_read(window, 10, "Pick 10")
     move_through(window, lines, [("Down", 1), ("Right", 1), ("Left", 1), ("End", 9), ("Down", 9),
                                  ("Home", 0)])
     enter_changes_nothing(window, lines, out_dir)

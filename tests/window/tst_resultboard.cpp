@@ -22,12 +22,16 @@ struct Board {
 
     void fill(GameKind kind, int lines)
     {
-        for (int line = 0; line < lines; ++line) {
-            const qint16 index = board.lineCount();
-            board.addResultLine(kind);
-            board.setLineCaption(index, QStringLiteral("line %1").arg(index));
-            board.raiseLineCount();
-        }
+        for (int line = 0; line < lines; ++line)
+            add(kind, QStringLiteral("line %1").arg(line));
+    }
+
+    void add(GameKind kind, const QString &caption)
+    {
+        const qint16 index = board.lineCount();
+        board.addResultLine(kind);
+        board.setLineCaption(index, caption);
+        board.raiseLineCount();
     }
 
     void clear()
@@ -53,6 +57,8 @@ class ResultBoardTest : public QObject {
 private slots:
     void linesStandInTheirColumns_data();
     void linesStandInTheirColumns();
+    void aLineIsHeardAsOneGame_data();
+    void aLineIsHeardAsOneGame();
     void aNewLineIsACopyOfLineZeroAsItStands();
     void clearRemovesFromTheLastLineDown_data();
     void clearRemovesFromTheLastLineDown();
@@ -67,15 +73,16 @@ void ResultBoardTest::linesStandInTheirColumns_data()
     QTest::addColumn<float>("width");
     QTest::addColumn<bool>("twoColumns");
     QTest::addColumn<QString>("listName");
-    QTest::newRow("Lotto 20") << GameKind::Lotto << 20 << 3735.0F << true << "Lotto, 20 games";
-    QTest::newRow("Take 5 20") << GameKind::Take5 << 20 << 3735.0F << true << "Take 5, 20 games";
-    QTest::newRow("Win 4 11") << GameKind::Win4 << 11 << 3735.0F << true << "Win 4, 11 games";
+    QTest::newRow("Lotto 20") << GameKind::Lotto << 20 << 3735.0F << true << "Lotto quick picks";
+    QTest::newRow("Take 5 20") << GameKind::Take5 << 20 << 3735.0F << true << "Take 5 quick picks";
+    QTest::newRow("Win 4 11") << GameKind::Win4 << 11 << 3735.0F << true << "Win 4 quick picks";
     QTest::newRow("Numbers 10") << GameKind::Numbers << 10 << 3735.0F << true
-                                << "Numbers, 10 games";
+                                << "Numbers quick picks";
     QTest::newRow("Pick 10 10") << GameKind::Pick10 << 10 << 6510.0F << false
-                                << "Pick 10, 10 games";
-    QTest::newRow("Lotto 1") << GameKind::Lotto << 1 << 3735.0F << true << "Lotto, 1 game";
-    QTest::newRow("Pick 10 1") << GameKind::Pick10 << 1 << 6510.0F << false << "Pick 10, 1 game";
+                                << "Pick 10 quick picks";
+    QTest::newRow("Lotto 1") << GameKind::Lotto << 1 << 3735.0F << true << "Lotto quick picks";
+    QTest::newRow("Pick 10 1") << GameKind::Pick10 << 1 << 6510.0F << false
+                               << "Pick 10 quick picks";
 }
 
 void ResultBoardTest::linesStandInTheirColumns()
@@ -103,8 +110,9 @@ void ResultBoardTest::linesStandInTheirColumns()
         QCOMPARE(line.objectName(), QStringLiteral("lblSet_%1").arg(index));
     }
 
-    // A screen reader meets the board as one list of the games, each line an item of it named
-    // by its caption as shown, and nowhere else.
+    // A screen reader meets the board as one list of the games, named after the game (the list's
+    // items tell how many), each line an item of it named as one game with its place, and
+    // nowhere else.
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&b.board.list());
     QCOMPARE(list->role(), QAccessible::List);
     QCOMPARE(list->text(QAccessible::Name), listName);
@@ -112,7 +120,8 @@ void ResultBoardTest::linesStandInTheirColumns()
     for (int index = 0; index < lines; ++index) {
         QAccessibleInterface *item = list->child(index);
         QCOMPARE(item->role(), QAccessible::ListItem);
-        QCOMPARE(item->text(QAccessible::Name), b.board.element(qint16(index)).text());
+        QCOMPARE(item->text(QAccessible::Name),
+            QStringLiteral("Game %1: line %2.").arg(index + 1).arg(index));
         QCOMPARE(item->parent(), list);
         QCOMPARE(list->indexOfChild(item), index);
         QVERIFY(!item->state().disabled);
@@ -131,6 +140,42 @@ void ResultBoardTest::linesStandInTheirColumns()
     QCOMPARE(list->childCount(), 0);
     QVERIFY(list->text(QAccessible::Name).isEmpty());
     QVERIFY(list->state().invisible);
+}
+
+void ResultBoardTest::aLineIsHeardAsOneGame_data()
+{
+    QTest::addColumn<GameKind>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("Lotto, its supplementary named")
+        << GameKind::Lotto << " 7  -  23  -  54  -  1  -  38  -  12  S  45"
+        << "Game 2: 7 - 23 - 54 - 1 - 38 - 12, supplementary 45.";
+    QTest::newRow("Take 5") << GameKind::Take5 << " 3  -  39  -  15  -  22  -  8"
+                            << "Game 2: 3 - 39 - 15 - 22 - 8.";
+    QTest::newRow("Win 4, a zero") << GameKind::Win4 << " 0  -  7  -  7  -  2"
+                                   << "Game 2: 0 - 7 - 7 - 2.";
+    QTest::newRow("Numbers") << GameKind::Numbers << " 5  -  0  -  9"
+                             << "Game 2: 5 - 0 - 9.";
+    QTest::newRow("Pick 10") << GameKind::Pick10
+                             << " 80  -  1  -  44  -  17  -  62  -  5  -  33  -  71  -  29  -  10"
+                             << "Game 2: 80 - 1 - 44 - 17 - 62 - 5 - 33 - 71 - 29 - 10.";
+}
+
+// The second line of a run as a screen reader hears it: its place, its numbers in the order
+// shown, and its end; while the line on the window keeps its caption.
+void ResultBoardTest::aLineIsHeardAsOneGame()
+{
+    QFETCH(GameKind, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, heard);
+
+    Board b;
+    b.area.show();
+    b.add(kind, QStringLiteral(" 1  -  2"));
+    b.add(kind, caption);
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(&b.board.list())->child(1);
+    QCOMPARE(item->text(QAccessible::Name), heard);
+    QCOMPARE(b.board.element(1).text(), caption);
 }
 
 void ResultBoardTest::aNewLineIsACopyOfLineZeroAsItStands()
