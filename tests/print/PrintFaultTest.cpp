@@ -15,7 +15,6 @@
 #include "NeededTool.h"
 #include "PasswordDialog.h"
 #include "PdfWords.h"
-#include "PrintWorker.h"
 #include "PrivateCupsServer.h"
 #include "SystemPrinterDevice.h"
 
@@ -601,12 +600,15 @@ struct ExitCase {
     std::function<void()> recover;
     // The Print has got as far as the fault holds it, this long after Print was pressed.
     std::function<bool(qint64 sinceMs)> underWay;
+    // The document was handed to the print process, which finishes the hand-over on its own.
+    bool printsAfterExit = false;
 };
 
 class ExitDuringPrintTest : public PrintFaultTest, public testing::WithParamInterface<ExitCase> { };
 
-// Closing the window ends the program: the window and the printer go at once, however far the
-// Print has got, and no job is left at the server with part of the document.
+// Closing the window ends the program at once, however far the Print has got: a document not yet
+// handed over is thrown away, one handed over is printed by the print process, and no job is
+// left at the server with part of the document.
 TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
 {
     auto printing = std::make_unique<PrintingWindow>();
@@ -619,6 +621,7 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
         processEventsUntil([&] { return GetParam().underWay(sincePrint.elapsed()); }, 10000));
     ASSERT_TRUE(printing->window.printJob().isBeingSent());
 
+    const QStringList board = printing->board();
     QElapsedTimer clock;
     clock.start();
     printing->window.close();
@@ -626,14 +629,26 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
     const qint64 endedMs = clock.elapsed();
     GetParam().recover();
     RecordProperty("endedAfterMs", std::to_string(endedMs));
-    EXPECT_LT(endedMs, PrintWorker::endBound.count() + slowMachineMs);
+    EXPECT_LT(endedMs, 1000);
 
+    if (GetParam().printsAfterExit) {
+        ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+    }
     QString pending;
     ASSERT_TRUE(server().run(QStringLiteral("lpstat"),
         { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") }, &pending));
     EXPECT_EQ(pending.trimmed(), QString()) << "a job waits for the rest of its document";
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
-    EXPECT_EQ(server().capturedDocuments(), QStringList());
+    const QStringList documents = server().capturedDocuments();
+    if (!GetParam().printsAfterExit) {
+        EXPECT_EQ(documents, QStringList());
+        return;
+    }
+    ASSERT_EQ(documents.size(), 1);
+    QStringList words;
+    for (const QString &line : board)
+        words += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_EQ(printedNumbers(readPdfText(documents.front())), numbersIn(words));
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
@@ -641,7 +656,7 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
         ExitCase { "WhileTheLookUpWaits", [] { signalScheduler(SIGSTOP); },
             [] { signalScheduler(SIGCONT); }, [](qint64 sinceMs) { return sinceMs >= 500; } },
         ExitCase { "WhileTheUploadIsHeld", [] { setProxyMode("hold"); },
-            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); } }),
+            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true }),
     caseName<ExitCase>);
 
 // The pages are made in memory: a temporary folder that cannot be written does not matter.

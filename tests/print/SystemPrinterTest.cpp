@@ -1,6 +1,5 @@
 // The system printer device through a private CUPS server whose one queue keeps each job's
 // document: what arrives, where its text stands, and when nothing may arrive at all.
-#include "CupsLibrary.h"
 #include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
@@ -238,19 +237,13 @@ TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
     expectRunPage(server().capturedDocuments().value(0));
 }
 
-// The user's settings ask for encryption (CUPS_ENCRYPTION, read afresh by a thread's first print
-// call), and the private server has no certificate to offer.
+// The user's settings ask for encryption (CUPS_ENCRYPTION, read by the print process), and the
+// private server has no certificate to offer.
 TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
 {
     addTestPrinter();
     qputenv("CUPS_ENCRYPTION", "Required");
-    PrintOutcome outcome;
-    std::thread worker([&] {
-        CupsPrintServer printServer(*CupsLibrary::load(), QDeadlineTimer(10000));
-        std::optional<CupsDestination> destination;
-        outcome = printServer.lookUpDefault(destination);
-    });
-    worker.join();
+    const PrintOutcome outcome = device.findPrinter();
     qunsetenv("CUPS_ENCRYPTION");
     EXPECT_EQ(outcome.status, PrintOutcome::Status::ServerNotReachable);
     EXPECT_TRUE(outcome.reason.contains(
