@@ -24,6 +24,9 @@ namespace {
 using Status = PrintOutcome::Status;
 using namespace protocol;
 
+// How long the end of a Print past its deadline may take, in seconds.
+constexpr unsigned cancelBoundSeconds = 5;
+
 // The Print's end, told once: to the window, or, when the window has gone after the hand-over
 // began, to the desktop.
 class Conclusion {
@@ -48,6 +51,11 @@ public:
         const std::lock_guard lock(m_mutex);
         m_handOverBegan = true;
     }
+    void jobMade(const UnconfirmedJob &job)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_job = job;
+    }
 
     void tell(const PrintOutcome &outcome, const std::optional<UnconfirmedJob> &unconfirmed = {})
     {
@@ -62,13 +70,23 @@ public:
             tellTheDesktop(
                 faultWords::notificationSummary(), faultWords::notificationBody(outcome.reason));
     }
+    // The deadline passed with the window gone: a job that may hold part of the document is
+    // cancelled (on a connection of its own, within a few seconds), so that none is left
+    // waiting for the rest.
     void tellNotAnswering(std::chrono::milliseconds deadline)
     {
         QString printer, server;
+        std::optional<UnconfirmedJob> job;
         {
             const std::lock_guard lock(m_mutex);
             printer = m_printer;
             server = m_server;
+            job = m_job;
+        }
+        ::alarm(cancelBoundSeconds);
+        if (job) {
+            const QByteArray name = job->printer.toUtf8();
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job->jobId, 0);
         }
         tell(faultWords::notAnswering(printer, server, deadline));
     }
@@ -78,6 +96,7 @@ private:
     std::mutex m_mutex;
     QString m_server;
     QString m_printer;
+    std::optional<UnconfirmedJob> m_job;
     bool m_handOverBegan = false;
     bool m_told = false;
 };
@@ -153,8 +172,11 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
         return 0; // the window threw the document away
     conclusion.handOverBegins();
     std::optional<UnconfirmedJob> unconfirmed;
-    const PrintOutcome outcome = handOver(server, *destination, *document, unconfirmed,
-        [&](const UnconfirmedJob &job) { link.send(line("job", jobFields(job))); });
+    const PrintOutcome outcome
+        = handOver(server, *destination, *document, unconfirmed, [&](const UnconfirmedJob &job) {
+              conclusion.jobMade(job);
+              link.send(line("job", jobFields(job)));
+          });
     conclusion.tell(outcome, unconfirmed);
     return 0;
 }

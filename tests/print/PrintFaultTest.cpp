@@ -600,7 +600,10 @@ struct ExitCase {
     std::function<void()> recover;
     // The Print has got as far as the fault holds it, this long after Print was pressed.
     std::function<bool(qint64 sinceMs)> underWay;
-    // The document was handed to the print process, which finishes the hand-over on its own.
+    // The document was handed to the print process, which goes on without the window until the
+    // hand-over ends or its deadline passes (then the job is cancelled).
+    bool handedOver = false;
+    // The hand-over then ends well: one job holds the run's games.
     bool printsAfterExit = false;
 };
 
@@ -631,12 +634,17 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
     RecordProperty("endedAfterMs", std::to_string(endedMs));
     EXPECT_LT(endedMs, 1000);
 
-    if (GetParam().printsAfterExit) {
-        ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
-    }
     QString pending;
-    ASSERT_TRUE(server().run(QStringLiteral("lpstat"),
-        { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") }, &pending));
+    const auto nothingPending = [&] {
+        return server().run(QStringLiteral("lpstat"),
+                   { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") },
+                   &pending)
+            && pending.trimmed().isEmpty();
+    };
+    if (GetParam().handedOver)
+        processEventsUntil(nothingPending, promisedDeadlineMs + slowMachineMs);
+    else
+        nothingPending();
     EXPECT_EQ(pending.trimmed(), QString()) << "a job waits for the rest of its document";
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
     const QStringList documents = server().capturedDocuments();
