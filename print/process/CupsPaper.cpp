@@ -2,6 +2,7 @@
 
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
+#include "DefaultPageLayout.h"
 #include "PrintLog.h"
 
 #include <QPageSize>
@@ -23,13 +24,6 @@ constexpr double pointsPerMillimetre = 72 / 25.4;
 double marginPoints(int hundredths)
 {
     return std::round(hundredths / 100.0 * pointsPerMillimetre * 10) / 10;
-}
-
-// The page Qt gives a printer that describes none (a raw queue): A4, 10 pt margins.
-QPageLayout unknownPage()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-        QPageLayout::Point);
 }
 
 // "iso_a4_210x297mm", "na_letter_8.5x11in": the PWG name ends with the size.
@@ -143,10 +137,10 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
     if (described && size.width > 0 && size.length > 0) {
         destination.pageLayout = pageLayoutOf(size);
     } else if (const std::optional<QPageSize> named = pageSizeNamed(QString::fromUtf8(media))) {
-        destination.pageLayout = unknownPage();
+        destination.pageLayout = defaultPageLayout();
         destination.pageLayout.setPageSize(*named);
     } else {
-        destination.pageLayout = unknownPage();
+        destination.pageLayout = defaultPageLayout();
     }
     qCInfo(lcPrint) << "printer" << destination.name << "paper" << media
                     << destination.pageLayout.fullRect(QPageLayout::Point);
