@@ -45,13 +45,17 @@ namespace pelmora {
 //   text <page> <x> <baseline> <text>    one piece of text, in points from the page's top-left
 //                                        corner, its first character at x on the baseline
 //   end                                  the document is whole: the hand-over begins
+//   draft                                in place of end, sent before the printer is found:
+//                                        the document as laid out on the window's page of now,
+//                                        printed only if the window goes before it sends the
+//                                        document for the printer's page (which then follows)
 //   password <password>                  the answer to a password question
 //   no-password                          the user cancelled it
 //
 // The window's end of the connection closing means the window is gone: a document not yet whole
-// is thrown away; one whose hand-over began is handed over still, within the deadline, and a
-// fault is then told through the desktop's notifications. A process that ends without an
-// outcome (killed at the deadline, crashed) leaves the window to say so.
+// is thrown away, a draft is printed; one whose hand-over began is handed over still, within the
+// deadline, and a fault is then told through the desktop's notifications. A process that ends
+// without an outcome (killed at the deadline, crashed) leaves the window to say so.
 namespace protocol {
 
 struct Message {

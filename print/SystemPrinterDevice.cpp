@@ -32,7 +32,7 @@ SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
 
 SystemPrinterDevice::~SystemPrinterDevice()
 {
-    abandonPrint();
+    letPrintFinish();
 }
 
 void SystemPrinterDevice::prepare()
@@ -70,6 +70,7 @@ void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
     m_process = std::make_unique<PrintProcess>([this](const Message &message) { heard(message); },
         [this](const QString &how, bool normally) { processEnded(how, normally); });
     m_handedOver = false;
+    m_draftGiven = false;
     m_reportedUnconfirmed.reset();
     QString whyNot;
     if (!m_process->start(m_deadline, whyNot)) {
@@ -91,14 +92,8 @@ void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDo
         return;
     }
     m_waiting = std::move(done);
-    QByteArray lines;
-    if (m_unconfirmed)
-        lines = protocol::line("earlier-job",
-            protocol::jobFields(*m_unconfirmed)
-                << protocol::field(int(document == m_unconfirmedDocument)));
-    lines += protocol::linesOf(sheetOf(document, *m_printersPage, measure()));
     m_handedDocument = document;
-    m_handedOver = m_process->send(lines);
+    m_handedOver = m_process->send(documentLines(document, *m_printersPage));
     if (!m_handedOver)
         qCInfo(lcPrint) << "The print process took no document";
 }
@@ -109,6 +104,38 @@ void SystemPrinterDevice::abandonPrint()
         return;
     m_waiting = nullptr;
     if (m_handedOver)
+        m_process->release();
+    closeTheProcess();
+}
+
+void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
+{
+    if (!m_process || m_printer || m_handedOver)
+        return;
+    QByteArray lines = documentLines(document, m_pageLayout);
+    lines.chop(protocol::line("end").size());
+    m_handedDocument = document;
+    m_draftGiven = m_process->send(lines + protocol::line("draft"));
+}
+
+// The document on the page, after the earlier job to check first.
+QByteArray SystemPrinterDevice::documentLines(
+    const PrintedDocument &document, const QPageLayout &page) const
+{
+    QByteArray lines;
+    if (m_unconfirmed)
+        lines = protocol::line("earlier-job",
+            protocol::jobFields(*m_unconfirmed)
+                << protocol::field(int(document == m_unconfirmedDocument)));
+    return lines + protocol::linesOf(sheetOf(document, page, measure()));
+}
+
+void SystemPrinterDevice::letPrintFinish()
+{
+    if (!m_process)
+        return;
+    m_waiting = nullptr;
+    if (m_handedOver || m_draftGiven)
         m_process->release();
     closeTheProcess();
 }
@@ -217,6 +244,7 @@ void SystemPrinterDevice::closeTheProcess()
     m_printer.reset();
     m_printersPage.reset();
     m_handedOver = false;
+    m_draftGiven = false;
     m_process.reset();
 }
 

@@ -35,8 +35,7 @@ inline constexpr std::chrono::milliseconds printDeadline { 30000 };
 class SystemPrinterDevice final : public PrintDevice {
 public:
     explicit SystemPrinterDevice(std::chrono::milliseconds deadline = printDeadline);
-    // A Print whose document was handed over goes on in the print process; one whose document
-    // was not is given up.
+    // A Print under way goes on in the print process (letPrintFinish).
     ~SystemPrinterDevice() override;
     SystemPrinterDevice(const SystemPrinterDevice &) = delete;
     SystemPrinterDevice &operator=(const SystemPrinterDevice &) = delete;
@@ -54,6 +53,12 @@ public:
     // A document already handed to the print process is printed still, within the deadline; a
     // fault is then told through the desktop's notifications.
     void abandonPrint() override;
+    // The document goes to the print process at once, as laid out on the page of now: should
+    // the window go before the printer has been found, the process prints it.
+    void offerDraft(const PrintedDocument &document) override;
+    // The print process goes on alone with the draft or the document it has; the window stops
+    // listening.
+    void letPrintFinish() override;
     void askForPasswordsWith(PasswordPrompt prompt) override;
 
     // The page documents are laid out on now.
@@ -65,6 +70,7 @@ private:
     void printerFound(const protocol::Message &message);
     void answerPassword(const protocol::Message &message);
     PrintOutcome fitPrintToPrinterPage();
+    QByteArray documentLines(const PrintedDocument &document, const QPageLayout &page) const;
     void deadlinePassed();
     void endPrint(const PrintOutcome &outcome);
     void closeTheProcess();
@@ -88,6 +94,7 @@ private:
     std::optional<QString> m_printer;
     std::optional<QPageLayout> m_printersPage;
     bool m_handedOver = false;
+    bool m_draftGiven = false;
     PrintStepDone m_waiting;
     QTimer m_deadlineTimer;
 

@@ -165,8 +165,8 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
         return 0;
     }
     conclusion.printerIs(destination->name);
-    if (!link.send(printerLine(*destination)))
-        return 0;
+    // A window that has gone may have left its draft.
+    link.send(printerLine(*destination));
     const std::optional<WindowLink::HandOver> document = link.receiveDocument();
     if (!document)
         return 0; // the window threw the document away

@@ -1,6 +1,7 @@
 #include "WindowLink.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <unistd.h>
 
@@ -54,6 +55,7 @@ std::optional<protocol::Message> WindowLink::receive()
 std::optional<WindowLink::HandOver> WindowLink::receiveDocument()
 {
     HandOver handOver;
+    std::optional<HandOver> draft;
     while (const std::optional<protocol::Message> message = receive()) {
         if (message->word == "earlier-job") {
             handOver.earlier = protocol::jobOf(*message);
@@ -71,9 +73,11 @@ std::optional<WindowLink::HandOver> WindowLink::receiveDocument()
                 { message->integer(0), message->number(1), message->number(2), message->text(3) });
         } else if (message->word == "end") {
             return handOver;
+        } else if (message->word == "draft") {
+            draft = std::exchange(handOver, HandOver {});
         }
     }
-    return std::nullopt;
+    return draft;
 }
 
 std::optional<QString> WindowLink::receivePassword()

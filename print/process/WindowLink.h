@@ -17,8 +17,8 @@ public:
     bool send(const QByteArray &line);
     // The next message; nullopt once the window has gone.
     std::optional<protocol::Message> receive();
-    // The document the window hands over, and an earlier job to check first; nullopt when the
-    // window went before the document was whole.
+    // The document the window hands over, and an earlier job to check first; the draft when the
+    // window went before it, nullopt when it went before either was whole.
     struct HandOver {
         protocol::Sheet sheet;
         std::optional<protocol::UnconfirmedJob> earlier;

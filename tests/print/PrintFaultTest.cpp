@@ -135,6 +135,49 @@ void signalScheduler(int signal)
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
 }
 
+// The print processes this test program has started and not yet waited for.
+QList<pid_t> printProcesses()
+{
+    QList<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(nameEnd + 2).split(' ');
+        if (line.contains("(pelmora-print)") && rest.value(1).toInt() == ::getpid())
+            found.append(pid_t(entry.toInt()));
+    }
+    return found;
+}
+
+// Sends the signal to the print process of the Print about to be pressed, once it runs; the test
+// turns the window's event loop meanwhile.
+void signalThePrintProcessOnceItRuns(int signal)
+{
+    auto *watch = new QTimer(QCoreApplication::instance());
+    QObject::connect(watch, &QTimer::timeout, [watch, signal] {
+        const QList<pid_t> running = printProcesses();
+        if (running.isEmpty())
+            return;
+        for (const pid_t pid : running)
+            ::kill(pid, signal);
+        watch->deleteLater();
+        watch->stop();
+    });
+    watch->start(20);
+}
+
+// Whether this process has the print system's library loaded.
+bool loadsLibcups()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libcups");
+}
+
 // The numbers of a text's words, in order: "7", "23", ...
 QStringList numbersIn(const QStringList &words)
 {
@@ -425,12 +468,30 @@ TEST_P(PrintFaultTableTest, WindowAnswersWarnsOnceKeepsTheGamesAndPrintsOnceAfte
     // Print pressed again sends nothing.
     EXPECT_FALSE(printing.print().shown);
     expectOneJobWith(printing);
+    // The print server was talked to by the print process alone.
+    EXPECT_FALSE(loadsLibcups());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
     testing::Values(
         FaultCase { "ServerPaused", [] { signalScheduler(SIGSTOP); },
             [] { signalScheduler(SIGCONT); }, QStringLiteral("is not answering"), true },
+        // The print process stopped in the middle of the Print: ended at the deadline.
+        FaultCase { "PrintProcessStopped",
+            [] {
+                setProxyMode("silent");
+                signalThePrintProcessOnceItRuns(SIGSTOP);
+            },
+            [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
+        // The print process crashed (a fault inside libcups): the window lives on.
+        FaultCase { "PrintProcessCrashed",
+            [] {
+                setProxyMode("silent");
+                signalThePrintProcessOnceItRuns(SIGSEGV);
+            },
+            [] { setProxyMode("pass"); },
+            QStringLiteral("print process (pelmora-print) ended before the Print did: it was "
+                           "stopped by signal 11") },
         FaultCase { "ServerNeverAnswers", [] { setProxyMode("silent"); },
             [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
         FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
@@ -609,9 +670,9 @@ struct ExitCase {
 
 class ExitDuringPrintTest : public PrintFaultTest, public testing::WithParamInterface<ExitCase> { };
 
-// Closing the window ends the program at once, however far the Print has got: a document not yet
-// handed over is thrown away, one handed over is printed by the print process, and no job is
-// left at the server with part of the document.
+// Closing the window ends the program at once, however far the Print has got: the print process
+// finishes the Print alone, within its deadline, and no job is left at the server with part of
+// the document.
 TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
 {
     auto printing = std::make_unique<PrintingWindow>();
@@ -641,10 +702,12 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
                    &pending)
             && pending.trimmed().isEmpty();
     };
-    if (GetParam().handedOver)
-        processEventsUntil(nothingPending, promisedDeadlineMs + slowMachineMs);
-    else
-        nothingPending();
+    // The print process goes on alone until the hand-over has ended, by the deadline.
+    if (GetParam().handedOver) {
+        EXPECT_TRUE(processEventsUntil(
+            [] { return printProcesses().isEmpty(); }, promisedDeadlineMs + slowMachineMs));
+    }
+    nothingPending();
     EXPECT_EQ(pending.trimmed(), QString()) << "a job waits for the rest of its document";
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
     const QStringList documents = server().capturedDocuments();
@@ -660,9 +723,13 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
-    testing::Values(
-        ExitCase { "WhileTheLookUpWaits", [] { signalScheduler(SIGSTOP); },
-            [] { signalScheduler(SIGCONT); }, [](qint64 sinceMs) { return sinceMs >= 500; } },
+    testing::Values(ExitCase { "WhileTheLookUpWaits", [] { signalScheduler(SIGSTOP); },
+                        [] { signalScheduler(SIGCONT); },
+                        [](qint64 sinceMs) { return sinceMs >= 500; }, true, true },
+        // Print, then the close box at once, with a server that answers each request 2 s late:
+        // the program ends at once, and the print process prints the run.
+        ExitCase { "AtOnceWithAServerThatAnswersLate", [] { setProxyMode("late"); },
+            [] { setProxyMode("pass"); }, [](qint64) { return true; }, true, true },
         ExitCase { "WhileTheUploadIsHeld", [] { setProxyMode("hold"); },
             [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true }),
     caseName<ExitCase>);
