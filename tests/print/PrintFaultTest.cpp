@@ -13,6 +13,7 @@
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
 #include "NeededTool.h"
+#include "NotificationStandin.h"
 #include "PasswordDialog.h"
 #include "PdfWords.h"
 #include "PrivateCupsServer.h"
@@ -664,7 +665,8 @@ struct ExitCase {
     // The document was handed to the print process, which goes on without the window until the
     // hand-over ends or its deadline passes (then the job is cancelled).
     bool handedOver = false;
-    // The hand-over then ends well: one job holds the run's games.
+    // The hand-over then ends well: one job holds the run's games; else the user is told
+    // through the desktop's notifications.
     bool printsAfterExit = false;
 };
 
@@ -675,6 +677,8 @@ class ExitDuringPrintTest : public PrintFaultTest, public testing::WithParamInte
 // the document.
 TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
 {
+    const NotificationStandin desktop;
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
     auto printing = std::make_unique<PrintingWindow>();
     printing->run();
     GetParam().inject();
@@ -708,6 +712,13 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
             [] { return printProcesses().isEmpty(); }, promisedDeadlineMs + slowMachineMs));
     }
     nothingPending();
+    const qsizetype notices = GetParam().handedOver && !GetParam().printsAfterExit ? 1 : 0;
+    EXPECT_EQ(desktop.notices().size(), notices) << desktop.notices().join(u'\n').toStdString();
+    if (notices) {
+        EXPECT_TRUE(desktop.notices().front().contains(
+            QStringLiteral("The printer \"%1\" is not answering").arg(printerName)))
+            << desktop.notices().front().toStdString();
+    }
     EXPECT_EQ(pending.trimmed(), QString()) << "a job waits for the rest of its document";
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
     const QStringList documents = server().capturedDocuments();
