@@ -2,7 +2,8 @@
 # The real program under Xvfb printing to a private print server that is paused (SIGSTOP) while
 # Print is under way: the window keeps answering (its menu and the About box open through the X
 # test extension), exactly one job arrives once the server goes on, and Esc during a Print to a
-# paused server ends the program at once, with no job sent.
+# paused server ends the program at once, its print process printing the run once the server
+# goes on.
 #
 #   print-under-way.sh PELMORA PRIVATE_CUPS_SH [SCREENSHOT_DIR]
 set -euo pipefail
@@ -72,6 +73,10 @@ wait_for_end 5
 ended_ms=$((($(date +%s%N) - started) / 1000000))
 kill -CONT "$scheduler"
 sleep 2
-[[ $(jobs_arrived) -eq 1 ]] || fail "Esc during a Print sent a job ($(jobs_arrived) arrived)"
+for _ in $(seq 1 100); do
+    [[ $(jobs_arrived) -ge 2 ]] && break
+    sleep 0.1
+done
+[[ $(jobs_arrived) -eq 2 ]] || fail "the Print under way at Esc gave $(($(jobs_arrived) - 1)) jobs, not 1"
 [[ $(jobs_pending) -eq 0 ]] || fail "a job waits at the server after Esc: $(lpstat -W not-completed -o)"
-echo "print under way: menus and About opened during Print, one job, Esc ended the program in ${ended_ms} ms"
+echo "print under way: menus and About opened during Print, one job, Esc ended the program in ${ended_ms} ms and its Print arrived"
