@@ -484,15 +484,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
                 signalThePrintProcessOnceItRuns(SIGSTOP);
             },
             [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
-        // The print process crashed (a fault inside libcups): the window lives on.
+        // The print process crashed (a fault inside libcups): the window lives on. (Built with
+        // AddressSanitizer, the process reports the fault and exits instead of dying by it.)
         FaultCase { "PrintProcessCrashed",
             [] {
                 setProxyMode("silent");
                 signalThePrintProcessOnceItRuns(SIGSEGV);
             },
             [] { setProxyMode("pass"); },
-            QStringLiteral("print process (pelmora-print) ended before the Print did: it was "
-                           "stopped by signal 11") },
+            QStringLiteral("print process (pelmora-print) ended before the Print did") },
         FaultCase { "ServerNeverAnswers", [] { setProxyMode("silent"); },
             [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
         FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
