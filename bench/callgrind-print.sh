@@ -53,6 +53,7 @@ exec valgrind --tool=callgrind --callgrind-out-file=$work/callgrind.out --collec
 WRAPPER
 chmod +x "$work/pelmora-under-callgrind"
 "$bench/pelmora_bench_controls" >"$work/controls"
+export PELMORA_PRINT_PROGRAM=$build/app/pelmora-print # the driver's PROGRAM is the wrapper
 # Callgrind makes every step slower: the driver waits longer for the window to settle.
 QUIET_MS=400 dbus-run-session -- "$bench/pelmora_bench_drive" session \
     "$work/pelmora-under-callgrind" "$work/controls" "$work/cups/out" "$runs" >"$work/session" \

@@ -440,8 +440,11 @@ int session(const std::vector<std::string> &arguments)
     const Child child(program, false);
     if (!watch.waitForFirstFrame(10s))
         fail(program + " drew no window");
-    // Built beside the program.
-    const std::string printProcess = program.substr(0, program.rfind('/') + 1) + "pelmora-print";
+    // Built beside the program, unless PELMORA_PRINT_PROGRAM names it (as the program reads it).
+    const char *named = std::getenv("PELMORA_PRINT_PROGRAM");
+    const std::string printProcess = named && *named
+        ? std::string(named)
+        : program.substr(0, program.rfind('/') + 1) + "pelmora-print";
     Session session(watch, readControls(arguments.at(1)), &jobs, printProcess);
     session.settle();
 
