@@ -2,8 +2,8 @@
 # Counts the instructions the window's thread runs for a Print under callgrind, on an Xvfb display
 # and a print server of its own: the program itself (app/pelmora) driven by pelmora_bench_drive
 # through a short printing session (RUNS printed runs of each kind and the first), collecting
-# only inside the Print's handler and the two steps that come back to the window's thread (the
-# printer looked up, the job handed over). Prints the totals per Print and the largest parts
+# only inside the Print's handler and the print process's messages as the window's thread takes
+# them (the printer found, the document laid out for it and handed over, the outcome). Prints the totals per Print and the largest parts
 # (callgrind_annotate --inclusive=yes). Counts do not depend on the machine's load.
 #
 #   bench/callgrind-print.sh [BUILD_DIR]      RUNS=3 by default
@@ -27,9 +27,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_TESTS=OFF \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DPELMORA_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target pelmora pelmora-print pelmora_bench_drive pelmora_bench_controls \
     >/dev/null
-cmake --build "$build" --target pelmora pelmora_bench_drive pelmora_bench_controls >/dev/null
 
 CUPS_SERVER=$(PRIVATE_CUPS_WATCH_PID=$$ bash "$root/tests/print/private-cups.sh" start "$work/cups")
 export CUPS_SERVER
@@ -48,11 +49,11 @@ cat >"$work/pelmora-under-callgrind" <<WRAPPER
 #!/bin/sh
 exec valgrind --tool=callgrind --callgrind-out-file=$work/callgrind.out --collect-atstart=no \\
     --toggle-collect='pelmora::FrmLotto::cmdPrint_Click()' \\
-    --toggle-collect='pelmora::SystemPrinterDevice::lookedUp*' \\
-    --toggle-collect='pelmora::SystemPrinterDevice::handedOver*' $build/app/pelmora
+    --toggle-collect='pelmora::PrintProcess::readMessages()' $build/app/pelmora
 WRAPPER
 chmod +x "$work/pelmora-under-callgrind"
 "$bench/pelmora_bench_controls" >"$work/controls"
+export PELMORA_PRINT_PROGRAM=$build/app/pelmora-print # the driver's PROGRAM is the wrapper
 # Callgrind makes every step slower: the driver waits longer for the window to settle.
 QUIET_MS=400 dbus-run-session -- "$bench/pelmora_bench_drive" session \
     "$work/pelmora-under-callgrind" "$work/controls" "$work/cups/out" "$runs" >"$work/session" \
@@ -63,7 +64,7 @@ awk -v prints="$prints" '/PROGRAM TOTALS/ { gsub(",", "", $1)
     printf "%d Prints, %.1f M instructions a Print on the window thread\n", prints, $1 / prints / 1e6 }' \
     "$work/annotated"
 echo "largest parts, M instructions a Print:"
-grep -E 'renderDocument|QPdfEnginePrivate::embedFont|QFontEngineFT::glyphIndex|QPainter::drawText\(QPointF const&, QString const&\)|fitPrintToPrinterPage|FrmLotto::cmdPrint_Click|deflate \[' \
+grep -E 'sheetOf|linesOf|PrintProcess::start|posix_spawn|fitPrintToPrinterPage|FrmLotto::cmdPrint_Click|PrintProcess::readMessages' \
     "$work/annotated" | awk -v prints="$prints" '{ gsub(",", "", $1); name = $0
         sub(/^[^?]*\?\?\?:/, "", name); sub(/ \[.*$/, "", name)
         printf "  %7.2f  %s\n", $1 / prints / 1e6, substr(name, 1, 110) }'

@@ -1,20 +1,15 @@
 #include "PageRenderer.h"
 
 #include "PageUnits.h"
+#include "PdfPage.h"
 
-#include <QPagedPaintDevice>
-#include <QPainter>
+#include <QPaintDevice>
 
 #include <algorithm>
 
 namespace pelmora {
 
 namespace {
-
-PrintOutcome failure(const QString &reason)
-{
-    return { PrintOutcome::Status::Failed, reason };
-}
 
 int pagesOf(const PrintedDocument &document)
 {
@@ -24,32 +19,19 @@ int pagesOf(const PrintedDocument &document)
     return pages;
 }
 
-// Device units per twip: a painter on a paged device draws in device pixels.
-QPointF unitsPerTwip(const QPaintDevice &device)
-{
-    return { device.logicalDpiX() / twipsPerInch, device.logicalDpiY() / twipsPerInch };
-}
-
-void paintPage(
-    QPainter &painter, const PrintedDocument &document, int page, QPointF scale, qreal ascent)
-{
-    for (const PlacedText &text : document.texts) {
-        if (text.page == page)
-            painter.drawText(
-                QPointF(text.xTwips * scale.x(), text.yTwips * scale.y() + ascent), text.text);
-    }
-}
-
 } // namespace
 
 FontMeasure::FontMeasure(const QFont &font, const QPaintDevice &device)
     : m_fontMetrics(font, &device)
     , m_twipsPerUnitX(twipsPerInch / device.logicalDpiX())
+    , m_fontPoints(font.pointSizeF())
 {
     const double twipsPerUnitY = twipsPerInch / device.logicalDpiY();
     m_metrics.averageCharWidth = m_fontMetrics.averageCharWidth() * m_twipsPerUnitX;
     m_metrics.lineHeight = m_fontMetrics.lineSpacing() * twipsPerUnitY;
     m_metrics.printableHeight = device.height() * twipsPerUnitY;
+    m_ascentPoints = m_fontMetrics.ascent() * twipsPerUnitY / twipsPerPoint;
+    m_advancePoints = m_metrics.averageCharWidth / twipsPerPoint;
 }
 
 double FontMeasure::textWidth(const QString &text) const
@@ -57,26 +39,18 @@ double FontMeasure::textWidth(const QString &text) const
     return m_fontMetrics.horizontalAdvance(text) * m_twipsPerUnitX;
 }
 
-PrintOutcome renderDocument(
-    const PrintedDocument &document, QPagedPaintDevice &device, const QFont &font)
+protocol::Sheet sheetOf(
+    const PrintedDocument &document, const QPageLayout &pageLayout, const FontMeasure &measure)
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return failure(QStringLiteral("Printing could not be started."));
-    painter.setFont(font);
-    const qreal ascent = QFontMetricsF(font, &device).ascent();
-    const QPointF scale = unitsPerTwip(device);
-    const int pages = pagesOf(document);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !device.newPage()) {
-            painter.end();
-            return failure(QStringLiteral("A new page could not be started."));
-        }
-        paintPage(painter, document, page, scale, ascent);
-    }
-    if (!painter.end())
-        return failure(QStringLiteral("The pages could not be finished."));
-    return {};
+    const QSizeF page = pageLayout.fullRect(QPageLayout::Point).size();
+    const QPointF origin
+        = QPointF(pageLayout.paintRectPixels(pdfResolution).topLeft()) * 72.0 / pdfResolution;
+    protocol::Sheet sheet { page.width(), page.height(), measure.fontPoints(),
+        measure.advancePoints(), measure.ascentPoints(), pagesOf(document), {} };
+    for (const PlacedText &text : document.texts)
+        sheet.texts.append({ text.page, origin.x() + text.xTwips / twipsPerPoint,
+            origin.y() + text.yTwips / twipsPerPoint + measure.ascentPoints(), text.text });
+    return sheet;
 }
 
 } // namespace pelmora

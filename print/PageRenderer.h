@@ -1,12 +1,13 @@
 #pragma once
 
 #include "PrintDevice.h"
+#include "PrintProtocol.h"
 #include "PrintedDocument.h"
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageLayout>
 
-class QPagedPaintDevice;
 class QPaintDevice;
 
 namespace pelmora {
@@ -18,16 +19,25 @@ public:
 
     const PrinterMetrics &metrics() const { return m_metrics; }
     double textWidth(const QString &text) const;
+    // Where the baseline stands below the top of a line, and how far one character advances,
+    // in points.
+    double ascentPoints() const { return m_ascentPoints; }
+    double advancePoints() const { return m_advancePoints; }
+    qreal fontPoints() const { return m_fontPoints; }
 
 private:
     QFontMetricsF m_fontMetrics;
     double m_twipsPerUnitX;
     PrinterMetrics m_metrics;
+    double m_ascentPoints = 0;
+    double m_advancePoints = 0;
+    qreal m_fontPoints = 0;
 };
 
-// Paints every page of the document on the device, each text with its top-left corner at its
-// place, in twips from the top-left corner of the device's printable area.
-PrintOutcome renderDocument(
-    const PrintedDocument &document, QPagedPaintDevice &device, const QFont &font);
+// The document as the print process writes it: every text with its top-left corner at its
+// place, in twips from the top-left corner of the page's printable area (as a PDF page at
+// pdfResolution has it), in the font as measured.
+protocol::Sheet sheetOf(
+    const PrintedDocument &document, const QPageLayout &pageLayout, const FontMeasure &measure);
 
 } // namespace pelmora

@@ -47,6 +47,11 @@ void PrintJob::discard()
     m_page.killDoc();
 }
 
+void PrintJob::leave()
+{
+    m_page.leave();
+}
+
 void PrintJob::prepare()
 {
     m_page.prepareDevice();

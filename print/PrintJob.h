@@ -22,6 +22,9 @@ public:
     void send(PrintStepDone done);
     // Throws the open document away, if there is one: nothing of it is printed.
     void discard();
+    // The program ends: a document not sent is thrown away; one on its way is left to the
+    // device, which finishes the Print if it can.
+    void leave();
 
     bool hasOpenDocument() const;
     bool isBeingSent() const;

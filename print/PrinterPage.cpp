@@ -13,7 +13,7 @@ PrinterPage::PrinterPage(PrintDevice &device)
 PrinterPage::~PrinterPage()
 {
     if (m_beingSent)
-        m_device.abandonPrint();
+        m_device.letPrintFinish();
 }
 
 void PrinterPage::setCurrentX(double twips)
@@ -82,6 +82,8 @@ void PrinterPage::endDoc(PrintStepDone done)
         m_device.printThen(m_layout.document(),
             [this, done](const PrintOutcome &outcome) { sent(done, outcome); });
     });
+    if (m_beingSent)
+        m_device.offerDraft(m_layout.document());
 }
 
 void PrinterPage::sent(const PrintStepDone &done, const PrintOutcome &outcome)
@@ -113,6 +115,14 @@ void PrinterPage::killDoc()
 {
     if (std::exchange(m_beingSent, false))
         m_device.abandonPrint();
+    if (hasOpenDocument())
+        forgetDocument();
+}
+
+void PrinterPage::leave()
+{
+    if (std::exchange(m_beingSent, false))
+        m_device.letPrintFinish();
     if (hasOpenDocument())
         forgetDocument();
 }

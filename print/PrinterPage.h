@@ -16,7 +16,7 @@ namespace pelmora {
 class PrinterPage {
 public:
     explicit PrinterPage(PrintDevice &device);
-    // A document on its way is given up.
+    // A document on its way is left to the device, which finishes the Print if it can.
     ~PrinterPage();
     PrinterPage(const PrinterPage &) = delete;
     PrinterPage &operator=(const PrinterPage &) = delete;
@@ -45,6 +45,9 @@ public:
     void endDoc(PrintStepDone done);
     // Throws the open document away, even one on its way; with none open, does nothing.
     void killDoc();
+    // Throws the open document away, but leaves one on its way to the device, which finishes
+    // the Print if it can.
+    void leave();
 
     bool hasOpenDocument() const;
     bool isBeingSent() const { return m_beingSent; }

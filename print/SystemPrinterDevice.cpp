@@ -1,17 +1,14 @@
 #include "SystemPrinterDevice.h"
 
-#include "CupsLibrary.h"
 #include "DefaultPageLayout.h"
 #include "PageFit.h"
 #include "PdfPage.h"
+#include "PrintFaultWords.h"
 #include "PrintLog.h"
-#include "PrintTalk.h"
-#include "PrintWorker.h"
+#include "PrintProcess.h"
 #include "PrinterFont.h"
 
-#include <QBuffer>
 #include <QEventLoop>
-#include <QPdfWriter>
 
 #include <utility>
 
@@ -20,88 +17,13 @@ namespace pelmora {
 namespace {
 
 using Status = PrintOutcome::Status;
-
-// How long the end of the program waits to settle a job the server has not confirmed.
-constexpr std::chrono::milliseconds settleBound { 2000 };
-
-PrintOutcome noPrintSystem()
-{
-    return { Status::LocalFailure,
-        QStringLiteral("The print system's library (libcups) could not be loaded on this "
-                       "computer.") };
-}
-
-// The pages as the PDF the print server takes; empty when they could not be made.
-QByteArray pdfOf(const PrintedDocument &document, const QPageLayout &pageLayout, const QFont &font,
-    PrintOutcome &outcome)
-{
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        setUpPdfWriter(writer, pageLayout);
-        outcome = renderDocument(document, writer, font);
-    }
-    if (!outcome.sent())
-        outcome = {
-            Status::LocalFailure,
-            QStringLiteral("The pages could not be made on this computer: %1").arg(outcome.reason)
-        };
-    return pdf;
-}
-
-bool stillUnsettled(const PrintOutcome &outcome)
-{
-    return outcome.status == Status::NotAnswering || outcome.status == Status::ServerNotReachable;
-}
+using protocol::Message;
 
 } // namespace
-
-// A sent document whose arrival the server has not confirmed yet, with the job it went in.
-struct SystemPrinterDevice::ServerSide {
-    std::optional<UnconfirmedJob> unconfirmed;
-    PrintedDocument unconfirmedDocument;
-
-    PrintOutcome handOver(CupsPrintServer &server, const CupsDestination &destination,
-        const QByteArray &pdf, const PrintedDocument &document)
-    {
-        if (unconfirmed) {
-            // The same document may already be there whole: then it must not go a second time.
-            const PrintOutcome settled = server.confirm(*unconfirmed);
-            if (stillUnsettled(settled))
-                return settled;
-            const bool sameDocument = document == unconfirmedDocument;
-            // A job the server still cannot size may be whole: the user is told so again, and
-            // the document goes neither a second time nor out of the print job.
-            if (settled.status == Status::Uncertain && sameDocument)
-                return settled;
-            unconfirmed.reset();
-            if (settled.sent() && sameDocument)
-                return {};
-        }
-        const PrintOutcome outcome = server.send(destination, pdf, unconfirmed);
-        if (unconfirmed)
-            unconfirmedDocument = document;
-        return outcome;
-    }
-
-    // At the end of the program: a job that may hold part of the document is cancelled.
-    void settle(const CupsLibrary &cups)
-    {
-        if (!unconfirmed)
-            return;
-        CupsPrintServer server(cups, QDeadlineTimer(settleBound));
-        const PrintOutcome settled = server.confirm(*unconfirmed);
-        qCInfo(lcPrint) << "Job" << unconfirmed->jobId << "checked at the end:" << settled.reason;
-        unconfirmed.reset();
-    }
-};
 
 SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
     : m_deadline(deadline)
     , m_pageLayout(defaultPageLayout())
-    , m_serverSide(std::make_shared<ServerSide>())
 {
     m_deadlineTimer.setSingleShot(true);
     m_deadlineTimer.setTimerType(Qt::PreciseTimer); // a coarse one may end the Print early
@@ -110,17 +32,11 @@ SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
 
 SystemPrinterDevice::~SystemPrinterDevice()
 {
-    abandonPrint();
-    if (!m_worker)
-        return;
-    if (const CupsLibrary *cups = CupsLibrary::load())
-        m_worker->run([side = m_serverSide, cups] { side->settle(*cups); });
-    m_worker.reset();
+    letPrintFinish();
 }
 
 void SystemPrinterDevice::prepare()
 {
-    CupsLibrary::load();
     measure();
 }
 
@@ -150,25 +66,23 @@ double SystemPrinterDevice::textWidth(const QString &text) const
 void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
 {
     abandonPrint(); // a look-up whose document never followed
-    const CupsLibrary *cups = CupsLibrary::load();
-    if (!cups) {
-        done(noPrintSystem());
+    m_waiting = std::move(done);
+    m_process = std::make_unique<PrintProcess>([this](const Message &message) { heard(message); },
+        [this](const QString &how, bool normally) { processEnded(how, normally); });
+    m_handedOver = false;
+    m_draftGiven = false;
+    m_reportedUnconfirmed.reset();
+    QString whyNot;
+    if (!m_process->start(m_deadline, whyNot)) {
+        endPrint(faultWords::printProcessMissing(whyNot));
         return;
     }
-    m_waiting = std::move(done);
-    startPrint();
-    m_worker->run([this, talk = m_talk, cups, reply = m_worker->reply()] {
-        std::optional<CupsDestination> destination;
-        const PrintOutcome found = talk->server(*cups).lookUpDefault(destination);
-        if (!found.sent())
-            talk->endServer();
-        reply([this, talk, found, destination] { lookedUp(talk, found, destination); });
-    });
+    m_deadlineTimer.start(m_deadline);
 }
 
 void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDone done)
 {
-    if (!m_talk || !m_destination) {
+    if (!m_process || !m_printer) {
         findPrinterThen([this, document, done = std::move(done)](const PrintOutcome &found) {
             if (found.sent())
                 printThen(document, done);
@@ -178,22 +92,52 @@ void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDo
         return;
     }
     m_waiting = std::move(done);
-    PrintOutcome made;
-    const QByteArray pdf = layOutOnThePrintersPage(document, made);
-    if (!made.sent()) {
-        endPrint(made);
-        return;
-    }
-    handOver(document, pdf);
+    m_handedDocument = document;
+    m_handedOver = m_process->send(documentLines(document, *m_printersPage));
+    if (!m_handedOver)
+        qCInfo(lcPrint) << "The print process took no document";
 }
 
 void SystemPrinterDevice::abandonPrint()
 {
-    if (!m_talk)
+    if (!m_process)
         return;
-    m_talk->abort();
     m_waiting = nullptr;
-    closeTheTalk();
+    if (m_handedOver)
+        m_process->release();
+    closeTheProcess();
+}
+
+void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
+{
+    if (!m_process || m_printer || m_handedOver)
+        return;
+    QByteArray lines = documentLines(document, m_pageLayout);
+    lines.chop(protocol::line("end").size());
+    m_handedDocument = document;
+    m_draftGiven = m_process->send(lines + protocol::line("draft"));
+}
+
+// The document on the page, after the earlier job to check first.
+QByteArray SystemPrinterDevice::documentLines(
+    const PrintedDocument &document, const QPageLayout &page) const
+{
+    QByteArray lines;
+    if (m_unconfirmed)
+        lines = protocol::line("earlier-job",
+            protocol::jobFields(*m_unconfirmed)
+                << protocol::field(int(document == m_unconfirmedDocument)));
+    return lines + protocol::linesOf(sheetOf(document, page, measure()));
+}
+
+void SystemPrinterDevice::letPrintFinish()
+{
+    if (!m_process)
+        return;
+    m_waiting = nullptr;
+    if (m_handedOver || m_draftGiven)
+        m_process->release();
+    closeTheProcess();
 }
 
 void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
@@ -201,44 +145,72 @@ void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
     m_passwordPrompt = std::move(prompt);
 }
 
-void SystemPrinterDevice::startPrint()
+void SystemPrinterDevice::heard(const Message &message)
 {
-    if (!m_worker)
-        m_worker = std::make_unique<PrintWorker>();
-    m_talk = std::make_shared<PrintTalk>(
-        m_worker->reply(), [this](const QString &server, const QString &user, int attempt) {
-            return askOnTheWindowsThread(server, user, attempt);
-        });
-    m_deadlineTimer.start(m_deadline);
+    if (message.word == "server") {
+        m_serverName = message.text(0);
+    } else if (message.word == "printer") {
+        printerFound(message);
+    } else if (message.word == "password") {
+        answerPassword(message);
+    } else if (message.word == "job") {
+        m_unconfirmed = protocol::jobOf(message);
+        m_unconfirmedDocument = m_handedDocument;
+    } else if (message.word == "unconfirmed") {
+        m_reportedUnconfirmed = protocol::jobOf(message);
+    } else if (message.word == "outcome") {
+        m_unconfirmed = std::exchange(m_reportedUnconfirmed, std::nullopt);
+        endPrint({ protocol::statusNamed(message.fields.value(0)), message.text(1) });
+    }
 }
 
-void SystemPrinterDevice::lookedUp(const std::shared_ptr<PrintTalk> &talk,
-    const PrintOutcome &found, const std::optional<CupsDestination> &destination)
+void SystemPrinterDevice::processEnded(const QString &how, bool normally)
 {
-    m_serverName = talk->serverName();
-    if (talk != m_talk)
-        return; // the Print ended before its look-up did
-    m_destination = destination;
-    if (!found.sent()) {
-        endPrint(found);
-        return;
-    }
+    qCWarning(lcPrint) << "The print process ended without an outcome:" << how;
+    endPrint(faultWords::printProcessEnded(
+        normally ? how : QStringLiteral("it was stopped by %1").arg(how)));
+}
+
+void SystemPrinterDevice::printerFound(const Message &message)
+{
+    m_printer = message.text(0);
+    m_printersPage = printersPage(message);
+    qCInfo(lcPrint) << "printer" << *m_printer << "paper" << message.text(1)
+                    << m_printersPage->fullRect(QPageLayout::Point);
     // A look-up that found the printer always describes its page.
     if (const PrintOutcome fitted = fitPrintToPrinterPage(); !fitted.sent()) {
         endPrint(fitted);
         return;
     }
     if (m_waiting)
-        std::exchange(m_waiting, nullptr)(found);
+        std::exchange(m_waiting, nullptr)({});
+}
+
+// The user's time to answer is not the server's: the deadline stops meanwhile, here and in the
+// print process.
+void SystemPrinterDevice::answerPassword(const Message &message)
+{
+    const std::chrono::milliseconds left(m_deadlineTimer.remainingTime());
+    m_deadlineTimer.stop();
+    PrintProcess *asking = m_process.get();
+    std::optional<QString> password;
+    if (m_passwordPrompt)
+        password = m_passwordPrompt(message.text(0), message.text(1), message.integer(2));
+    if (m_process.get() != asking || !asking)
+        return; // the Print ended while the user answered
+    m_process->send(password ? protocol::line("password", { protocol::field(*password) })
+                             : protocol::line("no-password"));
+    if (password)
+        password->fill(QChar(0));
+    m_deadlineTimer.start(left);
 }
 
 // The printer's page checked against what the print needs (PageFit): the document is laid out
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
 PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage()
 {
-    const PageFit fit
-        = fitPrintToPage(m_destination->name, m_destination->pageLayout, printerFont());
-    m_destination->pageLayout = fit.pageLayout;
+    const PageFit fit = fitPrintToPage(*m_printer, *m_printersPage, printerFont());
+    m_printersPage = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;
         measureOn(fit.pageLayout);
@@ -246,41 +218,13 @@ PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage()
     return fit.outcome;
 }
 
-// The document as the PDF for the printer just looked up, on its page.
-QByteArray SystemPrinterDevice::layOutOnThePrintersPage(
-    const PrintedDocument &document, PrintOutcome &outcome)
-{
-    return pdfOf(document, m_destination->pageLayout, font(), outcome);
-}
-
-void SystemPrinterDevice::handOver(const PrintedDocument &document, const QByteArray &pdf)
-{
-    const CupsLibrary *cups = CupsLibrary::load();
-    m_worker->run([this, talk = m_talk, side = m_serverSide, cups, destination = *m_destination,
-                      pdf, document, reply = m_worker->reply()] {
-        const PrintOutcome outcome
-            = side->handOver(talk->server(*cups), destination, pdf, document);
-        talk->endServer();
-        reply([this, talk, outcome] { handedOver(talk, outcome); });
-    });
-}
-
-void SystemPrinterDevice::handedOver(
-    const std::shared_ptr<PrintTalk> &talk, const PrintOutcome &outcome)
-{
-    if (talk == m_talk)
-        endPrint(outcome);
-}
-
 void SystemPrinterDevice::deadlinePassed()
 {
-    if (!m_talk)
+    if (!m_process)
         return;
     qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
                        << m_deadline.count() << "ms";
-    const PrintOutcome late = notAnsweringInTime();
-    m_talk->abort();
-    endPrint(late);
+    endPrint(faultWords::notAnswering(m_printer.value_or(QString()), m_serverName, m_deadline));
 }
 
 void SystemPrinterDevice::endPrint(const PrintOutcome &outcome)
@@ -288,47 +232,20 @@ void SystemPrinterDevice::endPrint(const PrintOutcome &outcome)
     if (!outcome.sent())
         qCInfo(lcPrint) << "Nothing was printed:" << outcome.reason;
     PrintStepDone done = std::exchange(m_waiting, nullptr);
-    closeTheTalk();
+    closeTheProcess();
     if (done)
         done(outcome);
 }
 
-// The worker closes the connection after the steps it has been given.
-void SystemPrinterDevice::closeTheTalk()
+// Also called from the process's own message: it stops reading once it has gone.
+void SystemPrinterDevice::closeTheProcess()
 {
     m_deadlineTimer.stop();
-    m_destination.reset();
-    if (const std::shared_ptr<PrintTalk> talk = std::exchange(m_talk, nullptr))
-        m_worker->run([talk] { talk->endServer(); });
-}
-
-// The time the user takes to answer is not the server's: the deadline stops meanwhile.
-std::optional<QString> SystemPrinterDevice::askOnTheWindowsThread(
-    const QString &server, const QString &user, int attempt)
-{
-    if (!m_passwordPrompt || !m_deadlineTimer.isActive())
-        return std::nullopt;
-    m_deadlineLeft = std::chrono::milliseconds(m_deadlineTimer.remainingTime());
-    m_deadlineTimer.stop();
-    std::optional<QString> password = m_passwordPrompt(server, user, attempt);
-    if (m_talk)
-        m_deadlineTimer.start(m_deadlineLeft);
-    return password;
-}
-
-PrintOutcome SystemPrinterDevice::notAnsweringInTime() const
-{
-    const QString name = m_talk->serverName().isEmpty() ? m_serverName : m_talk->serverName();
-    const QString server = name.isEmpty() ? QString() : QStringLiteral(" %1").arg(name);
-    const QString seconds = QString::number(m_deadline.count() / 1000.0);
-    if (m_destination)
-        return { Status::NotAnswering,
-            QStringLiteral("The printer \"%1\" is not answering: the print server%2 gave no "
-                           "answer within %3 seconds.")
-                .arg(m_destination->name, server, seconds) };
-    return { Status::NotAnswering,
-        QStringLiteral("The print server%1 is not answering: it gave no answer within %2 seconds.")
-            .arg(server, seconds) };
+    m_printer.reset();
+    m_printersPage.reset();
+    m_handedOver = false;
+    m_draftGiven = false;
+    m_process.reset();
 }
 
 PrintOutcome SystemPrinterDevice::waitFor(const std::function<void(PrintStepDone)> &step)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CupsPrintServer.h"
 #include "PageRenderer.h"
 #include "PrintDevice.h"
+#include "PrintProtocol.h"
 
 #include <QFont>
 #include <QHash>
@@ -15,9 +15,7 @@
 
 namespace pelmora {
 
-struct CupsLibrary;
-class PrintTalk;
-class PrintWorker;
+class PrintProcess;
 
 // How long one Print may take, from Print pressed until the document is handed over: the
 // look-up of the printer, the check of an earlier job, the upload and its check. A server on this
@@ -28,16 +26,16 @@ class PrintWorker;
 inline constexpr std::chrono::milliseconds printDeadline { 30000 };
 
 // The system's default printer through the print server (CUPS): no dialog, no choice of printer,
-// its default page. Each Print looks the default printer up once; a run in between never asks the
-// server anything and measures on the page of the printer last looked up (A4 before the first
-// look-up). The talk with the server runs on a worker thread within the Print's deadline; the
-// pages are made on the window's thread, as a PDF in memory, and go to the printer as one job,
-// which the server is then asked to confirm it holds whole.
+// its default page. Each Print starts the print process (PrintProcess, pelmora-print), which looks
+// the default printer up once and says which page it prints on; the document is laid out for that
+// page here and handed to the process, which writes the PDF and gives it to the print server as
+// one job, then checks that the server holds it whole. The Print's deadline ends the process. A
+// run in between never asks anything and measures on the page of the printer last looked up (A4
+// before the first look-up).
 class SystemPrinterDevice final : public PrintDevice {
 public:
     explicit SystemPrinterDevice(std::chrono::milliseconds deadline = printDeadline);
-    // A Print under way is given up; a job the server has not confirmed is checked once more
-    // and cancelled unless the server holds it whole, within PrintWorker::endBound.
+    // A Print under way goes on in the print process (letPrintFinish).
     ~SystemPrinterDevice() override;
     SystemPrinterDevice(const SystemPrinterDevice &) = delete;
     SystemPrinterDevice &operator=(const SystemPrinterDevice &) = delete;
@@ -52,28 +50,30 @@ public:
 
     void findPrinterThen(PrintStepDone done) override;
     void printThen(const PrintedDocument &document, PrintStepDone done) override;
+    // A document already handed to the print process is printed still, within the deadline; a
+    // fault is then told through the desktop's notifications.
     void abandonPrint() override;
+    // The document goes to the print process at once, as laid out on the page of now: should
+    // the window go before the printer has been found, the process prints it.
+    void offerDraft(const PrintedDocument &document) override;
+    // The print process goes on alone with the draft or the document it has; the window stops
+    // listening.
+    void letPrintFinish() override;
     void askForPasswordsWith(PasswordPrompt prompt) override;
 
     // The page documents are laid out on now.
     const QPageLayout &pageLayout() const { return m_pageLayout; }
 
 private:
-    struct ServerSide;
-
-    void startPrint();
-    void lookedUp(const std::shared_ptr<PrintTalk> &talk, const PrintOutcome &found,
-        const std::optional<CupsDestination> &destination);
+    void heard(const protocol::Message &message);
+    void processEnded(const QString &how, bool normally);
+    void printerFound(const protocol::Message &message);
+    void answerPassword(const protocol::Message &message);
     PrintOutcome fitPrintToPrinterPage();
-    QByteArray layOutOnThePrintersPage(const PrintedDocument &document, PrintOutcome &outcome);
-    void handOver(const PrintedDocument &document, const QByteArray &pdf);
-    void handedOver(const std::shared_ptr<PrintTalk> &talk, const PrintOutcome &outcome);
+    QByteArray documentLines(const PrintedDocument &document, const QPageLayout &page) const;
     void deadlinePassed();
     void endPrint(const PrintOutcome &outcome);
-    void closeTheTalk();
-    std::optional<QString> askOnTheWindowsThread(
-        const QString &server, const QString &user, int attempt);
-    PrintOutcome notAnsweringInTime() const;
+    void closeTheProcess();
     PrintOutcome waitFor(const std::function<void(PrintStepDone)> &step);
 
     const QFont &font() const;
@@ -87,18 +87,23 @@ private:
     // Widths measured with it: a run writes the same few texts (numbers, "-", "S") over again.
     mutable QHash<QString, double> m_widths;
     PasswordPrompt m_passwordPrompt;
-    QString m_serverName; // as the last talk named it
+    QString m_serverName; // as the last print process named it
 
-    // The Print under way: its talk, the printer it looked up, the step waited for.
-    std::shared_ptr<PrintTalk> m_talk;
-    std::optional<CupsDestination> m_destination;
+    // The Print under way: its process, the printer it found, the step waited for.
+    std::unique_ptr<PrintProcess> m_process;
+    std::optional<QString> m_printer;
+    std::optional<QPageLayout> m_printersPage;
+    bool m_handedOver = false;
+    bool m_draftGiven = false;
     PrintStepDone m_waiting;
     QTimer m_deadlineTimer;
-    std::chrono::milliseconds m_deadlineLeft { 0 }; // while a password question stops the timer
 
-    // Only ever touched on the worker's thread, one step after another.
-    std::shared_ptr<ServerSide> m_serverSide;
-    std::unique_ptr<PrintWorker> m_worker;
+    // A job the server may hold the whole document of, and that document: the next Print asks
+    // first, so that it is never sent twice.
+    std::optional<UnconfirmedJob> m_unconfirmed;
+    PrintedDocument m_unconfirmedDocument;
+    PrintedDocument m_handedDocument;
+    std::optional<UnconfirmedJob> m_reportedUnconfirmed;
 };
 
 } // namespace pelmora

@@ -309,19 +309,19 @@ void FrmLotto::cmdClear_Click()
 
 void FrmLotto::cmdExit_Click()
 {
-    m_printJob.discard();
+    m_printJob.leave();
     endTheProgram();
 }
 
 void FrmLotto::mnuExit_Click()
 {
-    m_printJob.discard();
+    m_printJob.leave();
     endTheProgram();
 }
 
 void FrmLotto::Form_Unload()
 {
-    m_printJob.discard();
+    m_printJob.leave();
 }
 
 void FrmLotto::endTheProgram()

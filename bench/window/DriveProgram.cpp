@@ -9,11 +9,11 @@
 //       CONTROLS: "name x y" lines, the controls' centres in the window
 //       (pelmora_bench_controls); JOBS: the folder where the print server's backend leaves each
 //       job as job-N.<type>. Lines of sample=<name> frame_ms=<ms> [job_ms=<ms>]. After each
-//       Print, the floor of a Print sends the job the server received, the same bytes, to the
-//       default printer again in one request on one connection of its own, and is timed to its
-//       job's file (sample=<name>_floor job_ms=<ms>): what any program that prints that document
-//       must wait for at least; then the same bytes sent with the requests the program makes, on
-//       one connection, without the program (sample=<name>_requests job_ms=<ms>).
+//       Print, the job the server received, the same bytes, goes to the default printer again
+//       with lp, timed to its job's file (sample=<name>_floor job_ms=<ms>): what printing that
+//       document from the command line costs; then with the program's print process run by hand
+//       (pelmora-print FILE, beside PROGRAM), without the window (sample=<name>_requests
+//       job_ms=<ms>).
 //   pelmora_bench_drive runs PROGRAM CONTROLS RUNS
 //       RUNS runs of each kind with their Clear, no Print, each kind after one untimed run:
 //       printing on, 20 Lotto games and 10 Pick 10 games, then printing off, the same; lines of
@@ -25,8 +25,6 @@
 // ended with SIGTERM once measured.
 
 #include "XWatch.h"
-
-#include <cups/cups.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -221,113 +219,56 @@ Clock::time_point waitForJob(JobWatch &jobs, Clock::duration timeout)
     return Clock::now();
 }
 
-// The floor of a Print: a document's bytes sent to a printer of the print server in one
-// Print-Job request, on one connection opened for it, the way the server's own clients do.
+// Runs a program to its end, its output thrown away; false when it failed.
+bool runToTheEnd(const std::vector<std::string> &command)
+{
+    std::vector<char *> arguments;
+    for (const std::string &argument : command)
+        arguments.push_back(const_cast<char *>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed
+        = posix_spawnp(&pid, arguments.front(), &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return failed == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
+}
+
+// The floors of a Print: the same document printed with lp, and with the program's own print
+// process run by hand (the program's requests, without the window). Each is timed from its
+// start to the job's file at the print server.
 class FloorPrint {
 public:
-    explicit FloorPrint(JobWatch &jobs)
+    FloorPrint(JobWatch &jobs, std::string printProcess)
         : m_jobs(jobs)
+        , m_printProcess(std::move(printProcess))
     {
-        const char *printer = cupsGetDefault();
-        if (!printer)
-            fail("the print server has no default printer");
-        m_resource = std::string("/printers/") + printer;
-        m_uri = "ipp://localhost" + m_resource;
     }
 
-    // Milliseconds from the start to the job's file at the server.
-    double send(const std::string &document)
-    {
-        const int file = open(document.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file < 0)
-            fail("the floor has no document in " + document);
-        m_jobs.jobArrived();
-        const Clock::time_point start = Clock::now();
-        sendJob(file);
-        const Clock::time_point job = waitForJob(m_jobs, 20s);
-        close(file);
-        return millisecondsBetween(start, job);
-    }
-
-    // The same document the way the program talks to the server, without the program: on one
-    // connection, the default printer looked up (cupsGetNamedDest, cupsCopyDestInfo), a job
-    // created, the document sent in it, and the job asked after. Milliseconds to the job's file.
+    // lp, the print system's own client.
+    double send(const std::string &document) { return timed({ "lp", "-s", document }); }
+    // pelmora-print DOCUMENT.
     double sendAsTheProgramTalks(const std::string &document)
     {
-        std::ifstream in(document, std::ios::binary);
-        const std::string bytes { std::istreambuf_iterator<char>(in), {} };
-        if (bytes.empty())
-            fail("the floor has no document in " + document);
-        m_jobs.jobArrived();
-        const Clock::time_point start = Clock::now();
-        talkAsTheProgram(bytes);
-        return millisecondsBetween(start, waitForJob(m_jobs, 20s));
+        return timed({ m_printProcess, document });
     }
 
 private:
-    using ServerConnection = std::unique_ptr<http_t, void (*)(http_t *)>;
-
-    // A connection of the floor's own to the print server the user's settings name.
-    static ServerConnection connectToTheServer()
+    double timed(const std::vector<std::string> &command)
     {
-        ServerConnection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
-                                  cupsEncryption(), 1, 30000, nullptr),
-            httpClose);
-        if (!http)
-            fail("the floor cannot reach the print server");
-        return http;
-    }
-
-    static void talkAsTheProgram(const std::string &bytes)
-    {
-        const ServerConnection http = connectToTheServer();
-        const auto freeDest = [](cups_dest_t *dest) { cupsFreeDests(1, dest); };
-        const std::unique_ptr<cups_dest_t, decltype(freeDest)> dest(
-            cupsGetNamedDest(http.get(), nullptr, nullptr), freeDest);
-        if (!dest)
-            fail("the floor found no default printer");
-        const std::unique_ptr<cups_dinfo_t, void (*)(cups_dinfo_t *)> info(
-            cupsCopyDestInfo(http.get(), dest.get()), cupsFreeDestInfo);
-        int job = 0;
-        if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, "floor", 0, nullptr)
-            > IPP_STATUS_OK_CONFLICTING)
-            fail(std::string("the floor's job was refused: ") + cupsLastErrorString());
-        if (cupsStartDestDocument(
-                http.get(), dest.get(), info.get(), job, "floor", CUPS_FORMAT_PDF, 0, nullptr, 1)
-                != HTTP_STATUS_CONTINUE
-            || cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE
-            || cupsFinishDestDocument(http.get(), dest.get(), info.get())
-                > IPP_STATUS_OK_CONFLICTING)
-            fail(std::string("the floor's document was refused: ") + cupsLastErrorString());
-        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES); // cupsDoRequest deletes it
-        const char *uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-        ippAddString(
-            request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ippDelete(cupsDoRequest(http.get(), request, "/"));
-    }
-
-    // libcups sends the request and the file's bytes after it, and reads the answer.
-    void sendJob(int file) const
-    {
-        const ServerConnection http = connectToTheServer();
-        ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB); // cupsDoIORequest deletes it
-        ippAddString(
-            request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_uri.c_str());
-        ippAddString(
-            request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-            "application/pdf");
-        const std::unique_ptr<ipp_t, void (*)(ipp_t *)> response(
-            cupsDoIORequest(http.get(), request, m_resource.c_str(), file, -1), ippDelete);
-        if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
-            fail(std::string("the floor's job was refused: ") + cupsLastErrorString());
+        m_jobs.jobArrived();
+        const Clock::time_point start = Clock::now();
+        if (!runToTheEnd(command))
+            fail(command.front() + " did not print " + command.back());
+        return millisecondsBetween(start, waitForJob(m_jobs, 20s));
     }
 
     JobWatch &m_jobs;
-    std::string m_resource;
-    std::string m_uri;
+    std::string m_printProcess;
 };
 
 using Controls = std::map<std::string, std::pair<int, int>>;
@@ -350,11 +291,13 @@ Controls readControls(const std::string &file)
 // the control, the button goes down, and the click is timed from the moment it is let go.
 class Session {
 public:
-    // Without jobs, the session does not print.
-    Session(XWatch &watch, Controls controls, JobWatch *jobs)
+    // Without jobs, the session does not print; the print process is the program's, run by
+    // hand for a floor of its Prints.
+    Session(XWatch &watch, Controls controls, JobWatch *jobs, std::string printProcess = {})
         : m_watch(watch)
         , m_controls(std::move(controls))
         , m_jobs(jobs)
+        , m_printProcess(std::move(printProcess))
     {
     }
 
@@ -424,7 +367,7 @@ public:
     std::pair<double, double> floorsOfLastPrint()
     {
         if (!m_floor)
-            m_floor.emplace(*m_jobs);
+            m_floor.emplace(*m_jobs, m_printProcess);
         const std::string document = m_jobs->lastJob();
         const double oneRequest = m_floor->send(document);
         settle();
@@ -445,6 +388,7 @@ private:
     Controls m_controls;
     JobWatch *m_jobs;
     std::optional<FloorPrint> m_floor;
+    std::string m_printProcess;
 };
 
 void report(const char *sample, double frame)
@@ -496,7 +440,12 @@ int session(const std::vector<std::string> &arguments)
     const Child child(program, false);
     if (!watch.waitForFirstFrame(10s))
         fail(program + " drew no window");
-    Session session(watch, readControls(arguments.at(1)), &jobs);
+    // Built beside the program, unless PELMORA_PRINT_PROGRAM names it (as the program reads it).
+    const char *named = std::getenv("PELMORA_PRINT_PROGRAM");
+    const std::string printProcess = named && *named
+        ? std::string(named)
+        : program.substr(0, program.rfind('/') + 1) + "pelmora-print";
+    Session session(watch, readControls(arguments.at(1)), &jobs, printProcess);
     session.settle();
 
     choosePrinting(session, true);

@@ -2,7 +2,8 @@
 # The real program under Xvfb printing to a private print server that is paused (SIGSTOP) while
 # Print is under way: the window keeps answering (its menu and the About box open through the X
 # test extension), exactly one job arrives once the server goes on, and Esc during a Print to a
-# paused server ends the program at once, with no job sent.
+# paused server ends the program at once, its print process printing the run once the server
+# goes on.
 #
 #   print-under-way.sh PELMORA PRIVATE_CUPS_SH [SCREENSHOT_DIR]
 set -euo pipefail
@@ -82,11 +83,10 @@ xdotool key Escape
 wait_for_end 5
 ended_ms=$((($(date +%s%N) - started) / 1000000))
 kill -CONT "$scheduler"
-# Once the server answers again it has read what the program sent before it ended: a job it
-# took would be known to it from then on.
-server_answers() { lpstat -r 2>/dev/null | grep -q 'is running'; }
-wait_until 10 "the print server answering after it went on" server_answers
-[[ $(jobs_known) -eq $known ]] || fail "Esc during a Print left a job: $(lpstat -W all -o)"
-[[ $(jobs_arrived) -eq 1 ]] || fail "Esc during a Print sent a job ($(jobs_arrived) arrived)"
+# The Print under way at Esc goes on in the print process: once the server answers again, it
+# arrives, once.
+print_under_way_arrived() { [[ $(jobs_arrived) -ge 2 ]]; }
+wait_until 12 "the Print under way at Esc to arrive once the server went on" print_under_way_arrived
+[[ $(jobs_arrived) -eq 2 ]] || fail "the Print under way at Esc gave $(($(jobs_arrived) - 1)) jobs, not 1"
 [[ $(jobs_pending) -eq 0 ]] || fail "a job waits at the server after Esc: $(lpstat -W not-completed -o)"
-echo "print under way: menus and About opened during Print, one job, Esc ended the program in ${ended_ms} ms"
+echo "print under way: menus and About opened during Print, one job, Esc ended the program in ${ended_ms} ms and its Print arrived"

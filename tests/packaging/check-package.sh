@@ -21,6 +21,8 @@ version=$4
 app_id=$5
 source_dir=$6
 program=usr/games/pelmora
+# The print process, which the program starts for each Print.
+print_process=usr/libexec/pelmora/pelmora-print
 doc=usr/share/doc/pelmora
 icon_sizes=(16 22 24 32 48 64 128 256)
 skipped=77
@@ -175,10 +177,11 @@ check_control_fields() {
 # The names in the package's Depends, one a line, without versions.
 depended_on() { field Depends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//'; }
 
-# The packages that hold the libraries the unpacked program loads, one a line.
+# The packages that hold the libraries the unpacked program and its print process load, one a
+# line.
 packages_of_loaded_libraries() {
     local library file paths=()
-    for library in $(ldd "$root/$program" | awk '/=> \// { print $3 }'); do
+    for library in $(ldd "$root/$program" "$root/$print_process" | awk '/=> \// { print $3 }'); do
         # A merged /usr: dpkg knows each file under one of its two names.
         file=$(realpath "$library")
         paths+=("$file" "${file/#\/usr\/lib\///lib/}" "${file/#\/lib\///usr/lib/}")
@@ -186,18 +189,20 @@ packages_of_loaded_libraries() {
     { dpkg --search "${paths[@]}" 2>/dev/null || true; } | cut -d: -f1 | sort -u
 }
 
-# The window's and the printed page's faces, the print system's library, which the program loads
-# when printing is turned on, then the libraries the binary links; nothing else.
+# The window's and the printed page's faces, then the libraries the binaries link (the print
+# system's library through the print process, under whichever name the system's package has);
+# nothing else.
 check_dependencies() {
     local depends package
     depends=$(depended_on)
-    for package in fonts-liberation2 libcups2 libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    for package in fonts-liberation2 libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
         grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
     done
+    grep -Eqx 'libcups2(t64)?' <<<"$depends" || fail "Depends lacks libcups2: $(field Depends)"
     local loaded
     loaded=$(packages_of_loaded_libraries)
     while read -r package; do
-        [[ $package == fonts-liberation2 || $package == libcups2 ]] \
+        [[ $package == fonts-liberation2 ]] \
             || grep -qx "$package" <<<"$loaded" \
             || fail "Depends names $package, which holds no library the program loads"
     done <<<"$depends"
@@ -209,7 +214,7 @@ listed_files() { dpkg-deb --contents "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", 
 check_file_list() {
     local expected actual size
     expected=$(
-        printf '%s\n' "$program" "usr/share/applications/$app_id.desktop" \
+        printf '%s\n' "$program" "$print_process" "usr/share/applications/$app_id.desktop" \
             "usr/share/metainfo/$app_id.metainfo.xml" usr/share/man/man6/pelmora.6.gz \
             "$doc/copyright" "$doc/changelog.gz" usr/share/icons/hicolor/scalable/apps/pelmora.svg
         for size in "${icon_sizes[@]}"; do
@@ -244,7 +249,15 @@ unpack() {
 # linked in, relocations read-only and bound at start, no symbol table, and none of the compiler's
 # .comment and .note sections.
 check_program_hardening() {
+    local each
+    for each in "$program" "$print_process"; do
+        check_hardening "$each"
+    done
+}
+
+check_hardening() {
     # Whole outputs first: grep -q would stop reading early and fail the pipe.
+    local program=$1
     local binary=$root/$program symbols headers dynamic sections
     symbols=$(readelf --dyn-syms --wide "$binary")
     headers=$(readelf --program-headers --wide "$binary")

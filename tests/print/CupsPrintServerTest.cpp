@@ -2,26 +2,27 @@
 // or in one of the broken ways real servers and networks answer: for each fault the outcome and
 // the words that name it, the time it takes at most (the one deadline of a Print), how many jobs
 // the server holds afterwards, and that printing again once the fault is gone leaves one job.
-#include "CupsPrintServer.h"
-#include "CupsLibrary.h"
 #include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
 #include "NeededTool.h"
+#include "PdfSheet.h"
+#include "PrintFaultWords.h"
+#include "PrintProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace pelmora {
 namespace {
@@ -34,52 +35,100 @@ using Status = PrintOutcome::Status;
 constexpr auto printDeadline = 3s;
 constexpr qint64 slackMs = 3000;
 
-// A run's PDF is about 10 KB; the stand-in does not read it. 10,249 bytes: not a whole number of
+// A run's PDF is about 10 KB; the stand-in does not read it. 10.5 KB here: not a whole number of
 // kilobytes, so that a job short of its last kilobyte holds 10 of the 11 the server counts for the
 // whole document, rounded up.
+protocol::Sheet sampleSheet()
+{
+    protocol::Sheet sheet { 595, 842, 12, 7.2, 10, 1, { { 0, 72, 72, QString() } } };
+    const qsizetype frame = pdfOf(sheet).size();
+    sheet.texts.front().text = QString(10 * 1024 + 512 - frame, QLatin1Char('x'));
+    return sheet;
+}
+
 QByteArray sampleDocument()
 {
-    return QByteArray("%PDF-1.4\n") + QByteArray(10 * 1024, 'x');
+    return pdfOf(sampleSheet());
 }
 
 using PasswordAnswers = std::optional<QList<std::optional<QString>>>;
 
+struct FoundPrinter {
+    QString name;
+    QPageLayout pageLayout;
+};
+
 struct PrintRun {
-    std::optional<CupsDestination> destination;
+    std::optional<FoundPrinter> destination;
     PrintOutcome outcome;
     std::optional<UnconfirmedJob> unconfirmed;
     qint64 elapsedMs = 0;
     QStringList asked; // "user on server, attempt n" for each question
 };
 
-// One Print's look-up and job, on a thread of its own as in the program: libcups keeps its
-// settings (server, encryption) and password callback per thread, read afresh on a new one.
+// One Print's look-up and job through the print process, as the window has it: the process is
+// ended at the deadline (or `endAfter`), and a job it had made may then be whole.
 PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
-    const std::optional<UnconfirmedJob> &earlier = std::nullopt)
+    const std::optional<UnconfirmedJob> &earlier = std::nullopt,
+    std::chrono::milliseconds endAfter = printDeadline)
 {
     PrintRun run;
-    std::thread worker([&] {
-        const CupsLibrary *cups = CupsLibrary::load();
-        ASSERT_NE(cups, nullptr);
-        PasswordPrompt prompt;
-        qsizetype next = 0;
-        if (answers)
-            prompt = [&](const QString &server, const QString &user, int attempt) {
-                run.asked.append(
-                    QStringLiteral("%1 on %2, attempt %3").arg(user, server).arg(attempt));
-                return next < answers->size() ? answers->at(next++) : std::nullopt;
-            };
-        QElapsedTimer clock;
-        clock.start();
-        CupsPrintServer server(*cups, QDeadlineTimer(printDeadline), prompt);
-        run.outcome = server.lookUpDefault(run.destination);
-        if (run.outcome.sent() && earlier)
-            run.outcome = server.confirm(*earlier);
-        else if (run.outcome.sent())
-            run.outcome = server.send(*run.destination, sampleDocument(), run.unconfirmed);
-        run.elapsedMs = clock.elapsed();
+    QEventLoop loop;
+    QString server;
+    std::optional<UnconfirmedJob> made = earlier, reported;
+    qsizetype next = 0;
+    std::unique_ptr<PrintProcess> process;
+    const auto finish = [&](const PrintOutcome &outcome) {
+        run.outcome = outcome;
+        loop.quit();
+    };
+    process = std::make_unique<PrintProcess>(
+        [&](const protocol::Message &message) {
+            if (message.word == "server") {
+                server = message.text(0);
+            } else if (message.word == "printer") {
+                run.destination = FoundPrinter { message.text(0), printersPage(message) };
+                QByteArray lines;
+                if (earlier)
+                    lines = protocol::line(
+                        "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
+                process->send(lines + protocol::linesOf(sampleSheet()));
+            } else if (message.word == "password") {
+                run.asked.append(QStringLiteral("%1 on %2, attempt %3")
+                                     .arg(message.text(1), message.text(0), message.text(2)));
+                const std::optional<QString> answer
+                    = answers && next < answers->size() ? answers->at(next++) : std::nullopt;
+                process->send(answer ? protocol::line("password", { protocol::field(*answer) })
+                                     : protocol::line("no-password"));
+            } else if (message.word == "job") {
+                made = protocol::jobOf(message);
+            } else if (message.word == "unconfirmed") {
+                reported = protocol::jobOf(message);
+            } else if (message.word == "outcome") {
+                made = reported;
+                finish({ protocol::statusNamed(message.fields.value(0)), message.text(1) });
+            }
+        },
+        [&](const QString &how, bool) { finish(faultWords::printProcessEnded(how)); });
+    QElapsedTimer clock;
+    clock.start();
+    QString whyNot;
+    if (!process->start(printDeadline, whyNot)) {
+        ADD_FAILURE() << whyNot.toStdString();
+        return run;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        process->end();
+        finish(faultWords::notAnswering(
+            run.destination ? run.destination->name : QString(), server, printDeadline));
     });
-    worker.join();
+    deadline.start(endAfter);
+    loop.exec();
+    process.reset();
+    run.unconfirmed = made;
+    run.elapsedMs = clock.elapsed();
     return run;
 }
 
@@ -90,7 +139,6 @@ protected:
         PELMORA_NEED_TOOL(QFile::exists(QStringLiteral("/usr/bin/python3")),
             "/usr/bin/python3 is not installed (Debian package python3); the stand-in IPP server "
             "cannot run");
-        ASSERT_NE(CupsLibrary::load(), nullptr) << "libcups cannot be loaded";
         ASSERT_TRUE(home.isValid());
         qputenv("HOME", QFile::encodeName(home.path()));
         qunsetenv("PRINTER");
@@ -360,40 +408,16 @@ TEST_F(PrintServerTest, EncryptionRequiredByTheUserAndNotOfferedByTheServer)
     EXPECT_EQ(standin.jobs().size(), 0);
 }
 
-// abort() from another thread ends a request in progress at once, not at the deadline.
-TEST_F(PrintServerTest, AbortEndsTheRequestInProgressAtOnce)
+// Ending the print process ends the request in progress at once, not at the deadline.
+TEST_F(PrintServerTest, EndingThePrintProcessEndsTheRequestInProgressAtOnce)
 {
     IppStandin standin(QStringLiteral("drip"));
     ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
     useServer(standin.address());
 
-    PrintOutcome outcome;
-    qint64 elapsedMs = 0;
-    std::mutex guard;
-    CupsPrintServer *running = nullptr;
-    std::thread worker([&] {
-        CupsPrintServer server(*CupsLibrary::load(), QDeadlineTimer(60s));
-        {
-            const std::lock_guard lock(guard);
-            running = &server;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        std::optional<CupsDestination> destination;
-        outcome = server.lookUpDefault(destination);
-        elapsedMs = clock.elapsed();
-        const std::lock_guard lock(guard);
-        running = nullptr;
-    });
-    std::this_thread::sleep_for(500ms);
-    {
-        const std::lock_guard lock(guard);
-        if (running)
-            running->abort();
-    }
-    worker.join();
-    EXPECT_EQ(outcome.status, Status::NotAnswering) << outcome.reason.toStdString();
-    EXPECT_LT(elapsedMs, 500 + slackMs);
+    const PrintRun run = printOnWorker(std::nullopt, std::nullopt, 500ms);
+    EXPECT_EQ(run.outcome.status, Status::NotAnswering) << run.outcome.reason.toStdString();
+    EXPECT_LT(run.elapsedMs, 500 + slackMs);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// GoogleTest main for tests that paint: Qt's offscreen platform, unless one is named. Tests that
+// GoogleTest main for tests that paint: Qt's offscreen platform, unless one is named, and the
+// print process of this build. Tests that
 // show windows build it with PELMORA_TEST_WIDGETS for a widgets application.
 #ifdef PELMORA_TEST_WIDGETS
 #include <QApplication>
@@ -14,6 +15,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef PELMORA_PRINT_PROGRAM_PATH
+    if (qEnvironmentVariableIsEmpty("PELMORA_PRINT_PROGRAM"))
+        qputenv("PELMORA_PRINT_PROGRAM", PELMORA_PRINT_PROGRAM_PATH);
+#endif
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();

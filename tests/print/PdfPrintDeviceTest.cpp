@@ -5,6 +5,7 @@
 #include "PdfPrintDevice.h"
 #include "DefaultPageLayout.h"
 #include "GTestQtPrinters.h"
+#include "NeededTool.h"
 #include "PdfWords.h"
 #include "PrintJob.h"
 #include "SampleRun.h"
@@ -12,6 +13,8 @@
 
 #include <QFile>
 #include <QPageSize>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,19 @@ TEST_F(PdfRunTest, LongRunGoesOnANewPageAtTheTopMarginAndNothingPassesTheBottom)
     const PdfText text = readPdfText(pdfPath());
     EXPECT_EQ(text.pages.size(), 2);
     EXPECT_EQ(readRunOnPaper(text, defaultPageLayout(), games).faults, QStringList());
+
+    // The file is sound PDF throughout: its cross-reference table, objects and streams.
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    PELMORA_NEED_TOOL(!qpdf.isEmpty(), "qpdf is not installed (Debian package qpdf)");
+    QProcess check;
+    check.start(qpdf, { QStringLiteral("--check"), pdfPath() });
+    ASSERT_TRUE(check.waitForFinished(30000));
+    const QString said
+        = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_EQ(check.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("No syntax or stream encoding errors")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("WARNING"))) << said.toStdString();
 }
 
 TEST(PdfPrintDeviceFailureTest, UnwritableFileFailsAndTheDocumentStaysOpen)

@@ -13,9 +13,9 @@
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
 #include "NeededTool.h"
+#include "NotificationStandin.h"
 #include "PasswordDialog.h"
 #include "PdfWords.h"
-#include "PrintWorker.h"
 #include "PrivateCupsServer.h"
 #include "SystemPrinterDevice.h"
 
@@ -134,6 +134,49 @@ void signalScheduler(int signal)
     const qint64 pid = server().schedulerPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
+}
+
+// The print processes this test program has started and not yet waited for.
+QList<pid_t> printProcesses()
+{
+    QList<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(nameEnd + 2).split(' ');
+        if (line.contains("(pelmora-print)") && rest.value(1).toInt() == ::getpid())
+            found.append(pid_t(entry.toInt()));
+    }
+    return found;
+}
+
+// Sends the signal to the print process of the Print about to be pressed, once it runs; the test
+// turns the window's event loop meanwhile.
+void signalThePrintProcessOnceItRuns(int signal)
+{
+    auto *watch = new QTimer(QCoreApplication::instance());
+    QObject::connect(watch, &QTimer::timeout, [watch, signal] {
+        const QList<pid_t> running = printProcesses();
+        if (running.isEmpty())
+            return;
+        for (const pid_t pid : running)
+            ::kill(pid, signal);
+        watch->deleteLater();
+        watch->stop();
+    });
+    watch->start(20);
+}
+
+// Whether this process has the print system's library loaded.
+bool loadsLibcups()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libcups");
 }
 
 // The numbers of a text's words, in order: "7", "23", ...
@@ -429,12 +472,30 @@ TEST_P(PrintFaultTableTest, WindowAnswersWarnsOnceKeepsTheGamesAndPrintsOnceAfte
     // Print pressed again sends nothing.
     EXPECT_FALSE(printing.print().shown);
     expectOneJobWith(printing);
+    // The print server was talked to by the print process alone.
+    EXPECT_FALSE(loadsLibcups());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
     testing::Values(
         FaultCase { "ServerPaused", [] { signalScheduler(SIGSTOP); },
             [] { signalScheduler(SIGCONT); }, QStringLiteral("is not answering"), true },
+        // The print process stopped in the middle of the Print: ended at the deadline.
+        FaultCase { "PrintProcessStopped",
+            [] {
+                setProxyMode("silent");
+                signalThePrintProcessOnceItRuns(SIGSTOP);
+            },
+            [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
+        // The print process crashed (a fault inside libcups): the window lives on. (Built with
+        // AddressSanitizer, the process reports the fault and exits instead of dying by it.)
+        FaultCase { "PrintProcessCrashed",
+            [] {
+                setProxyMode("silent");
+                signalThePrintProcessOnceItRuns(SIGSEGV);
+            },
+            [] { setProxyMode("pass"); },
+            QStringLiteral("print process (pelmora-print) ended before the Print did") },
         FaultCase { "ServerNeverAnswers", [] { setProxyMode("silent"); },
             [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
         FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
@@ -634,14 +695,23 @@ struct ExitCase {
     std::function<void()> recover;
     // The Print has got as far as the fault holds it, this long after Print was pressed.
     std::function<bool(qint64 sinceMs)> underWay;
+    // The document was handed to the print process, which goes on without the window until the
+    // hand-over ends or its deadline passes (then the job is cancelled).
+    bool handedOver = false;
+    // The hand-over then ends well: one job holds the run's games; else the user is told
+    // through the desktop's notifications.
+    bool printsAfterExit = false;
 };
 
 class ExitDuringPrintTest : public PrintFaultTest, public testing::WithParamInterface<ExitCase> { };
 
-// Closing the window ends the program: the window and the printer go at once, however far the
-// Print has got, and no job is left at the server with part of the document.
+// Closing the window ends the program at once, however far the Print has got: the print process
+// finishes the Print alone, within its deadline, and no job is left at the server with part of
+// the document.
 TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
 {
+    const NotificationStandin desktop;
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
     auto printing = std::make_unique<PrintingWindow>();
     printing->run();
     GetParam().inject();
@@ -652,6 +722,7 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
         processEventsUntil([&] { return GetParam().underWay(sincePrint.elapsed()); }, 10000));
     ASSERT_TRUE(printing->window.printJob().isBeingSent());
 
+    const QStringList board = printing->board();
     QElapsedTimer clock;
     clock.start();
     printing->window.close();
@@ -659,22 +730,52 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
     const qint64 endedMs = clock.elapsed();
     GetParam().recover();
     RecordProperty("endedAfterMs", std::to_string(endedMs));
-    EXPECT_LT(endedMs, PrintWorker::endBound.count() + slowMachineMs);
+    EXPECT_LT(endedMs, 1000);
 
     QString pending;
-    ASSERT_TRUE(server().run(QStringLiteral("lpstat"),
-        { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") }, &pending));
+    const auto nothingPending = [&] {
+        return server().run(QStringLiteral("lpstat"),
+                   { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") },
+                   &pending)
+            && pending.trimmed().isEmpty();
+    };
+    // The print process goes on alone until the hand-over has ended, by the deadline.
+    if (GetParam().handedOver) {
+        EXPECT_TRUE(processEventsUntil(
+            [] { return printProcesses().isEmpty(); }, promisedDeadlineMs + slowMachineMs));
+    }
+    nothingPending();
+    const qsizetype notices = GetParam().handedOver && !GetParam().printsAfterExit ? 1 : 0;
+    EXPECT_EQ(desktop.notices().size(), notices) << desktop.notices().join(u'\n').toStdString();
+    if (notices) {
+        EXPECT_TRUE(desktop.notices().front().contains(
+            QStringLiteral("The printer \"%1\" is not answering").arg(printerName)))
+            << desktop.notices().front().toStdString();
+    }
     EXPECT_EQ(pending.trimmed(), QString()) << "a job waits for the rest of its document";
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
-    EXPECT_EQ(server().capturedDocuments(), QStringList());
+    const QStringList documents = server().capturedDocuments();
+    if (!GetParam().printsAfterExit) {
+        EXPECT_EQ(documents, QStringList());
+        return;
+    }
+    ASSERT_EQ(documents.size(), 1);
+    QStringList words;
+    for (const QString &line : board)
+        words += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_EQ(printedNumbers(readPdfText(documents.front())), numbersIn(words));
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
-    testing::Values(
-        ExitCase { "WhileTheLookUpWaits", [] { signalScheduler(SIGSTOP); },
-            [] { signalScheduler(SIGCONT); }, [](qint64 sinceMs) { return sinceMs >= 500; } },
+    testing::Values(ExitCase { "WhileTheLookUpWaits", [] { signalScheduler(SIGSTOP); },
+                        [] { signalScheduler(SIGCONT); },
+                        [](qint64 sinceMs) { return sinceMs >= 500; }, true, true },
+        // Print, then the close box at once, with a server that answers each request 2 s late:
+        // the program ends at once, and the print process prints the run.
+        ExitCase { "AtOnceWithAServerThatAnswersLate", [] { setProxyMode("late"); },
+            [] { setProxyMode("pass"); }, [](qint64) { return true; }, true, true },
         ExitCase { "WhileTheUploadIsHeld", [] { setProxyMode("hold"); },
-            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); } }),
+            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true }),
     caseName<ExitCase>);
 
 // The pages are made in memory: a temporary folder that cannot be written does not matter.

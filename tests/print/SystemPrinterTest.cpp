@@ -1,11 +1,12 @@
 // The system printer device through a private CUPS server whose one queue keeps each job's
 // document: what arrives, where its text stands, and when nothing may arrive at all.
-#include "CupsLibrary.h"
 #include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
+#include "PdfPrintDevice.h"
 #include "PdfWords.h"
 #include "PrintJob.h"
+#include "PrintProcess.h"
 #include "PrinterPage.h"
 #include "PrivateCupsEnvironment.h"
 #include "SampleRun.h"
@@ -238,25 +239,50 @@ TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
     expectRunPage(server().capturedDocuments().value(0));
 }
 
-// The user's settings ask for encryption (CUPS_ENCRYPTION, read afresh by a thread's first print
-// call), and the private server has no certificate to offer.
+// The user's settings ask for encryption (CUPS_ENCRYPTION, read by the print process), and the
+// private server has no certificate to offer.
 TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
 {
     addTestPrinter();
     qputenv("CUPS_ENCRYPTION", "Required");
-    PrintOutcome outcome;
-    std::thread worker([&] {
-        CupsPrintServer printServer(*CupsLibrary::load(), QDeadlineTimer(10000));
-        std::optional<CupsDestination> destination;
-        outcome = printServer.lookUpDefault(destination);
-    });
-    worker.join();
+    const PrintOutcome outcome = device.findPrinter();
     qunsetenv("CUPS_ENCRYPTION");
     EXPECT_EQ(outcome.status, PrintOutcome::Status::ServerNotReachable);
     EXPECT_TRUE(outcome.reason.contains(
         QLatin1String("offers no encrypted connection, and this computer's settings ask for one")))
         << outcome.reason.toStdString();
     EXPECT_EQ(server().jobCount(), 0);
+}
+
+// The print process run by hand prints a PDF file as one job, byte for byte, and says so; one
+// that cannot be read is named.
+TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
+{
+    addTestPrinter();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("run.pdf"));
+    PdfPrintDevice pdf(file);
+    PrintJob run(pdf);
+    run.begin();
+    for (const SampleGame &game : sampleGames())
+        run.addEntry(game.entry());
+    ASSERT_TRUE(run.send().sent());
+
+    QProcess byHand;
+    byHand.start(PrintProcess::programPath(), { file });
+    ASSERT_TRUE(byHand.waitForFinished(30000));
+    EXPECT_EQ(byHand.exitCode(), 0) << byHand.readAllStandardError().toStdString();
+    EXPECT_TRUE(byHand.readAllStandardOutput().startsWith(printerName.toUtf8() + '-'));
+    expectJobs(1);
+    QFile sent(file), received(server().capturedDocuments().value(0));
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.readAll(), sent.readAll());
+
+    byHand.start(PrintProcess::programPath(), { folder.filePath(QStringLiteral("missing.pdf")) });
+    ASSERT_TRUE(byHand.waitForFinished(30000));
+    EXPECT_EQ(byHand.exitCode(), 2);
+    EXPECT_TRUE(byHand.readAllStandardError().contains("missing.pdf"));
+    expectJobs(1);
 }
 
 // Real printers filter their jobs. A queue with cups-filters' generic PDF printer driver runs its

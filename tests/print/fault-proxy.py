@@ -16,6 +16,7 @@ connection it accepts to 127.0.0.1:UPSTREAM_PORT in the mode that MODE_FILE hold
              (the upload of a document) is held there: the rest never reaches the server, and
              the connections stay open until the client closes its own; MODE_FILE.held is
              written once a request is held
+    late     forwards, but each answer of the server reaches the client 2 seconds late
     lose-answer  forwards, but once a request has sent more than 1000 bytes without an answer
              (the upload of a document), the server's answers on that connection are dropped,
              and every connection after it is silent, until the mode changes: the document
@@ -69,7 +70,10 @@ def note_held(mode_file):
         pass
 
 
-def forward(client, upstream_port, cut, lose_answer, hold, mode_file):
+LATE_SECONDS = 2
+
+
+def forward(client, upstream_port, cut, lose_answer, hold, mode_file, late=False):
     try:
         server = socket.create_connection(("127.0.0.1", upstream_port))
     except OSError:
@@ -81,6 +85,7 @@ def forward(client, upstream_port, cut, lose_answer, hold, mode_file):
     selector.register(server, selectors.EVENT_READ)
     unanswered = 0  # bytes the client sent since the server last sent anything
     held = False
+    asked = False  # the client sent a request the server has not begun to answer
     try:
         while True:
             for key, _ in selector.select():
@@ -92,6 +97,9 @@ def forward(client, upstream_port, cut, lose_answer, hold, mode_file):
                     if Muted.since_upload and lose_answer:
                         continue
                     unanswered = 0
+                    if late and asked:
+                        time.sleep(LATE_SECONDS)
+                    asked = False
                 elif lose_answer and unanswered + len(data) > CUT_AFTER:
                     Muted.since_upload = True
                 elif hold:
@@ -108,6 +116,8 @@ def forward(client, upstream_port, cut, lose_answer, hold, mode_file):
                         peers[source].sendall(data[: max(0, CUT_AFTER - unanswered)])
                         return
                     unanswered += len(data)
+                if source is client:
+                    asked = True
                 peers[source].sendall(data)
     except OSError:
         pass
@@ -139,7 +149,8 @@ def main():
             target, arguments = stay_silent, (client,)
         else:
             target, arguments = forward, (client, upstream_port, mode == "cut",
-                                          mode == "lose-answer", mode == "hold", mode_file)
+                                          mode == "lose-answer", mode == "hold", mode_file,
+                                          mode == "late")
         threading.Thread(target=target, args=arguments, daemon=True).start()
 
 

@@ -2,20 +2,21 @@
 
 #include "PasswordPrompt.h"
 #include "PrintDevice.h"
+#include "PrintProtocol.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QPageLayout>
 #include <QString>
 
 #include <cups/cups.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace pelmora {
 
-struct CupsLibrary;
 class CupsConnection;
 
 // The printer a Print goes to, as libcups found it: the user's default (LPDEST, PRINTER,
@@ -30,24 +31,14 @@ struct CupsDestination {
     QByteArray media; // the paper the job asks for; empty when the printer names none
 };
 
-// A job the server may hold the whole document of: the answer to the upload did not say so.
-struct UnconfirmedJob {
-    QString printer;
-    QByteArray printerUri;
-    int jobId = 0;
-    qsizetype bytes = 0;
-};
-
 // One Print's talk with the print server (libcups): the look-up of the default printer, then the
-// job, then the check that the server holds all of it. Everything ends by one deadline, whatever
-// the server's pace; a password the server asks for is asked of the user through the prompt.
+// job, then the check that the server holds all of it. The deadline ends the print process, not a
+// call; a password the server asks for is asked of the user through the prompt.
 //
-// Created and used on one thread (the print worker's: libcups keeps its password callback and
-// settings per thread); abort() may be called from any thread.
+// Created and used on one thread: libcups keeps its password callback and settings per thread.
 class CupsPrintServer {
 public:
-    explicit CupsPrintServer(
-        const CupsLibrary &cups, QDeadlineTimer deadline, PasswordPrompt prompt = {});
+    explicit CupsPrintServer(std::chrono::milliseconds deadline, PasswordPrompt prompt = {});
     ~CupsPrintServer();
     CupsPrintServer(const CupsPrintServer &) = delete;
     CupsPrintServer &operator=(const CupsPrintServer &) = delete;
@@ -58,16 +49,14 @@ public:
     // server may hold whole (its upload or check got no answer in time, or the answer does not
     // tell its size) is left in unconfirmed: it must be confirmed before the document is sent
     // again.
+    // `jobMade` hears of the job as soon as it has been made, before the document goes.
+    using JobMade = std::function<void(const UnconfirmedJob &)>;
     PrintOutcome send(const CupsDestination &destination, const QByteArray &pdf,
-        std::optional<UnconfirmedJob> &unconfirmed);
+        std::optional<UnconfirmedJob> &unconfirmed, const JobMade &jobMade = {});
     // Whether the server now holds all of an earlier job: Sent when it does, Incomplete (and the
     // job cancelled) when it does not, NotAnswering when the server still does not say,
     // Uncertain when its answer cannot tell.
     PrintOutcome confirm(const UnconfirmedJob &job);
-
-    // Ends the request in progress at once; every later call fails as not answering.
-    // Thread-safe.
-    void abort();
 
     // The server as the user's settings name it, for messages.
     QString serverName() const;
@@ -83,10 +72,8 @@ private:
     PrintOutcome checkJob(const UnconfirmedJob &job);
     PrintOutcome authenticate(const UnconfirmedJob &job);
     PrintOutcome failure(const QString &printer) const;
-    PrintOutcome notAnswering(const QString &printer) const;
     void cancel(const UnconfirmedJob &job);
 
-    const CupsLibrary &m_cups;
     PasswordPrompt m_prompt;
     std::unique_ptr<CupsConnection> m_connection;
     int m_passwordAttempt = 0;

@@ -1,10 +1,10 @@
 #include "PdfPrintDevice.h"
 
 #include "PdfPage.h"
+#include "PdfSheet.h"
 #include "PrinterFont.h"
 
 #include <QFile>
-#include <QPdfWriter>
 
 #include <utility>
 
@@ -40,9 +40,11 @@ PrintOutcome PdfPrintDevice::print(const PrintedDocument &document)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return { PrintOutcome::Status::Failed,
             QStringLiteral("%1 could not be written: %2").arg(m_filePath, file.errorString()) };
-    QPdfWriter writer(&file);
-    setUpPdfWriter(writer, m_fit.pageLayout);
-    return renderDocument(document, writer, m_fit.font);
+    const QByteArray pdf = pdfOf(sheetOf(document, m_fit.pageLayout, m_measure));
+    if (file.write(pdf) != pdf.size())
+        return { PrintOutcome::Status::Failed,
+            QStringLiteral("%1 could not be written: %2").arg(m_filePath, file.errorString()) };
+    return {};
 }
 
 } // namespace pelmora

@@ -2,7 +2,6 @@
 
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
-#include "CupsLibrary.h"
 #include "CupsPaper.h"
 #include "PrintLog.h"
 
@@ -31,14 +30,14 @@ QString detailOf(const char *message)
     return QStringLiteral(": %1").arg(text);
 }
 
-ipp_t *jobRequest(const CupsLibrary &cups, ipp_op_t operation, const UnconfirmedJob &job)
+ipp_t *jobRequest(ipp_op_t operation, const UnconfirmedJob &job)
 {
-    ipp_t *request = cups.ippNewRequest(operation);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+    ipp_t *request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
         job.printerUri.constData());
-    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.jobId);
-    cups.ippAddString(
-        request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.jobId);
+    ippAddString(
+        request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     return request;
 }
 
@@ -62,32 +61,25 @@ const char *noPassword(const char *, http_t *, const char *, const char *, void 
 
 } // namespace
 
-CupsPrintServer::CupsPrintServer(
-    const CupsLibrary &cups, QDeadlineTimer deadline, PasswordPrompt prompt)
-    : m_cups(cups)
-    , m_prompt(std::move(prompt))
-    , m_connection(std::make_unique<CupsConnection>(cups, deadline))
+CupsPrintServer::CupsPrintServer(std::chrono::milliseconds deadline, PasswordPrompt prompt)
+    : m_prompt(std::move(prompt))
+    , m_connection(std::make_unique<CupsConnection>(deadline))
 {
     // Per thread: libcups's own callback would read the terminal.
-    m_cups.cupsSetPasswordCB2(&CupsPrintServer::passwordFor, this);
+    cupsSetPasswordCB2(&CupsPrintServer::passwordFor, this);
 }
 
 CupsPrintServer::~CupsPrintServer()
 {
     m_connection.reset();
-    m_cups.cupsSetPasswordCB2(&noPassword, nullptr);
+    cupsSetPasswordCB2(&noPassword, nullptr);
     forgetPassword();
-}
-
-void CupsPrintServer::abort()
-{
-    m_connection->abort();
 }
 
 QString CupsPrintServer::serverName() const
 {
-    const QString server = QString::fromLocal8Bit(m_cups.cupsServer());
-    const int port = m_cups.ippPort();
+    const QString server = QString::fromLocal8Bit(cupsServer());
+    const int port = ippPort();
     if (isLoopback(server))
         return server.startsWith(QLatin1Char('/')) || port == IPP_PORT
             ? QStringLiteral("on this computer")
@@ -104,28 +96,22 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
     if (!connect(broken))
         return broken;
     cups_dest_t *found = m_connection->run(
-        [&] { return m_cups.cupsGetNamedDest(m_connection->http(), nullptr, nullptr); });
+        [&] { return cupsGetNamedDest(m_connection->http(), nullptr, nullptr); });
     forgetPassword();
-    if (m_connection->hasEnded()) {
-        if (found)
-            m_cups.cupsFreeDests(1, found);
-        return notAnswering(QString());
-    }
     if (!found)
         return noDefault();
-    const CupsLibrary *cups = &m_cups;
     CupsDestination chosen;
-    chosen.dest = std::shared_ptr<cups_dest_t>(
-        found, [cups](cups_dest_t *dest) { cups->cupsFreeDests(1, dest); });
+    chosen.dest
+        = std::shared_ptr<cups_dest_t>(found, [](cups_dest_t *dest) { cupsFreeDests(1, dest); });
     chosen.name = QString::fromUtf8(found->name);
     qCDebug(lcPrint) << "print server" << serverName() << "names the default printer"
                      << chosen.name;
 
     const char *accepting
-        = m_cups.cupsGetOption("printer-is-accepting-jobs", found->num_options, found->options);
+        = cupsGetOption("printer-is-accepting-jobs", found->num_options, found->options);
     if (accepting && std::strcmp(accepting, "false") == 0) {
         const char *why
-            = m_cups.cupsGetOption("printer-state-message", found->num_options, found->options);
+            = cupsGetOption("printer-state-message", found->num_options, found->options);
         return { Status::Refused,
             QStringLiteral("The printer \"%1\" is refusing jobs%2.")
                 .arg(chosen.name,
@@ -133,16 +119,14 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
     }
 
     cups_dinfo_t *info
-        = m_connection->run([&] { return m_cups.cupsCopyDestInfo(m_connection->http(), found); });
+        = m_connection->run([&] { return cupsCopyDestInfo(m_connection->http(), found); });
     forgetPassword();
     if (info)
         chosen.info = std::shared_ptr<cups_dinfo_t>(
-            info, [cups](cups_dinfo_t *described) { cups->cupsFreeDestInfo(described); });
-    if (m_connection->hasEnded())
-        return notAnswering(chosen.name);
+            info, [](cups_dinfo_t *described) { cupsFreeDestInfo(described); });
     if (!info)
         return failure(chosen.name);
-    choosePaper(m_cups, *m_connection, chosen);
+    choosePaper(*m_connection, chosen);
     destination = std::move(chosen);
     return {};
 }
@@ -153,21 +137,18 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
 PrintOutcome CupsPrintServer::noDefault()
 {
     http_t *http = m_connection->http();
-    if (!http || m_cups.httpGetStatus(http) != HTTP_STATUS_OK || m_cups.httpError(http) != 0)
+    if (!http || httpGetStatus(http) != HTTP_STATUS_OK || httpError(http) != 0)
         return failure(QString());
     static const char *const wanted[] = { "printer-name" };
-    ipp_t *request = m_cups.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    m_cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
         int(std::size(wanted)), nullptr, wanted);
-    const Answer answer(
-        m_cups, m_connection->run([&] { return m_cups.cupsDoRequest(http, request, "/"); }));
+    const Answer answer(m_connection->run([&] { return cupsDoRequest(http, request, "/"); }));
     forgetPassword();
-    if (m_connection->hasEnded())
-        return notAnswering(QString());
     if (!answer.get())
         return failure(QString());
-    const ipp_status_t status = m_cups.ippGetStatusCode(answer.get());
-    const bool named = m_cups.ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME);
+    const ipp_status_t status = ippGetStatusCode(answer.get());
+    const bool named = ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME);
     if (status == IPP_STATUS_ERROR_NOT_FOUND)
         return {
             Status::NoDefaultPrinter,
@@ -187,7 +168,7 @@ PrintOutcome CupsPrintServer::noDefault()
 }
 
 PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QByteArray &pdf,
-    std::optional<UnconfirmedJob> &unconfirmed)
+    std::optional<UnconfirmedJob> &unconfirmed, const JobMade &jobMade)
 {
     unconfirmed.reset();
     m_passwordAttempt = 0;
@@ -203,52 +184,44 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
 
     int jobId = 0;
     const ipp_status_t created = m_connection->run([&] {
-        return m_cups.cupsCreateDestJob(
+        return cupsCreateDestJob(
             m_connection->http(), dest, info, &jobId, jobTitle, optionCount, &paper);
     });
     forgetPassword();
-    if (m_connection->hasEnded())
-        return notAnswering(destination.name);
     if (created > IPP_STATUS_OK_CONFLICTING) {
         if (isRefusal(created))
             return { Status::Refused,
                 QStringLiteral("The printer \"%1\" is refusing jobs: %2.")
-                    .arg(destination.name, QString::fromUtf8(m_cups.cupsLastErrorString())) };
+                    .arg(destination.name, QString::fromUtf8(cupsLastErrorString())) };
         return failure(destination.name);
     }
     qCDebug(lcPrint) << "printer" << destination.name << "took the request for a job: job" << jobId
-                     << "status" << m_cups.ippErrorString(created);
+                     << "status" << ippErrorString(created);
     if (jobId <= 0)
         return { Status::Failed,
             QStringLiteral("The print server %1 answered the request for a job for the printer "
                            "\"%2\" without the job's number, so the document was not sent.")
                 .arg(serverName(), destination.name) };
 
-    const char *uri
-        = m_cups.cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    const char *uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
     const UnconfirmedJob job { destination.name,
         uri ? QByteArray(uri)
             : "ipp://localhost/printers/" + QUrl::toPercentEncoding(destination.name),
         jobId, pdf.size() };
+    if (jobMade)
+        jobMade(job);
     http_status_t state = m_connection->run([&] {
-        return m_cups.cupsStartDestDocument(
+        return cupsStartDestDocument(
             m_connection->http(), dest, info, jobId, jobTitle, CUPS_FORMAT_PDF, 0, nullptr, 1);
     });
     if (state == HTTP_STATUS_CONTINUE)
         state = m_connection->run([&] {
-            return m_cups.cupsWriteRequestData(
-                m_connection->http(), pdf.constData(), size_t(pdf.size()));
+            return cupsWriteRequestData(m_connection->http(), pdf.constData(), size_t(pdf.size()));
         });
-    if (state == HTTP_STATUS_CONTINUE && !m_connection->hasEnded())
+    if (state == HTTP_STATUS_CONTINUE)
         // Whatever the answer says, the check below asks the server what it holds.
-        m_connection->run(
-            [&] { return m_cups.cupsFinishDestDocument(m_connection->http(), dest, info); });
+        m_connection->run([&] { return cupsFinishDestDocument(m_connection->http(), dest, info); });
     forgetPassword();
-    if (m_connection->hasEnded()) {
-        // The next Print asks first whether the job holds the whole document.
-        unconfirmed = job;
-        return notAnswering(destination.name);
-    }
     qCDebug(lcPrint) << "job" << jobId << "upload of" << pdf.size() << "bytes ended with HTTP"
                      << int(state);
     if (state != HTTP_STATUS_CONTINUE)
@@ -279,20 +252,17 @@ PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
         return broken;
     static const char *const wanted[]
         = { "job-state", "job-state-reasons", "job-k-octets", "number-of-documents" };
-    ipp_t *request = jobRequest(m_cups, IPP_OP_GET_JOB_ATTRIBUTES, job);
-    m_cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+    ipp_t *request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, job);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
         int(std::size(wanted)), nullptr, wanted);
-    const Answer answer(m_cups, m_connection->run([&] {
-        return m_cups.cupsDoRequest(m_connection->http(), request, "/");
-    }));
+    const Answer answer(
+        m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/"); }));
     forgetPassword();
-    if (m_connection->hasEnded())
-        return notAnswering(job.printer);
     if (!answer.get())
         return failure(job.printer);
-    const ipp_status_t status = m_cups.ippGetStatusCode(answer.get());
-    qCDebug(lcPrint) << "job" << job.jobId << "check answered" << m_cups.ippErrorString(status)
-                     << "state" << answer.integer("job-state").value_or(-1) << "reasons"
+    const ipp_status_t status = ippGetStatusCode(answer.get());
+    qCDebug(lcPrint) << "job" << job.jobId << "check answered" << ippErrorString(status) << "state"
+                     << answer.integer("job-state").value_or(-1) << "reasons"
                      << answer.keywords("job-state-reasons") << "kilobytes"
                      << answer.integer("job-k-octets").value_or(-1) << "documents"
                      << answer.integer("number-of-documents").value_or(-1);
@@ -361,17 +331,13 @@ PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
                            "so the job was cancelled.")
                 .arg(job.printer, serverName()) };
     }
-    ipp_t *request = jobRequest(m_cups, IPP_OP_CUPS_AUTHENTICATE_JOB, job);
-    const char *const authInfo[] = { m_cups.cupsUser(), password };
-    m_cups.ippAddStrings(
-        request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
-    const Answer answer(m_cups, m_connection->run([&] {
-        return m_cups.cupsDoRequest(m_connection->http(), request, "/jobs/");
-    }));
+    ipp_t *request = jobRequest(IPP_OP_CUPS_AUTHENTICATE_JOB, job);
+    const char *const authInfo[] = { cupsUser(), password };
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
+    const Answer answer(
+        m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/jobs/"); }));
     forgetPassword();
-    if (m_connection->hasEnded())
-        return notAnswering(job.printer);
-    if (!answer.get() || m_cups.ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) {
+    if (!answer.get() || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) {
         const PrintOutcome refused = failure(job.printer);
         cancel(job);
         return refused;
@@ -384,10 +350,9 @@ void CupsPrintServer::cancel(const UnconfirmedJob &job)
     PrintOutcome ignored;
     if (!connect(ignored))
         return;
-    ipp_t *request = jobRequest(m_cups, IPP_OP_CANCEL_JOB, job);
-    const Answer answer(m_cups, m_connection->run([&] {
-        return m_cups.cupsDoRequest(m_connection->http(), request, "/jobs/");
-    }));
+    ipp_t *request = jobRequest(IPP_OP_CANCEL_JOB, job);
+    const Answer answer(
+        m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/jobs/"); }));
     forgetPassword();
 }
 
@@ -400,15 +365,13 @@ const char *CupsPrintServer::passwordFor(
 const char *CupsPrintServer::askPassword()
 {
     forgetPassword();
-    if (!m_prompt || m_connection->hasEnded()) {
+    if (!m_prompt) {
         m_passwordCancelled = true;
         return nullptr;
     }
-    m_connection->pauseDeadline();
     std::optional<QString> answer
-        = m_prompt(serverName(), QString::fromUtf8(m_cups.cupsUser()), ++m_passwordAttempt);
-    m_connection->resumeDeadline();
-    if (!answer || m_connection->wasAborted()) {
+        = m_prompt(serverName(), QString::fromUtf8(cupsUser()), ++m_passwordAttempt);
+    if (!answer) {
         m_passwordCancelled = true;
         return nullptr;
     }
@@ -427,19 +390,11 @@ bool CupsPrintServer::connect(PrintOutcome &broken)
 {
     if (m_connection->isOpen())
         return true;
-    if (m_connection->hasEnded()) {
-        broken = notAnswering(QString());
-        return false;
-    }
     errno = 0;
     if (m_connection->open())
         return true;
     const int error = errno;
-    if (m_connection->hasEnded()) {
-        broken = notAnswering(QString());
-        return false;
-    }
-    const http_encryption_t encryption = m_cups.cupsEncryption();
+    const http_encryption_t encryption = cupsEncryption();
     if ((encryption == HTTP_ENCRYPTION_REQUIRED || encryption == HTTP_ENCRYPTION_ALWAYS)
         && m_connection->reachableUnencrypted()) {
         broken = { Status::ServerNotReachable,
@@ -450,18 +405,17 @@ bool CupsPrintServer::connect(PrintOutcome &broken)
     }
     // libcups keeps no reliable errno for a refused connection; on this computer nothing else
     // refuses one but a server that is not running.
-    if (isLoopback(QString::fromLocal8Bit(m_cups.cupsServer())) && error != EACCES
-        && error != EPERM) {
+    if (isLoopback(QString::fromLocal8Bit(cupsServer())) && error != EACCES && error != EPERM) {
         broken = { Status::ServerNotReachable,
             QStringLiteral("The print server %1 is not running.").arg(serverName()) };
         return false;
     }
     // libcups says "Host is down" for every connection it could not make, whatever the cause;
     // only a name it could not look up has words of its own.
-    if (m_cups.cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
+    if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
         broken = { Status::ServerNotReachable,
             QStringLiteral("The print server %1 cannot be found%2.")
-                .arg(serverName(), detailOf(m_cups.cupsLastErrorString())) };
+                .arg(serverName(), detailOf(cupsLastErrorString())) };
         return false;
     }
     broken = { Status::ServerNotReachable,
@@ -472,14 +426,12 @@ bool CupsPrintServer::connect(PrintOutcome &broken)
 // A request that got no usable answer, named in the user's terms.
 PrintOutcome CupsPrintServer::failure(const QString &printer) const
 {
-    if (m_connection->hasEnded())
-        return notAnswering(printer);
-    const ipp_status_t status = m_cups.cupsLastError();
-    const QString message = QString::fromUtf8(m_cups.cupsLastErrorString());
+    const ipp_status_t status = cupsLastError();
+    const QString message = QString::fromUtf8(cupsLastErrorString());
     http_t *http = m_connection->http();
-    const http_status_t answered = http ? m_cups.httpGetStatus(http) : HTTP_STATUS_ERROR;
-    const int error = http ? m_cups.httpError(http) : 0;
-    qCInfo(lcPrint) << "request failed:" << m_cups.ippErrorString(status) << message << "HTTP"
+    const http_status_t answered = http ? httpGetStatus(http) : HTTP_STATUS_ERROR;
+    const int error = http ? httpError(http) : 0;
+    qCInfo(lcPrint) << "request failed:" << ippErrorString(status) << message << "HTTP"
                     << int(answered) << "errno" << error;
 
     if (m_passwordCancelled || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
@@ -497,7 +449,7 @@ PrintOutcome CupsPrintServer::failure(const QString &printer) const
             QStringLiteral("The print server %1 answered with an error: HTTP %2 %3.")
                 .arg(serverName())
                 .arg(int(answered))
-                .arg(QString::fromUtf8(m_cups.httpStatus(answered))) };
+                .arg(QString::fromUtf8(httpStatus(answered))) };
     // libcups marks an answer it could not read (a bad status line, a cut or garbled message).
     if (error == EINVAL)
         return { Status::Failed,
@@ -512,10 +464,9 @@ PrintOutcome CupsPrintServer::failure(const QString &printer) const
         return { Status::ServerNotReachable,
             QStringLiteral("The print server %1 broke off the connection before it answered%2.")
                 .arg(serverName(), detailOf(error ? std::strerror(error) : nullptr)) };
-    const QString said
-        = message.isEmpty() || message == QLatin1String(m_cups.ippErrorString(status))
-        ? QString::fromUtf8(m_cups.ippErrorString(status))
-        : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(m_cups.ippErrorString(status)), message);
+    const QString said = message.isEmpty() || message == QLatin1String(ippErrorString(status))
+        ? QString::fromUtf8(ippErrorString(status))
+        : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(ippErrorString(status)), message);
     if (printer.isEmpty())
         return { Status::Failed,
             QStringLiteral("The print server %1 answered with an error: %2.")
@@ -524,21 +475,6 @@ PrintOutcome CupsPrintServer::failure(const QString &printer) const
         QStringLiteral("The printer \"%1\" did not take the job: the print server %2 answered with "
                        "an error: %3.")
             .arg(printer, serverName(), said) };
-}
-
-PrintOutcome CupsPrintServer::notAnswering(const QString &printer) const
-{
-    const QString seconds
-        = QString::number(std::round(m_connection->length().count() / 100.0) / 10);
-    if (printer.isEmpty())
-        return { Status::NotAnswering,
-            QStringLiteral("The print server %1 is not answering: it gave no answer within %2 "
-                           "seconds.")
-                .arg(serverName(), seconds) };
-    return { Status::NotAnswering,
-        QStringLiteral("The printer \"%1\" is not answering: the print server %2 gave no answer "
-                       "within %3 seconds.")
-            .arg(printer, serverName(), seconds) };
 }
 
 } // namespace pelmora

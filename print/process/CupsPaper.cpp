@@ -2,7 +2,7 @@
 
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
-#include "CupsLibrary.h"
+#include "DefaultPageLayout.h"
 #include "PrintLog.h"
 
 #include <QPageSize>
@@ -24,13 +24,6 @@ constexpr double pointsPerMillimetre = 72 / 25.4;
 double marginPoints(int hundredths)
 {
     return std::round(hundredths / 100.0 * pointsPerMillimetre * 10) / 10;
-}
-
-// The page Qt gives a printer that describes none (a raw queue): A4, 10 pt margins.
-QPageLayout unknownPage()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-        QPageLayout::Point);
 }
 
 // "iso_a4_210x297mm", "na_letter_8.5x11in": the PWG name ends with the size.
@@ -60,50 +53,50 @@ QPageLayout pageLayoutOf(const cups_size_t &size)
 
 // The default paper of the network printer a queue without a driver sends to (its device-uri,
 // ipp:// or ipps://), asked of the printer itself; false when it does not say.
-bool askPrinterForItsPaper(const CupsLibrary &cups, CupsConnection &connection,
-    const cups_dest_t &dest, QByteArray &media, cups_size_t &size)
+bool askPrinterForItsPaper(
+    CupsConnection &connection, const cups_dest_t &dest, QByteArray &media, cups_size_t &size)
 {
-    const char *device = cups.cupsGetOption("device-uri", dest.num_options, dest.options);
+    const char *device = cupsGetOption("device-uri", dest.num_options, dest.options);
     char scheme[32] = {}, user[256] = {}, host[256] = {}, resource[1024] = {};
     int port = 0;
     if (!device
-        || cups.httpSeparateURI(HTTP_URI_CODING_ALL, device, scheme, sizeof scheme, user,
-               sizeof user, host, sizeof host, &port, resource, sizeof resource)
+        || httpSeparateURI(HTTP_URI_CODING_ALL, device, scheme, sizeof scheme, user, sizeof user,
+               host, sizeof host, &port, resource, sizeof resource)
             < HTTP_URI_STATUS_OK
         || (std::strcmp(scheme, "ipp") != 0 && std::strcmp(scheme, "ipps") != 0))
         return false;
     connection.close();
-    const bool opened = connection.openTo(host, port,
-        std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : cups.cupsEncryption());
+    const bool opened = connection.openTo(
+        host, port, std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : cupsEncryption());
     ipp_t *answer = nullptr;
     if (opened) {
         static const char *const wanted[] = { "media-default", "media-col-default" };
-        ipp_t *request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device);
-        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-            cups.cupsUser());
-        cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+        ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device);
+        ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
             int(std::size(wanted)), nullptr, wanted);
-        answer = connection.run(
-            [&] { return cups.cupsDoRequest(connection.http(), request, resource); });
+        answer
+            = connection.run([&] { return cupsDoRequest(connection.http(), request, resource); });
     }
     // Back to the print server for the job.
     connection.close();
-    const Answer described(cups, answer);
-    if (!answer || cups.ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING)
+    const Answer described(answer);
+    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING)
         return false;
-    if (ipp_attribute_t *named = cups.ippFindAttribute(answer, "media-default", IPP_TAG_KEYWORD))
-        media = cups.ippGetString(named, 0, nullptr);
+    if (ipp_attribute_t *named = ippFindAttribute(answer, "media-default", IPP_TAG_KEYWORD))
+        media = ippGetString(named, 0, nullptr);
     ipp_attribute_t *column
-        = cups.ippFindAttribute(answer, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
-    ipp_t *collection = column ? cups.ippGetCollection(column, 0) : nullptr;
+        = ippFindAttribute(answer, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t *collection = column ? ippGetCollection(column, 0) : nullptr;
     ipp_attribute_t *sizeColumn = collection
-        ? cups.ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)
+        ? ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)
         : nullptr;
-    ipp_t *dimensions = sizeColumn ? cups.ippGetCollection(sizeColumn, 0) : nullptr;
+    ipp_t *dimensions = sizeColumn ? ippGetCollection(sizeColumn, 0) : nullptr;
     const auto integer = [&](ipp_t *in, const char *name) {
-        ipp_attribute_t *found = in ? cups.ippFindAttribute(in, name, IPP_TAG_INTEGER) : nullptr;
-        return found ? cups.ippGetInteger(found, 0) : -1;
+        ipp_attribute_t *found = in ? ippFindAttribute(in, name, IPP_TAG_INTEGER) : nullptr;
+        return found ? ippGetInteger(found, 0) : -1;
     };
     size = { {}, integer(dimensions, "x-dimension"), integer(dimensions, "y-dimension"),
         integer(collection, "media-bottom-margin"), integer(collection, "media-left-margin"),
@@ -118,14 +111,14 @@ bool askPrinterForItsPaper(const CupsLibrary &cups, CupsConnection &connection,
 // The paper as lp chooses it: the destination's media option (the user's lpoptions for it, or
 // the printer's default the server reported), else the printer's own default, and its size and
 // margins as the printer describes them.
-void choosePaper(const CupsLibrary &cups, CupsConnection &connection, CupsDestination &destination)
+void choosePaper(CupsConnection &connection, CupsDestination &destination)
 {
     cups_dest_t *dest = destination.dest.get();
     cups_dinfo_t *info = destination.info.get();
-    QByteArray media = cups.cupsGetOption("media", dest->num_options, dest->options);
+    QByteArray media = cupsGetOption("media", dest->num_options, dest->options);
     if (media.isEmpty()) {
-        ipp_attribute_t *preset = cups.cupsFindDestDefault(connection.http(), dest, info, "media");
-        media = preset ? cups.ippGetString(preset, 0, nullptr) : nullptr;
+        ipp_attribute_t *preset = cupsFindDestDefault(connection.http(), dest, info, "media");
+        media = preset ? ippGetString(preset, 0, nullptr) : nullptr;
     }
     // An option may list several media ("na_letter_8.5x11in,tray-1"): the first is the paper.
     media = media.split(',').value(0);
@@ -133,21 +126,21 @@ void choosePaper(const CupsLibrary &cups, CupsConnection &connection, CupsDestin
 
     cups_size_t size {};
     bool described = !media.isEmpty() && connection.run([&] {
-        return cups.cupsGetDestMediaByName(
+        return cupsGetDestMediaByName(
             connection.http(), dest, info, media.constData(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     });
     if (media.isEmpty()) {
         // A queue without a driver describes no paper: the printer it sends to may.
-        described = askPrinterForItsPaper(cups, connection, *dest, media, size);
+        described = askPrinterForItsPaper(connection, *dest, media, size);
         destination.media = media;
     }
     if (described && size.width > 0 && size.length > 0) {
         destination.pageLayout = pageLayoutOf(size);
     } else if (const std::optional<QPageSize> named = pageSizeNamed(QString::fromUtf8(media))) {
-        destination.pageLayout = unknownPage();
+        destination.pageLayout = defaultPageLayout();
         destination.pageLayout.setPageSize(*named);
     } else {
-        destination.pageLayout = unknownPage();
+        destination.pageLayout = defaultPageLayout();
     }
     qCInfo(lcPrint) << "printer" << destination.name << "paper" << media
                     << destination.pageLayout.fullRect(QPageLayout::Point);

@@ -10,10 +10,10 @@
 
 namespace pelmora {
 
-// Writes each document it is handed to a PDF file, with the printer font and the same page logic
-// as the system printer: the page is checked as the system printer checks its printer's page
-// (PageFit), and a page that cannot hold the games is refused. Each document replaces the file's
-// content.
+// Writes each document it is handed to a PDF file, as the print process writes it, with the
+// printer font and the same page logic as the system printer: the page is checked as the system
+// printer checks its printer's page (PageFit), and a page that cannot hold the games is refused.
+// Each document replaces the file's content.
 class PdfPrintDevice final : public PrintDevice {
 public:
     explicit PdfPrintDevice(QString filePath, const QPageLayout &pageLayout = defaultPageLayout());

@@ -1,0 +1,216 @@
+#include "PrintProcess.h"
+
+#include "PrintLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QSizeF>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace pelmora {
+
+namespace {
+
+constexpr const char *programName = "pelmora-print";
+
+// A released process is waited for now and then, so that it leaves no zombie behind.
+void reapLater(pid_t pid)
+{
+    QTimer::singleShot(1000, QCoreApplication::instance(), [pid] {
+        if (::waitpid(pid, nullptr, WNOHANG) == 0)
+            reapLater(pid);
+    });
+}
+
+QString howItEnded(int status)
+{
+    if (WIFSIGNALED(status))
+        return QStringLiteral("signal %1 (%2)")
+            .arg(WTERMSIG(status))
+            .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status))));
+    return QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+}
+
+} // namespace
+
+PrintProcess::PrintProcess(MessageArrived messageArrived, Ended ended)
+    : m_messageArrived(std::move(messageArrived))
+    , m_ended(std::move(ended))
+{
+}
+
+PrintProcess::~PrintProcess()
+{
+    *m_alive = false;
+    end();
+}
+
+QString PrintProcess::programPath()
+{
+    const QByteArray chosen = qgetenv("PELMORA_PRINT_PROGRAM");
+    if (!chosen.isEmpty())
+        return QFile::decodeName(chosen);
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString beside = here.filePath(QLatin1String(programName));
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QDir::cleanPath(
+        here.filePath(QStringLiteral("../libexec/pelmora/%1").arg(QLatin1String(programName))));
+}
+
+bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        whyNot = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const QByteArray program = QFile::encodeName(programPath());
+    const QByteArray deadlineMs = QByteArray::number(qint64(deadline.count()));
+    const char *const arguments[]
+        = { programName, "--window", "--deadline-ms", deadlineMs.constData(), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group: a signal to the window's group (a terminal's Ctrl+C, a session
+    // ending the program) does not end a hand-over under way. No signal is blocked in it.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    const int failed = ::posix_spawn(&m_pid, program.constData(), &actions, &attributes,
+        const_cast<char *const *>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[1]);
+    if (failed != 0) {
+        ::close(ends[0]);
+        m_pid = -1;
+        whyNot = QStringLiteral("%1: %2").arg(
+            QFile::decodeName(program), QString::fromLocal8Bit(std::strerror(failed)));
+        return false;
+    }
+    m_socket = ends[0];
+    ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+    m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
+    qCDebug(lcPrint) << "print process" << m_pid << "started:" << program;
+    return true;
+}
+
+// The document of a Print is a few kilobytes, far less than the connection holds: a write never
+// waits for the process to read.
+bool PrintProcess::send(const QByteArray &lines)
+{
+    qsizetype written = 0;
+    while (m_socket >= 0 && written < lines.size()) {
+        const ssize_t step = ::send(
+            m_socket, lines.constData() + written, size_t(lines.size() - written), MSG_NOSIGNAL);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0 && errno == EAGAIN) {
+            qCWarning(lcPrint) << "The print process does not read what the window sends";
+            return false;
+        }
+        if (step <= 0)
+            return false;
+        written += step;
+    }
+    return m_socket >= 0;
+}
+
+void PrintProcess::end()
+{
+    m_notifier.reset();
+    if (m_socket >= 0)
+        ::close(std::exchange(m_socket, -1));
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(std::exchange(m_pid, -1), nullptr, 0);
+    }
+}
+
+void PrintProcess::release()
+{
+    m_notifier.reset();
+    if (m_socket >= 0)
+        ::close(std::exchange(m_socket, -1));
+    if (m_pid > 0) {
+        qCDebug(lcPrint) << "print process" << m_pid << "goes on without the window";
+        if (QCoreApplication::instance())
+            reapLater(m_pid);
+        m_pid = -1;
+    }
+}
+
+void PrintProcess::readMessages()
+{
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(m_socket, buffer, sizeof buffer);
+        if (got > 0) {
+            m_read.append(buffer, got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        const bool ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        const std::weak_ptr<bool> alive = m_alive;
+        for (qsizetype end = m_read.indexOf('\n'); end >= 0; end = m_read.indexOf('\n')) {
+            const QByteArray line = m_read.left(end);
+            m_read.remove(0, end + 1);
+            if (const std::optional<protocol::Message> message = protocol::parse(line))
+                m_messageArrived(*message);
+            if (alive.expired() || m_socket < 0)
+                return;
+        }
+        if (ended)
+            reap();
+        return;
+    }
+}
+
+void PrintProcess::reap()
+{
+    m_notifier.reset();
+    ::close(std::exchange(m_socket, -1));
+    int status = 0;
+    const pid_t pid = std::exchange(m_pid, -1);
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+        qCDebug(lcPrint) << "print process" << pid << "ended with" << howItEnded(status);
+        m_ended(howItEnded(status), WIFEXITED(status));
+    } else {
+        m_ended(QStringLiteral("no exit status"), false);
+    }
+}
+
+QPageLayout printersPage(const protocol::Message &printer)
+{
+    const QSizeF size(printer.number(2), printer.number(3));
+    const QPageSize pageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(pageSize, QPageLayout::Portrait,
+        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)),
+        QPageLayout::Point);
+}
+
+} // namespace pelmora

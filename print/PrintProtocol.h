@@ -1,0 +1,115 @@
+#pragma once
+
+#include "PrintDevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace pelmora {
+
+// What the window and its print process (pelmora-print --window) say to each other over the
+// process's standard input and output, for one Print.
+//
+// Every message is one line: a word naming it, then its fields, separated by single spaces, each
+// field percent-encoded (so a field holds any text, spaces and line breaks included, and an empty
+// field is "%00"-free: it is written as "-"). Numbers are written in the C locale. A side reads
+// the messages it knows and skips any other, so that either side may learn new ones.
+//
+// From the print process to the window, in this order:
+//   server <name>                        the print server as the user's settings name it
+//   printer <name> <media> <width> <height> <left> <top> <right> <bottom>
+//                                        the printer found (the user's destination, as lp
+//                                        chooses it) and its paper: the media the job asks for,
+//                                        the page and its margins in points
+//   job <printer> <uri> <id> <bytes>     a job was made for the document; until an outcome says
+//                                        otherwise the server may hold part or all of it
+//   password <server> <user> <attempt>   the server wants a password; the process waits for the
+//                                        answer, and the deadline stands still meanwhile
+//   unconfirmed <printer> <uri> <id> <bytes>
+//                                        the job may hold the whole document: the next Print
+//                                        checks it first and must not send the same document
+//                                        again before it has
+//   outcome <status> <reason>            the end of the Print: a status word of statusWord()
+//                                        and, when nothing was printed, the fault in words
+// Later messages about the job after the hand-over (its state, the printer's state) and further
+// password questions may follow the outcome; the window keeps reading until the process ends.
+//
+// From the window to the print process:
+//   earlier-job <printer> <uri> <id> <bytes> <same>
+//                                        a job of an earlier Print to check before the document
+//                                        goes; <same> is 1 when it holds this very document
+//   document <width> <height> <font-points> <advance> <ascent> <pages>
+//   text <page> <x> <baseline> <text>    one piece of text, in points from the page's top-left
+//                                        corner, its first character at x on the baseline
+//   end                                  the document is whole: the hand-over begins
+//   draft                                in place of end, sent before the printer is found:
+//                                        the document as laid out on the window's page of now,
+//                                        printed only if the window goes before it sends the
+//                                        document for the printer's page (which then follows)
+//   password <password>                  the answer to a password question
+//   no-password                          the user cancelled it
+//
+// The window's end of the connection closing means the window is gone: a document not yet whole
+// is thrown away, a draft is printed; one whose hand-over began is handed over still, within the
+// deadline, and a fault is then told through the desktop's notifications. A process that ends
+// without an outcome (killed at the deadline, crashed) leaves the window to say so.
+namespace protocol {
+
+struct Message {
+    QByteArray word;
+    QList<QByteArray> fields;
+
+    QString text(qsizetype index) const;
+    int integer(qsizetype index) const;
+    double number(qsizetype index) const;
+};
+
+// One line, ending with a line feed.
+QByteArray line(const QByteArray &word, const QList<QByteArray> &fields = {});
+QByteArray field(const QString &text);
+QByteArray field(double number);
+QByteArray field(int number);
+// A line without its line feed; nullopt for an empty one.
+std::optional<Message> parse(const QByteArray &line);
+
+QByteArray statusWord(PrintOutcome::Status status);
+PrintOutcome::Status statusNamed(const QByteArray &word);
+
+// A job the server may hold the whole document of: the answer to the upload did not say so.
+struct UnconfirmedJob {
+    QString printer;
+    QByteArray printerUri;
+    int jobId = 0;
+    qsizetype bytes = 0;
+};
+
+QList<QByteArray> jobFields(const UnconfirmedJob &job);
+UnconfirmedJob jobOf(const Message &message);
+
+// The document as the print process writes it: text placed on pages in a fixed-pitch font.
+struct PlacedRun {
+    int page = 0;
+    double x = 0;
+    double baseline = 0;
+    QString text;
+};
+struct Sheet {
+    double width = 0; // the page, in points
+    double height = 0;
+    double fontPoints = 12;
+    double advance = 0; // of one character, in points
+    double ascent = 0; // of the font: the baseline below the top of a line, in points
+    int pages = 1;
+    QList<PlacedRun> texts;
+};
+
+QByteArray linesOf(const Sheet &sheet);
+
+} // namespace protocol
+
+using protocol::UnconfirmedJob;
+
+} // namespace pelmora

@@ -1,0 +1,227 @@
+#include "PrintConversation.h"
+
+#include "Backstop.h"
+#include "CupsPrintServer.h"
+#include "DesktopNotice.h"
+#include "PdfSheet.h"
+#include "PrintFaultWords.h"
+#include "PrintLog.h"
+#include "WindowLink.h"
+
+#include <QFile>
+#include <QRectF>
+#include <QSizeF>
+
+#include <cstdio>
+#include <mutex>
+
+#include <unistd.h>
+
+namespace pelmora {
+
+namespace {
+
+using Status = PrintOutcome::Status;
+using namespace protocol;
+
+// How long the end of a Print past its deadline may take, in seconds.
+constexpr unsigned cancelBoundSeconds = 5;
+
+// The Print's end, told once: to the window, or, when the window has gone after the hand-over
+// began, to the desktop.
+class Conclusion {
+public:
+    explicit Conclusion(WindowLink &link)
+        : m_link(link)
+    {
+    }
+
+    void serverIs(const QString &server)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_server = server;
+    }
+    void printerIs(const QString &printer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_printer = printer;
+    }
+    void handOverBegins()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handOverBegan = true;
+    }
+    void jobMade(const UnconfirmedJob &job)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_job = job;
+    }
+
+    void tell(const PrintOutcome &outcome, const std::optional<UnconfirmedJob> &unconfirmed = {})
+    {
+        const std::lock_guard lock(m_mutex);
+        if (std::exchange(m_told, true))
+            return;
+        bool windowThere
+            = !unconfirmed || m_link.send(line("unconfirmed", jobFields(*unconfirmed)));
+        windowThere = windowThere
+            && m_link.send(line("outcome", { statusWord(outcome.status), field(outcome.reason) }));
+        if (!windowThere && m_handOverBegan && !outcome.sent())
+            tellTheDesktop(
+                faultWords::notificationSummary(), faultWords::notificationBody(outcome.reason));
+    }
+    // The deadline passed with the window gone: a job that may hold part of the document is
+    // cancelled (on a connection of its own, within a few seconds), so that none is left
+    // waiting for the rest.
+    void tellNotAnswering(std::chrono::milliseconds deadline)
+    {
+        QString printer, server;
+        std::optional<UnconfirmedJob> job;
+        {
+            const std::lock_guard lock(m_mutex);
+            printer = m_printer;
+            server = m_server;
+            job = m_job;
+        }
+        ::alarm(cancelBoundSeconds);
+        if (job) {
+            const QByteArray name = job->printer.toUtf8();
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job->jobId, 0);
+        }
+        tell(faultWords::notAnswering(printer, server, deadline));
+    }
+
+private:
+    WindowLink &m_link;
+    std::mutex m_mutex;
+    QString m_server;
+    QString m_printer;
+    std::optional<UnconfirmedJob> m_job;
+    bool m_handOverBegan = false;
+    bool m_told = false;
+};
+
+bool stillUnsettled(const PrintOutcome &outcome)
+{
+    return outcome.status == Status::NotAnswering || outcome.status == Status::ServerNotReachable;
+}
+
+// An earlier job first: the same document may be there whole already, and must not go twice.
+PrintOutcome handOver(CupsPrintServer &server, const CupsDestination &destination,
+    const WindowLink::HandOver &document, std::optional<UnconfirmedJob> &unconfirmed,
+    const CupsPrintServer::JobMade &jobMade)
+{
+    if (document.earlier) {
+        const PrintOutcome settled = server.confirm(*document.earlier);
+        if (stillUnsettled(settled)) {
+            unconfirmed = document.earlier;
+            return settled;
+        }
+        // A job the server still cannot size may be whole: the user is told so again, and the
+        // document goes neither a second time nor out of the print job.
+        if (settled.status == Status::Uncertain && document.sameDocument) {
+            unconfirmed = document.earlier;
+            return settled;
+        }
+        if (settled.sent() && document.sameDocument)
+            return {};
+    }
+    return server.send(destination, pdfOf(document.sheet), unconfirmed, jobMade);
+}
+
+QByteArray printerLine(const CupsDestination &destination)
+{
+    const QSizeF size = destination.pageLayout.fullRect(QPageLayout::Point).size();
+    const QMarginsF margins = destination.pageLayout.margins(QPageLayout::Point);
+    return line("printer",
+        { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
+            field(size.height()), field(margins.left()), field(margins.top()),
+            field(margins.right()), field(margins.bottom()) });
+}
+
+} // namespace
+
+int converseWithTheWindow(std::chrono::milliseconds deadline)
+{
+    WindowLink link;
+    Conclusion conclusion(link);
+    Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(deadline); });
+    CupsPrintServer server(
+        deadline, [&](const QString &serverName, const QString &user, int attempt) {
+            backstop.pause();
+            std::optional<QString> answer;
+            if (link.send(line("password", { field(serverName), field(user), field(attempt) })))
+                answer = link.receivePassword();
+            backstop.resume();
+            return answer;
+        });
+    conclusion.serverIs(server.serverName());
+    link.send(line("server", { field(server.serverName()) }));
+
+    std::optional<CupsDestination> destination;
+    const PrintOutcome found = server.lookUpDefault(destination);
+    if (!found.sent()) {
+        conclusion.tell(found);
+        return 0;
+    }
+    conclusion.printerIs(destination->name);
+    // A window that has gone may have left its draft.
+    link.send(printerLine(*destination));
+    const std::optional<WindowLink::HandOver> document = link.receiveDocument();
+    if (!document)
+        return 0; // the window threw the document away
+    conclusion.handOverBegins();
+    std::optional<UnconfirmedJob> unconfirmed;
+    const PrintOutcome outcome
+        = handOver(server, *destination, *document, unconfirmed, [&](const UnconfirmedJob &job) {
+              conclusion.jobMade(job);
+              link.send(line("job", jobFields(job)));
+          });
+    conclusion.tell(outcome, unconfirmed);
+    return 0;
+}
+
+int printFile(const QString &path, std::chrono::milliseconds deadline)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "pelmora-print: %s: %s\n", qUtf8Printable(path),
+            qUtf8Printable(file.errorString()));
+        return 2;
+    }
+    const QByteArray pdf = file.readAll();
+    QString printer, serverName;
+    Backstop backstop(deadline, [&] {
+        std::fprintf(stderr, "pelmora-print: %s\n",
+            qUtf8Printable(faultWords::notAnswering(printer, serverName, deadline).reason));
+    });
+    CupsPrintServer server(deadline, [&](const QString &on, const QString &user, int attempt) {
+        backstop.pause();
+        const QByteArray question
+            = QStringLiteral("Password for %1 on the print server %2%3: ")
+                  .arg(user, on, attempt > 1 ? QStringLiteral(" (again)") : QString())
+                  .toLocal8Bit();
+        const char *typed = ::getpass(question.constData());
+        backstop.resume();
+        return typed && *typed ? std::optional<QString>(QString::fromLocal8Bit(typed))
+                               : std::nullopt;
+    });
+    serverName = server.serverName();
+    std::optional<CupsDestination> destination;
+    PrintOutcome outcome = server.lookUpDefault(destination);
+    if (outcome.sent()) {
+        printer = destination->name;
+        std::optional<UnconfirmedJob> unconfirmed;
+        outcome = server.send(*destination, pdf, unconfirmed, [](const UnconfirmedJob &job) {
+            std::fprintf(stdout, "%s-%d\n", qUtf8Printable(job.printer), job.jobId);
+            std::fflush(stdout);
+        });
+    }
+    if (!outcome.sent()) {
+        std::fprintf(stderr, "pelmora-print: %s\n", qUtf8Printable(outcome.reason));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace pelmora

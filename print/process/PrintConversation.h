@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace pelmora {
+
+// One Print for the window, over standard input and output (PrintProtocol.h): the printer looked
+// up, the document taken from the window and handed over, the outcome told. Returns the process's
+// exit status.
+int converseWithTheWindow(std::chrono::milliseconds deadline);
+
+// The PDF file printed on the user's default printer, as lp would, with the outcome on standard
+// error; a password is asked on the terminal. Returns the process's exit status.
+int printFile(const QString &path, std::chrono::milliseconds deadline);
+
+} // namespace pelmora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PrintProtocol.h"
+
+#include <QByteArray>
+
+#include <mutex>
+#include <optional>
+
+namespace pelmora {
+
+// The print process's end of its talk with the window (PrintProtocol.h): messages written to
+// standard output and read from standard input, one line each.
+class WindowLink {
+public:
+    // False once the window has gone (its end of the connection closed). Any thread.
+    bool send(const QByteArray &line);
+    // The next message; nullopt once the window has gone.
+    std::optional<protocol::Message> receive();
+    // The document the window hands over, and an earlier job to check first; the draft when the
+    // window went before it, nullopt when it went before either was whole.
+    struct HandOver {
+        protocol::Sheet sheet;
+        std::optional<protocol::UnconfirmedJob> earlier;
+        bool sameDocument = false;
+    };
+    std::optional<HandOver> receiveDocument();
+    // The answer to a password question just sent; nullopt when the user (or a window that has
+    // gone) gave none.
+    std::optional<QString> receivePassword();
+
+private:
+    std::optional<QByteArray> readLine();
+
+    std::mutex m_writing;
+    QByteArray m_read;
+    bool m_ended = false;
+};
+
+} // namespace pelmora

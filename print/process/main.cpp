@@ -1,0 +1,77 @@
+// pelmora-print: the program's print process. The window starts it for each Print and talks with
+// it over its standard input and output (PrintProtocol.h); by hand it prints a PDF file.
+#include "PrintConversation.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// The window's deadline for a Print, which it gives the process.
+constexpr int defaultDeadlineMs = 30000;
+
+const char *const helpText
+    = "Usage: pelmora-print [--deadline-ms N] FILE.pdf\n"
+      "       pelmora-print --window [--deadline-ms N]\n"
+      "\n"
+      "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
+      "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
+      "that the print server holds the whole document. Prints the job's name on standard output\n"
+      "and a fault on standard error; a password the server asks for is asked on the terminal.\n"
+      "\n"
+      "The Pelmora window starts pelmora-print --window for each Print and talks with it over its\n"
+      "standard input and output.\n"
+      "\n"
+      "Options:\n"
+      "  --window          talk with the Pelmora window\n"
+      "  --deadline-ms N   end the Print after N milliseconds (default 30000)\n"
+      "  -h, --help        show this text\n"
+      "  -v, --version     show the version\n"
+      "\n"
+      "Exit status: 0 printed (or the window told), 1 nothing printed, 2 wrong use, 3 the\n"
+      "deadline passed.\n";
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A window that has gone makes a write fail instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pelmora-print"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+
+    QCommandLineParser parser;
+    const QCommandLineOption window(QStringLiteral("window"));
+    const QCommandLineOption deadline(QStringLiteral("deadline-ms"), QString(), QStringLiteral("N"),
+        QString::number(defaultDeadlineMs));
+    const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+    const QCommandLineOption version(
+        QStringList { QStringLiteral("v"), QStringLiteral("version") });
+    parser.addOptions({ window, deadline, help, version });
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "pelmora-print: %s\n%s", qUtf8Printable(parser.errorText()), helpText);
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("pelmora-print %s\n", PELMORA_VERSION);
+        return 0;
+    }
+    bool valid = false;
+    const int ms = parser.value(deadline).toInt(&valid);
+    const QStringList files = parser.positionalArguments();
+    if (!valid || ms <= 0 || (parser.isSet(window) ? !files.isEmpty() : files.size() != 1)) {
+        std::fputs(helpText, stderr);
+        return 2;
+    }
+    if (parser.isSet(window))
+        return pelmora::converseWithTheWindow(std::chrono::milliseconds(ms));
+    return pelmora::printFile(files.front(), std::chrono::milliseconds(ms));
+}

@@ -1,0 +1,52 @@
+#include "NotificationStandin.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+
+namespace pelmora {
+
+namespace {
+
+const QString connectionName = QStringLiteral("pelmora-notification-standin");
+
+} // namespace
+
+NotificationStandin::NotificationStandin()
+    : m_previousAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+{
+    m_bus.start(QStringLiteral("dbus-daemon"),
+        { QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1") });
+    if (!m_bus.waitForStarted(10000) || !m_bus.waitForReadyRead(10000)) {
+        m_error = QStringLiteral("dbus-daemon did not start: %1").arg(m_bus.errorString());
+        return;
+    }
+    const QByteArray address = m_bus.readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), connectionName);
+    if (!bus.isConnected() || !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))
+        || !bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+            QDBusConnection::ExportAllSlots))
+        m_error = QStringLiteral("the notification service could not be set up on %1: %2")
+                      .arg(QString::fromUtf8(address), bus.lastError().message());
+}
+
+NotificationStandin::~NotificationStandin()
+{
+    QDBusConnection::disconnectFromBus(connectionName);
+    if (m_previousAddress.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress);
+    m_bus.kill();
+    m_bus.waitForFinished(5000);
+}
+
+uint NotificationStandin::Notify(const QString &, uint, const QString &, const QString &summary,
+    const QString &body, const QStringList &, const QVariantMap &, int)
+{
+    m_notices.append(summary + QLatin1Char('\n') + body);
+    return uint(m_notices.size());
+}
+
+} // namespace pelmora
