@@ -7,8 +7,9 @@
 
 #include <QPageSize>
 #include <QRectF>
-#include <QRegularExpression>
 #include <QSizeF>
+
+#include <cups/pwg.h>
 
 #include <cmath>
 #include <cstring>
@@ -26,18 +27,31 @@ double marginPoints(int hundredths)
     return std::round(hundredths / 100.0 * pointsPerMillimetre * 10) / 10;
 }
 
-// "iso_a4_210x297mm", "na_letter_8.5x11in": the PWG name ends with the size.
-std::optional<QPageSize> pageSizeNamed(const QString &media)
+// The paper named as lpoptions users name it, whether or not the printer lists it: by
+// its PWG name ("na_letter_8.5x11in", "iso_a4_210x297mm", any self-describing one), its legacy
+// IPP name ("na-letter", "iso-a4") or its common name ("Letter", "A4", "Legal"), written in any
+// case ("letter", "LETTER").
+const pwg_media_t *paperNamed(const QByteArray &media)
 {
-    static const QRegularExpression size(QStringLiteral("_([0-9.]+)x([0-9.]+)(mm|in)$"));
-    const QRegularExpressionMatch match = size.match(media);
-    if (!match.hasMatch())
+    const QByteArray lower = media.toLower();
+    const QByteArray capitalised = lower.left(1).toUpper() + lower.mid(1);
+    for (const QByteArray &name : { media, lower, capitalised, media.toUpper() }) {
+        if (const pwg_media_t *found = pwgMediaForPWG(name.constData()))
+            return found;
+        if (const pwg_media_t *found = pwgMediaForLegacy(name.constData()))
+            return found;
+        if (const pwg_media_t *found = pwgMediaForPPD(name.constData()))
+            return found;
+    }
+    return nullptr;
+}
+
+std::optional<QPageSize> pageSizeNamed(const QByteArray &media)
+{
+    const pwg_media_t *paper = media.isEmpty() ? nullptr : paperNamed(media);
+    if (!paper || paper->width <= 0 || paper->length <= 0)
         return std::nullopt;
-    const QSizeF dimensions(match.captured(1).toDouble(), match.captured(2).toDouble());
-    if (dimensions.isEmpty())
-        return std::nullopt;
-    return QPageSize(dimensions,
-        match.captured(3) == QLatin1String("mm") ? QPageSize::Millimeter : QPageSize::Inch,
+    return QPageSize(QSizeF(paper->width / 100.0, paper->length / 100.0), QPageSize::Millimeter,
         QString(), QPageSize::FuzzyMatch);
 }
 
@@ -110,7 +124,8 @@ bool askPrinterForItsPaper(
 
 // The paper as lp chooses it: the destination's media option (the user's lpoptions for it, or
 // the printer's default the server reported), else the printer's own default, and its size and
-// margins as the printer describes them.
+// margins as the printer describes them; a paper the printer does not list has its size by its
+// name, whichever of its names the option gives.
 void choosePaper(CupsConnection &connection, CupsDestination &destination)
 {
     cups_dest_t *dest = destination.dest.get();
@@ -124,10 +139,14 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
     media = media.split(',').value(0);
     destination.media = media;
 
+    // The printer's own description of the paper, with its margins, asked for by the paper's PWG
+    // name where it has one: the name the user wrote goes with the job, as lp sends it.
+    const pwg_media_t *known = media.isEmpty() ? nullptr : paperNamed(media);
+    const QByteArray listedAs = known ? QByteArray(known->pwg) : media;
     cups_size_t size {};
     bool described = !media.isEmpty() && connection.run([&] {
         return cupsGetDestMediaByName(
-            connection.http(), dest, info, media.constData(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+            connection.http(), dest, info, listedAs.constData(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     });
     if (media.isEmpty()) {
         // A queue without a driver describes no paper: the printer it sends to may.
@@ -136,7 +155,7 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
     }
     if (described && size.width > 0 && size.length > 0) {
         destination.pageLayout = pageLayoutOf(size);
-    } else if (const std::optional<QPageSize> named = pageSizeNamed(QString::fromUtf8(media))) {
+    } else if (const std::optional<QPageSize> named = pageSizeNamed(media)) {
         destination.pageLayout = defaultPageLayout();
         destination.pageLayout.setPageSize(*named);
     } else {

@@ -439,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Driverless, EverywhereTest,
 
 // The printer and paper a Print goes to, as the user's settings choose them and as lp chooses
 // them for the same file: two queues with their own paper, Alpha (A4, the server's default) and
-// Beta (US Letter).
+// Beta (US Letter), and Raw, a queue without a driver that lists no paper at all.
 struct SettingsCase {
     std::string name;
     QByteArray lpoptions; // ~/.cups/lpoptions
@@ -471,9 +471,15 @@ ArrivedJob arrivedJob(const QString &document)
     return job;
 }
 
+// The page of a paper, in points, by any of the names the user may give it.
 QSizeF paperOf(const QByteArray &media)
 {
-    return media == "na_letter_8.5x11in" ? QSizeF(612, 792) : QSizeF(595.3, 841.9);
+    const QByteArray name = media.toLower();
+    if (name == "na_letter_8.5x11in" || name == "letter")
+        return QSizeF(612, 792);
+    if (name == "na_legal_8.5x14in" || name == "legal")
+        return QSizeF(612, 1008);
+    return QSizeF(595.3, 841.9);
 }
 
 class UserSettingsTest : public SystemPrinterTest,
@@ -505,6 +511,10 @@ TEST_P(UserSettingsTest, PrintGoesWhereLpSendsTheSameFileOnThePaperItAsksFor)
     const SettingsCase &settings = GetParam();
     addQueue(QStringLiteral("Alpha"), QStringLiteral("A4"));
     addQueue(QStringLiteral("Beta"), QStringLiteral("Letter"));
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        { QStringLiteral("-p"), QStringLiteral("Raw"), QStringLiteral("-v"),
+            QStringLiteral("capture:/"), QStringLiteral("-E") }))
+        << server().error().toStdString();
     ASSERT_TRUE(
         server().run(QStringLiteral("lpadmin"), { QStringLiteral("-d"), QStringLiteral("Alpha") }));
     if (!settings.lpoptions.isEmpty()) {
@@ -560,7 +570,17 @@ INSTANTIATE_TEST_SUITE_P(Settings, UserSettingsTest,
         SettingsCase { "LpdestOverLpoptions", "Default Alpha\n", "Beta", {}, QStringLiteral("Beta"),
             "na_letter_8.5x11in" },
         SettingsCase {
-            "PrinterVariable", {}, {}, "Beta", QStringLiteral("Beta"), "na_letter_8.5x11in" }),
+            "PrinterVariable", {}, {}, "Beta", QStringLiteral("Beta"), "na_letter_8.5x11in" },
+        // A paper the queue does not list, by its common name, in the case users write it, or
+        // by its full name: its own size all the same.
+        SettingsCase { "LetterOnARawQueue", "Default Raw media=Letter\n", {}, {},
+            QStringLiteral("Raw"), "Letter" },
+        SettingsCase { "LegalOnARawQueue", "Default Raw media=Legal\n", {}, {},
+            QStringLiteral("Raw"), "Legal" },
+        SettingsCase { "LowerCaseLetterOnARawQueue", "Default Raw media=letter\n", {}, {},
+            QStringLiteral("Raw"), "letter" },
+        SettingsCase { "LetterByItsFullNameOnARawQueue", "Default Raw media=na_letter_8.5x11in\n",
+            {}, {}, QStringLiteral("Raw"), "na_letter_8.5x11in" }),
     caseName<SettingsCase>);
 
 } // namespace
