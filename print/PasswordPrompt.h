@@ -7,11 +7,26 @@
 
 namespace pelmora {
 
-// Asks the user for the password the print server wants for `user` on `server`; `attempt` counts
-// from 1 and grows each time the server turned the last answer down. The answer is nullopt when
-// the user cancelled. Called on the thread that talks to the print server, which it blocks until
-// the user has answered; the password is used for the request at hand and kept nowhere else.
-using PasswordPrompt = std::function<std::optional<QString>(
-    const QString &server, const QString &user, int attempt)>;
+// What the print server asks before it takes a job: a password for `user` on `server`, for the
+// printer `printer` (empty while the printer is not yet known); `attempt` counts from 1 and grows
+// each time the server turned the last answer down.
+struct PasswordQuestion {
+    QString server;
+    QString printer;
+    QString user;
+    int attempt = 1;
+};
+
+// The user's answer: the user name (the one asked about, or another the user typed in its place)
+// and the password.
+struct PasswordAnswer {
+    QString user;
+    QString password;
+};
+
+// Asks the user for the password the print server wants; nullopt when the user cancelled. Called
+// on the thread that talks to the print server, which it blocks until the user has answered; the
+// password is used for the request at hand and kept nowhere else.
+using PasswordPrompt = std::function<std::optional<PasswordAnswer>(const PasswordQuestion &)>;
 
 } // namespace pelmora

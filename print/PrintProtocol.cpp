@@ -107,6 +107,30 @@ UnconfirmedJob jobOf(const Message &message)
         decoded(message.fields.value(3)).toLongLong() };
 }
 
+QByteArray passwordQuestionLine(const PasswordQuestion &question)
+{
+    return line("password",
+        { field(question.server), field(question.printer), field(question.user),
+            field(question.attempt) });
+}
+
+PasswordQuestion passwordQuestionOf(const Message &message)
+{
+    return { message.text(0), message.text(1), message.text(2), message.integer(3) };
+}
+
+QByteArray passwordAnswerLine(const std::optional<PasswordAnswer> &answer)
+{
+    if (!answer)
+        return line("no-password");
+    return line("password", { field(answer->user), field(answer->password) });
+}
+
+PasswordAnswer passwordAnswerOf(const Message &message)
+{
+    return { message.text(0), message.text(1) };
+}
+
 QByteArray linesOf(const Sheet &sheet)
 {
     QByteArray lines = line("document",

@@ -26,8 +26,11 @@ namespace pelmora {
 //                                        the page and its margins in points
 //   job <printer> <uri> <id> <bytes>     a job was made for the document; until an outcome says
 //                                        otherwise the server may hold part or all of it
-//   password <server> <user> <attempt>   the server wants a password; the process waits for the
-//                                        answer, and the deadline stands still meanwhile
+//   password <server> <printer> <user> <attempt>
+//                                        the server wants a password for the user on the
+//                                        printer (empty while the printer is not yet known);
+//                                        the process waits for the answer, and the deadline
+//                                        stands still meanwhile
 //   unconfirmed <printer> <uri> <id> <bytes>
 //                                        the job may hold the whole document: the next Print
 //                                        checks it first and must not send the same document
@@ -49,7 +52,9 @@ namespace pelmora {
 //                                        the document as laid out on the window's page of now,
 //                                        printed only if the window goes before it sends the
 //                                        document for the printer's page (which then follows)
-//   password <password>                  the answer to a password question
+//   password <user> <password>           the answer to a password question: the user name
+//                                        (the one asked about, or another the user typed) and
+//                                        its password
 //   no-password                          the user cancelled it
 //
 // The window's end of the connection closing means the window is gone: a document not yet whole
@@ -88,6 +93,12 @@ struct UnconfirmedJob {
 
 QList<QByteArray> jobFields(const UnconfirmedJob &job);
 UnconfirmedJob jobOf(const Message &message);
+
+// The password question and its answer ("no-password" for none).
+QByteArray passwordQuestionLine(const PasswordQuestion &question);
+PasswordQuestion passwordQuestionOf(const Message &message);
+QByteArray passwordAnswerLine(const std::optional<PasswordAnswer> &answer);
+PasswordAnswer passwordAnswerOf(const Message &message);
 
 // The document as the print process writes it: text placed on pages in a fixed-pitch font.
 struct PlacedRun {

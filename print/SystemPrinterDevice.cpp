@@ -193,15 +193,14 @@ void SystemPrinterDevice::answerPassword(const Message &message)
     const std::chrono::milliseconds left(m_deadlineTimer.remainingTime());
     m_deadlineTimer.stop();
     PrintProcess *asking = m_process.get();
-    std::optional<QString> password;
+    std::optional<PasswordAnswer> answer;
     if (m_passwordPrompt)
-        password = m_passwordPrompt(message.text(0), message.text(1), message.integer(2));
+        answer = m_passwordPrompt(protocol::passwordQuestionOf(message));
     if (m_process.get() != asking || !asking)
         return; // the Print ended while the user answered
-    m_process->send(password ? protocol::line("password", { protocol::field(*password) })
-                             : protocol::line("no-password"));
-    if (password)
-        password->fill(QChar(0));
+    m_process->send(protocol::passwordAnswerLine(answer));
+    if (answer)
+        answer->password.fill(QChar(0));
     m_deadlineTimer.start(left);
 }
 

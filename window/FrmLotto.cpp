@@ -73,9 +73,8 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     connectHandlers();
     fixTheFrame(*this);
     cmdDoQuickPick->setFocus();
-    m_printJob.askForPasswordsWith([this](const QString &server, const QString &user, int attempt) {
-        return askForPrintPassword(server, user, attempt);
-    });
+    m_printJob.askForPasswordsWith(
+        [this](const PasswordQuestion &question) { return askForPrintPassword(question); });
     Form_Load();
 }
 
@@ -390,10 +389,9 @@ void FrmLotto::giveTheFocusBackToClear()
         cmdClear->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<QString> FrmLotto::askForPrintPassword(
-    const QString &server, const QString &user, int attempt)
+std::optional<PasswordAnswer> FrmLotto::askForPrintPassword(const PasswordQuestion &question)
 {
-    return askForPassword(this, server, user, attempt);
+    return askForPassword(this, question);
 }
 
 void FrmLotto::mnuPrintOn_Click()

@@ -88,8 +88,7 @@ private:
     void showThatPrintIsUnderWay();
     void printHandedOver(const PrintOutcome &outcome);
     void giveTheFocusBackToClear();
-    std::optional<QString> askForPrintPassword(
-        const QString &server, const QString &user, int attempt);
+    std::optional<PasswordAnswer> askForPrintPassword(const PasswordQuestion &question);
     void mnuPrintOn_Click();
     void mnuPrintOff_Click();
     bool printingIsOn() const;

@@ -20,23 +20,35 @@ QLabel *valueLabel(const QString &text, const char *name, QWidget *parent)
     return label;
 }
 
+QString questionText(const PasswordQuestion &question)
+{
+    if (question.attempt > 1)
+        return QStringLiteral("The password was not accepted. Type it again to print.");
+    return QStringLiteral("The print server asks for a password before it prints.");
+}
+
+// A title bar with a close button and nothing to maximise or minimise it with.
+constexpr Qt::WindowFlags fixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint
+    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 } // namespace
 
-PasswordDialog::PasswordDialog(
-    const QString &server, const QString &user, int attempt, QWidget *parent)
-    : QDialog(parent)
+PasswordDialog::PasswordDialog(const PasswordQuestion &question, QWidget *parent)
+    : QDialog(parent, fixedDialogFlags)
+    , m_user(new QLineEdit(question.user, this))
     , m_field(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("passwordDialog"));
     setWindowTitle(QStringLiteral("Password for printing"));
     setModal(true);
 
-    auto *question = new QLabel(attempt > 1
-            ? QStringLiteral("The password was not accepted. Type it again to print.")
-            : QStringLiteral("The print server asks for a password before it prints."),
-        this);
-    question->setObjectName(QStringLiteral("passwordQuestion"));
-    question->setWordWrap(true);
+    auto *asked = new QLabel(questionText(question), this);
+    asked->setObjectName(QStringLiteral("passwordQuestion"));
+    asked->setWordWrap(true);
+
+    m_user->setObjectName(QStringLiteral("passwordUser"));
+    m_user->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_user->setAccessibleName(QStringLiteral("User name"));
 
     m_field->setObjectName(QStringLiteral("passwordField"));
     m_field->setEchoMode(QLineEdit::Password);
@@ -45,17 +57,25 @@ PasswordDialog::PasswordDialog(
     m_field->setAccessibleName(QStringLiteral("Password"));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Print server:"), valueLabel(server, "passwordServer", this));
-    form->addRow(QStringLiteral("User name:"), valueLabel(user, "passwordUser", this));
+    if (!question.printer.isEmpty())
+        form->addRow(
+            QStringLiteral("Printer:"), valueLabel(question.printer, "passwordPrinter", this));
+    form->addRow(
+        QStringLiteral("Print server:"), valueLabel(question.server, "passwordServer", this));
+    form->addRow(QStringLiteral("&User name:"), m_user);
     form->addRow(QStringLiteral("&Password:"), m_field);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("passwordButtons"));
+    m_ok = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_user, &QLineEdit::textChanged, this, &PasswordDialog::allowOkWithAUserName);
+    allowOkWithAUserName();
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(question);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(asked);
     layout->addLayout(form);
     layout->addWidget(buttons);
     m_field->setFocus();
@@ -63,27 +83,34 @@ PasswordDialog::PasswordDialog(
 
 PasswordDialog::~PasswordDialog() = default;
 
-QString PasswordDialog::password() const
+PasswordAnswer PasswordDialog::answer() const
 {
-    return m_password;
+    return m_answer;
+}
+
+// An account needs a name: without one the server would be asked as no one.
+void PasswordDialog::allowOkWithAUserName()
+{
+    m_ok->setEnabled(!m_user->text().trimmed().isEmpty());
 }
 
 // The typed text leaves the field as the dialog closes: taken on OK, dropped on Cancel.
 void PasswordDialog::done(int result)
 {
+    if (result == Accepted && m_user->text().trimmed().isEmpty())
+        return;
     if (result == Accepted)
-        m_password = m_field->text();
+        m_answer = { m_user->text().trimmed(), m_field->text() };
     m_field->clear();
     QDialog::done(result);
 }
 
-std::optional<QString> askForPassword(
-    QWidget *parent, const QString &server, const QString &user, int attempt)
+std::optional<PasswordAnswer> askForPassword(QWidget *parent, const PasswordQuestion &question)
 {
-    PasswordDialog dialog(server, user, attempt, parent);
+    PasswordDialog dialog(question, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.password();
+    return dialog.answer();
 }
 
 } // namespace pelmora

@@ -104,6 +104,7 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
     chosen.dest
         = std::shared_ptr<cups_dest_t>(found, [](cups_dest_t *dest) { cupsFreeDests(1, dest); });
     chosen.name = QString::fromUtf8(found->name);
+    printerIs(chosen.name);
     qCDebug(lcPrint) << "print server" << serverName() << "names the default printer"
                      << chosen.name;
 
@@ -173,6 +174,7 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
     unconfirmed.reset();
     m_passwordAttempt = 0;
     m_passwordCancelled = false;
+    printerIs(destination.name);
     PrintOutcome broken;
     if (!connect(broken))
         return broken;
@@ -247,6 +249,7 @@ PrintOutcome CupsPrintServer::confirm(const UnconfirmedJob &job)
 // reason is cancelled, so that printing again gives one job.
 PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
 {
+    printerIs(job.printer);
     PrintOutcome broken;
     if (!connect(broken))
         return broken;
@@ -318,9 +321,10 @@ PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
     return {};
 }
 
-// A job the server holds until the printer behind it gets a password: the user's password goes
-// to the job (CUPS-Authenticate-Job) and the job is checked again, which asks again while the job
-// is still held for it; without a password the job is cancelled.
+// A job the server holds until the printer behind it gets a password: the user name and password
+// the user gives go to the job (CUPS-Authenticate-Job), for the printer only (the job stays the
+// user's on the server), and the job is checked again, which asks again while the job is still
+// held for it; without a password the job is cancelled.
 PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
 {
     const char *password = askPassword();
@@ -332,7 +336,7 @@ PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
                 .arg(job.printer, serverName()) };
     }
     ipp_t *request = jobRequest(IPP_OP_CUPS_AUTHENTICATE_JOB, job);
-    const char *const authInfo[] = { cupsUser(), password };
+    const char *const authInfo[] = { m_user.constData(), password };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
     const Answer answer(
         m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/jobs/"); }));
@@ -356,10 +360,16 @@ void CupsPrintServer::cancel(const UnconfirmedJob &job)
     forgetPassword();
 }
 
+// The server itself asks: the user name given becomes the one libcups speaks as from now on, on
+// this thread, as lp -U sets it; libcups sends it with the password when it asks again.
 const char *CupsPrintServer::passwordFor(
     const char *, http_t *, const char *, const char *, void *self)
 {
-    return static_cast<CupsPrintServer *>(self)->askPassword();
+    auto *server = static_cast<CupsPrintServer *>(self);
+    const char *password = server->askPassword();
+    if (password)
+        cupsSetUser(server->m_user.constData());
+    return password;
 }
 
 const char *CupsPrintServer::askPassword()
@@ -369,14 +379,16 @@ const char *CupsPrintServer::askPassword()
         m_passwordCancelled = true;
         return nullptr;
     }
-    std::optional<QString> answer
-        = m_prompt(serverName(), QString::fromUtf8(cupsUser()), ++m_passwordAttempt);
+    const QByteArray user = m_user.isEmpty() ? QByteArray(cupsUser()) : m_user;
+    std::optional<PasswordAnswer> answer
+        = m_prompt({ serverName(), m_printer, QString::fromUtf8(user), ++m_passwordAttempt });
     if (!answer) {
         m_passwordCancelled = true;
         return nullptr;
     }
-    m_password = answer->toUtf8();
-    answer->fill(QChar(0));
+    m_user = answer->user.isEmpty() ? user : answer->user.toUtf8();
+    m_password = answer->password.toUtf8();
+    answer->password.fill(QChar(0));
     return m_password.constData();
 }
 

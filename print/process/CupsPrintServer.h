@@ -66,6 +66,7 @@ private:
         const char *prompt, http_t *http, const char *method, const char *resource, void *self);
     const char *askPassword();
     void forgetPassword();
+    void printerIs(const QString &printer) { m_printer = printer; }
 
     bool connect(PrintOutcome &failure);
     PrintOutcome noDefault();
@@ -79,6 +80,8 @@ private:
     int m_passwordAttempt = 0;
     bool m_passwordCancelled = false;
     QByteArray m_password; // only while libcups uses it
+    QByteArray m_user; // the user name the last answer gave; libcups's until then
+    QString m_printer; // the printer the request at hand is for, once known
 };
 
 } // namespace pelmora

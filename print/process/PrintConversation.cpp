@@ -146,15 +146,14 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     WindowLink link;
     Conclusion conclusion(link);
     Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(deadline); });
-    CupsPrintServer server(
-        deadline, [&](const QString &serverName, const QString &user, int attempt) {
-            backstop.pause();
-            std::optional<QString> answer;
-            if (link.send(line("password", { field(serverName), field(user), field(attempt) })))
-                answer = link.receivePassword();
-            backstop.resume();
-            return answer;
-        });
+    CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
+        backstop.pause();
+        std::optional<PasswordAnswer> answer;
+        if (link.send(passwordQuestionLine(question)))
+            answer = link.receivePassword();
+        backstop.resume();
+        return answer;
+    });
     conclusion.serverIs(server.serverName());
     link.send(line("server", { field(server.serverName()) }));
 
@@ -195,16 +194,21 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
         std::fprintf(stderr, "pelmora-print: %s\n",
             qUtf8Printable(faultWords::notAnswering(printer, serverName, deadline).reason));
     });
-    CupsPrintServer server(deadline, [&](const QString &on, const QString &user, int attempt) {
+    CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
-        const QByteArray question
-            = QStringLiteral("Password for %1 on the print server %2%3: ")
-                  .arg(user, on, attempt > 1 ? QStringLiteral(" (again)") : QString())
+        const QByteArray asked
+            = QStringLiteral("Password for %1 on the print server %2%3%4: ")
+                  .arg(question.user, question.server,
+                      question.printer.isEmpty()
+                          ? QString()
+                          : QStringLiteral(" (printer \"%1\")").arg(question.printer),
+                      question.attempt > 1 ? QStringLiteral(", again") : QString())
                   .toLocal8Bit();
-        const char *typed = ::getpass(question.constData());
+        const char *typed = ::getpass(asked.constData());
         backstop.resume();
-        return typed && *typed ? std::optional<QString>(QString::fromLocal8Bit(typed))
-                               : std::nullopt;
+        return typed && *typed
+            ? std::optional(PasswordAnswer { question.user, QString::fromLocal8Bit(typed) })
+            : std::nullopt;
     });
     serverName = server.serverName();
     std::optional<CupsDestination> destination;

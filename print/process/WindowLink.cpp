@@ -80,11 +80,11 @@ std::optional<WindowLink::HandOver> WindowLink::receiveDocument()
     return draft;
 }
 
-std::optional<QString> WindowLink::receivePassword()
+std::optional<PasswordAnswer> WindowLink::receivePassword()
 {
     while (const std::optional<protocol::Message> message = receive()) {
         if (message->word == "password")
-            return message->text(0);
+            return protocol::passwordAnswerOf(*message);
         if (message->word == "no-password")
             return std::nullopt;
     }

@@ -27,7 +27,7 @@ public:
     std::optional<HandOver> receiveDocument();
     // The answer to a password question just sent; nullopt when the user (or a window that has
     // gone) gave none.
-    std::optional<QString> receivePassword();
+    std::optional<PasswordAnswer> receivePassword();
 
 private:
     std::optional<QByteArray> readLine();

@@ -24,6 +24,9 @@
 #include <chrono>
 #include <optional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace pelmora {
 namespace {
 
@@ -63,14 +66,15 @@ struct PrintRun {
     PrintOutcome outcome;
     std::optional<UnconfirmedJob> unconfirmed;
     qint64 elapsedMs = 0;
-    QStringList asked; // "user on server, attempt n" for each question
+    QStringList asked; // "user for printer on server, attempt n" for each question
 };
 
 // One Print's look-up and job through the print process, as the window has it: the process is
-// ended at the deadline (or `endAfter`), and a job it had made may then be whole.
+// ended at the deadline (or `endAfter`), and a job it had made may then be whole. Each password
+// goes with `user` typed over the user name asked about, or with that name when it is empty.
 PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     const std::optional<UnconfirmedJob> &earlier = std::nullopt,
-    std::chrono::milliseconds endAfter = printDeadline)
+    std::chrono::milliseconds endAfter = printDeadline, const QString &user = {})
 {
     PrintRun run;
     QEventLoop loop;
@@ -94,12 +98,16 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                         "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
                 process->send(lines + protocol::linesOf(sampleSheet()));
             } else if (message.word == "password") {
-                run.asked.append(QStringLiteral("%1 on %2, attempt %3")
-                                     .arg(message.text(1), message.text(0), message.text(2)));
-                const std::optional<QString> answer
+                const PasswordQuestion question = protocol::passwordQuestionOf(message);
+                run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
+                                     .arg(question.user, question.printer, question.server)
+                                     .arg(question.attempt));
+                const std::optional<QString> password
                     = answers && next < answers->size() ? answers->at(next++) : std::nullopt;
-                process->send(answer ? protocol::line("password", { protocol::field(*answer) })
-                                     : protocol::line("no-password"));
+                process->send(protocol::passwordAnswerLine(password
+                        ? std::optional(
+                            PasswordAnswer { user.isEmpty() ? question.user : user, *password })
+                        : std::nullopt));
             } else if (message.word == "job") {
                 made = protocol::jobOf(message);
             } else if (message.word == "unconfirmed") {
@@ -260,33 +268,60 @@ struct PasswordCase {
     QString mode;
     QList<std::optional<QString>> answers;
     int questions;
+    QString printer; // the printer the first question names: none before it is known
+    QString user = {}; // typed over the user name asked about; empty: that one kept
 };
 
 class PasswordTest : public PrintServerTest, public testing::WithParamInterface<PasswordCase> { };
 
-TEST_P(PasswordTest, RightPasswordGivesOneJobAndAWrongOneIsAskedAgain)
+// The user name the print process speaks as: the account it runs under.
+QString processUser()
 {
-    IppStandin standin(GetParam().mode);
+    const passwd *account = ::getpwuid(::geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString();
+}
+
+TEST_P(PasswordTest, RightPasswordGivesOneJobAsTheUserGivenAndAWrongOneIsAskedAgain)
+{
+    const PasswordCase &row = GetParam();
+    IppStandin standin(row.mode);
     ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
     useServer(standin.address());
 
-    const PrintRun run = printOnWorker(GetParam().answers);
+    const PrintRun run = printOnWorker(row.answers, std::nullopt, printDeadline, row.user);
     EXPECT_TRUE(run.outcome.sent()) << run.outcome.reason.toStdString();
-    EXPECT_EQ(run.asked.size(), GetParam().questions) << run.asked.join(u'\n').toStdString();
-    EXPECT_TRUE(run.asked.value(0).contains(
-        QStringLiteral("on this computer (port %1), attempt 1").arg(standin.port())))
-        << run.asked.value(0).toStdString();
+    EXPECT_EQ(run.asked.size(), row.questions) << run.asked.join(u'\n').toStdString();
+    EXPECT_EQ(run.asked.value(0),
+        QStringLiteral("%1 for %2 on on this computer (port %3), attempt 1")
+            .arg(processUser(), row.printer)
+            .arg(standin.port()));
+    // Asked again, the user name given the first time is shown.
+    if (row.questions > 1) {
+        EXPECT_TRUE(run.asked.value(1).startsWith(
+            (row.user.isEmpty() ? processUser() : row.user) + QStringLiteral(" for ")))
+            << run.asked.value(1).toStdString();
+    }
     EXPECT_EQ(standin.heldJobs(), 1);
-    EXPECT_EQ(standin.jobs().size(), 1);
+    ASSERT_EQ(standin.jobs().size(), 1);
+    // The server (or the printer behind it) had the password from the user given.
+    EXPECT_EQ(standin.jobs().front().user, row.user.isEmpty() ? processUser() : row.user);
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, PasswordTest,
-    testing::Values(
-        PasswordCase { "ServerRight", QStringLiteral("password"), { QStringLiteral("secret") }, 1 },
+    testing::Values(PasswordCase { "ServerRight", QStringLiteral("password"),
+                        { QStringLiteral("secret") }, 1, {} },
         PasswordCase { "ServerWrongThenRight", QStringLiteral("password"),
-            { QStringLiteral("wrong"), QStringLiteral("secret") }, 2 },
-        PasswordCase {
-            "JobHeldForThePrinter", QStringLiteral("held-auth"), { QStringLiteral("secret") }, 1 }),
+            { QStringLiteral("wrong"), QStringLiteral("secret") }, 2, {} },
+        PasswordCase { "ServerRightAsAnotherUser", QStringLiteral("password"),
+            { QStringLiteral("secret") }, 1, {}, QStringLiteral("print-clerk") },
+        PasswordCase { "ServerWrongThenRightAsAnotherUser", QStringLiteral("password"),
+            { QStringLiteral("wrong"), QStringLiteral("secret") }, 2, {},
+            QStringLiteral("print-clerk") },
+        PasswordCase { "JobHeldForThePrinter", QStringLiteral("held-auth"),
+            { QStringLiteral("secret") }, 1, QStringLiteral("Standin") },
+        PasswordCase { "JobHeldForThePrinterAsAnotherUser", QStringLiteral("held-auth"),
+            { QStringLiteral("secret") }, 1, QStringLiteral("Standin"),
+            QStringLiteral("print-clerk") }),
     caseName<PasswordCase>);
 
 TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)

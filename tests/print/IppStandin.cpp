@@ -54,7 +54,8 @@ QList<StandinJob> IppStandin::jobs() const
         const QJsonObject job = each.toObject();
         jobs.append({ job.value(QLatin1String("id")).toInt(),
             qint64(job.value(QLatin1String("bytes")).toDouble()),
-            job.value(QLatin1String("state")).toInt() });
+            job.value(QLatin1String("state")).toInt(),
+            job.value(QLatin1String("user")).toString() });
     }
     return jobs;
 }

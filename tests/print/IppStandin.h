@@ -14,6 +14,7 @@ struct StandinJob {
     int id = 0;
     qint64 bytes = 0;
     int state = 0; // IPP job-state: 3 pending, 4 held, 7 cancelled, 9 completed
+    QString user; // the user it was authenticated as, if any
 };
 
 // The loopback stand-in IPP server with one printer, run for one test: it answers well, or in the

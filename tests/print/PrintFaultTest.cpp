@@ -239,18 +239,24 @@ T *openDialog()
     return nullptr;
 }
 
-// What the password dialog is answered with, question after question: a password typed and OK, or
-// Cancel (none, and for every question past the list).
-using PasswordAnswers = QList<std::optional<QString>>;
+// What the password dialog is answered with, question after question: a password typed (and a
+// user name typed over the one shown, unless it is empty) and OK, or Cancel (none, and for every
+// question past the list).
+using PasswordAnswers = QList<std::optional<PasswordAnswer>>;
 
-// Types the password and presses OK, or presses Cancel.
-void answerPasswordDialog(PasswordDialog &dialog, const std::optional<QString> &password)
+// Another account on the print server than the one the program runs as.
+const QString anotherUser = QStringLiteral("print-clerk");
+
+// Types the password (and the user name) and presses OK, or presses Cancel.
+void answerPasswordDialog(PasswordDialog &dialog, const std::optional<PasswordAnswer> &answer)
 {
-    if (!password) {
+    if (!answer) {
         dialog.reject();
         return;
     }
-    dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(*password);
+    if (!answer->user.isEmpty())
+        dialog.findChild<QLineEdit *>(QStringLiteral("passwordUser"))->setText(answer->user);
+    dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(answer->password);
     dialog.findChild<QDialogButtonBox *>(QStringLiteral("passwordButtons"))
         ->button(QDialogButtonBox::Ok)
         ->click();
@@ -520,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
             QStringLiteral("is refusing jobs") }),
     caseName<FaultCase>);
 
-enum class Password { NotAsked, Given, Cancelled, WrongThenRight };
+enum class Password { NotAsked, Given, Cancelled, WrongThenRight, GivenAsAnotherUser };
 
 PasswordAnswers answersFor(Password password)
 {
@@ -529,9 +535,12 @@ PasswordAnswers answersFor(Password password)
     case Password::Cancelled:
         return {};
     case Password::Given:
-        return { rightPassword };
+        return { PasswordAnswer { {}, rightPassword } };
     case Password::WrongThenRight:
-        return { QStringLiteral("wrong"), rightPassword };
+        return { PasswordAnswer { {}, QStringLiteral("wrong") },
+            PasswordAnswer { {}, rightPassword } };
+    case Password::GivenAsAnotherUser:
+        return { PasswordAnswer { anotherUser, rightPassword } };
     }
     return {};
 }
@@ -602,6 +611,11 @@ TEST_P(StandinFaultTest, WindowAnswersNamesTheFaultKeepsTheGamesAndHoldsOneJobAf
     EXPECT_EQ(printing.board(), board);
     EXPECT_EQ(printing.window.printJob().hasOpenDocument(), !row.fault.isEmpty());
     EXPECT_EQ(standin.heldJobs(), row.heldAfterFault);
+    if (row.password == Password::GivenAsAnotherUser) {
+        // The user name typed in the dialog is the one the server had the password from.
+        ASSERT_EQ(standin.jobs().size(), 1);
+        EXPECT_EQ(standin.jobs().front().user, anotherUser);
+    }
     if (row.headline == mayNotAllHaveReached) {
         // Asked again while the server still cannot tell, the window says so again, keeps the
         // games and sends no second copy: no new job at all.
@@ -664,6 +678,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
         // The server asks again after a wrong password: the right one then prints one job.
         StandinCase { "ServerPasswordWrongThenRight", QStringLiteral("password"), {}, 1, false,
             nothingPrinted, Password::WrongThenRight },
+        StandinCase { "ServerPasswordGivenAsAnotherUser", QStringLiteral("password"), {}, 1, false,
+            nothingPrinted, Password::GivenAsAnotherUser },
         StandinCase { "JobHeldForAPasswordCancelled", QStringLiteral("held-auth"),
             QStringLiteral("asks for a password, so the job was cancelled"), 0, false,
             nothingPrinted, Password::Cancelled }),

@@ -47,10 +47,9 @@ void RecordingPrintDevice::abandonPrint()
         ++m_abandoned;
 }
 
-std::optional<QString> RecordingPrintDevice::askForPassword(
-    const QString &server, const QString &user, int attempt)
+std::optional<PasswordAnswer> RecordingPrintDevice::askForPassword(const PasswordQuestion &question)
 {
-    return m_prompt ? m_prompt(server, user, attempt) : std::nullopt;
+    return m_prompt ? m_prompt(question) : std::nullopt;
 }
 
 double RecordingPrintDevice::textWidth(const QString &text) const

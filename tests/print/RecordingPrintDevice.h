@@ -32,7 +32,7 @@ public:
     bool holdsAPrint() const { return bool(m_held); }
     void releasePrint();
     // Asks the way the window told the device to ask.
-    std::optional<QString> askForPassword(const QString &server, const QString &user, int attempt);
+    std::optional<PasswordAnswer> askForPassword(const PasswordQuestion &question);
 
     PrintOutcome findPrinter() override;
     void findPrinterThen(PrintStepDone done) override;

@@ -6,8 +6,9 @@ in one of the broken ways a real server or network may answer.
 
 Listens on a free port of 127.0.0.1 and prints it on the first line of its output. Before each
 request it reads FOLDER/mode (a missing or empty file is "ok"); after each request it writes
-FOLDER/jobs.json: every job it was asked to create, with the bytes of document it holds and its
-state; FOLDER/job-N.pdf holds the document of job N as far as the server keeps it; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. With
+FOLDER/jobs.json: every job it was asked to create, with the bytes of document it holds, its
+state and the user it was authenticated as (the Basic credentials' user it was created with, then
+the user name of CUPS-Authenticate-Job's auth-info; "" for none); FOLDER/job-N.pdf holds the document of job N as far as the server keeps it; FOLDER/operations holds the operation of every request, in hexadecimal, one a line. With
 IPP_STANDIN_TRACE set it also prints each request on its error output. It ends by itself when the process that started it ends.
 
 Modes, each a fault of the answers named:
@@ -215,8 +216,8 @@ def find_job(attributes):
     return None
 
 
-def respond(operation, request_id, attributes, document, port, fault):
-    """The IPP answer to one request, with the jobs updated."""
+def respond(operation, request_id, attributes, document, port, fault, user):
+    """The IPP answer to one request, with the jobs updated; user: the Basic credentials' user."""
     describes_printer = operation in (GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT)
     if describes_printer and fault == "ipp-error":
         return answer(0x0500, request_id)
@@ -231,7 +232,7 @@ def respond(operation, request_id, attributes, document, port, fault):
     if describes_printer:
         return answer(0, request_id, printer_group(port, fault))
     if operation == CREATE_JOB:
-        job = {"id": len(jobs) + 1, "bytes": 0, "state": 3, "reasons": "none"}
+        job = {"id": len(jobs) + 1, "bytes": 0, "state": 3, "reasons": "none", "user": user}
         jobs.append(job)
         if fault == "no-job-id":
             return answer(0, request_id)
@@ -260,6 +261,7 @@ def respond(operation, request_id, attributes, document, port, fault):
         job["state"] = 7
     elif operation == CUPS_AUTHENTICATE_JOB:
         job["state"], job["reasons"] = 9, "none"
+        job["user"] = attributes.get("auth-info", b"").decode(errors="replace")
     return answer(0, request_id, job_group(job, fault))
 
 
@@ -284,15 +286,21 @@ def read_body(stream, headers):
     return stream.read(int(headers.get("content-length", "0")))
 
 
-def authorised(headers):
+def basic_credentials(headers):
+    """The user and password of the request's Basic credentials; None without them."""
     scheme, _, credentials = headers.get("authorization", "").partition(" ")
     if scheme.lower() != "basic":
-        return False
+        return None
     try:
-        _, _, password = base64.b64decode(credentials).decode().partition(":")
+        user, _, password = base64.b64decode(credentials).decode().partition(":")
     except ValueError:
-        return False
-    return password == PASSWORD
+        return None
+    return user, password
+
+
+def authorised(headers):
+    credentials = basic_credentials(headers)
+    return credentials is not None and credentials[1] == PASSWORD
 
 
 class Handler(socketserver.StreamRequestHandler):
@@ -358,7 +366,9 @@ class Handler(socketserver.StreamRequestHandler):
             print(f"{fault} op {operation:#06x} {attributes.get('job-id')}", file=sys.stderr)
         told_busy = Busy.told
         with lock:
-            ipp = respond(operation, request_id, attributes, document, port, fault)
+            credentials = basic_credentials(headers)
+            ipp = respond(operation, request_id, attributes, document, port, fault,
+                          credentials[0] if credentials else "")
             save_jobs()
             with open(os.path.join(FOLDER, "operations"), "a", encoding="ascii") as file:
                 file.write(f"{operation:#06x}\n")

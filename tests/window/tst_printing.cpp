@@ -9,12 +9,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -160,20 +164,37 @@ void PrintingTest::focusGoesBackToClearWhereTheUserLeftIt()
 void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog_data()
 {
     QTest::addColumn<int>("attempt");
+    QTest::addColumn<QString>("printer"); // none while the printer is not yet known
+    QTest::addColumn<QString>("user"); // the user name in the field at the answer
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("question");
-    QTest::newRow("first ask, OK") << 1 << true << "s3cret words"
+    QTest::newRow("first ask, OK") << 1 << "Front"
+                                   << "pat" << true << "s3cret words"
                                    << "asks for a password";
-    QTest::newRow("asked again, OK") << 2 << true << "s3cret"
+    QTest::newRow("asked again, OK") << 2 << "Front"
+                                     << "pat" << true << "s3cret"
                                      << "was not accepted";
-    QTest::newRow("Cancel") << 1 << false << "typed then cancelled"
+    QTest::newRow("another user, OK") << 1 << "Front"
+                                      << "alex.morgan" << true << "s3cret"
+                                      << "asks for a password";
+    QTest::newRow("printer not yet known, OK") << 1 << ""
+                                               << "pat" << true << "s3cret"
+                                               << "asks for a password";
+    QTest::newRow("Cancel") << 1 << "Front"
+                            << "pat" << false << "typed then cancelled"
                             << "asks for a password";
+    // Without a user name OK is off, and Enter does not close the dialog.
+    QTest::newRow("user name emptied") << 1 << "Front"
+                                       << "" << false << "s3cret"
+                                       << "asks for a password";
 }
 
 void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog()
 {
     QFETCH(int, attempt);
+    QFETCH(QString, printer);
+    QFETCH(QString, user);
     QFETCH(bool, ok);
     QFETCH(QString, typed);
     QFETCH(QString, question);
@@ -185,37 +206,86 @@ void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog()
         bool modal = false;
         QWidget *parent = nullptr;
         QString shown;
+        QString printer;
+        bool printerLabel = false;
+        QString userPrefilled;
+        bool userEditable = false;
         QLineEdit::EchoMode echo = QLineEdit::Normal;
         bool fieldHasFocus = false;
+        bool okEnabled = false;
+        bool openAfterEnter = false;
+        QLayout::SizeConstraint constraint = QLayout::SetDefaultConstraint;
+        QSize minimum, maximum;
+        Qt::WindowFlags flags, platformFlags;
     } seen;
-    std::optional<QString> answer;
+    std::optional<PasswordAnswer> answer;
     const bool answered = answerWhatOpens<PasswordDialog>(
         [&] {
-            answer = f.printer.askForPassword(
-                QStringLiteral("print.example.org:631"), QStringLiteral("pat"), attempt);
+            answer = f.printer.askForPassword({ QStringLiteral("print.example.org:631"), printer,
+                QStringLiteral("pat"), attempt });
         },
         [&](PasswordDialog &dialog) {
             seen.modal = dialog.isModal();
             seen.parent = dialog.parentWidget();
             seen.shown = dialog.findChild<QLabel *>(QStringLiteral("passwordServer"))->text() + u'|'
-                + dialog.findChild<QLabel *>(QStringLiteral("passwordUser"))->text() + u'|'
                 + dialog.findChild<QLabel *>(QStringLiteral("passwordQuestion"))->text();
+            const auto *printerLabel
+                = dialog.findChild<QLabel *>(QStringLiteral("passwordPrinter"));
+            seen.printerLabel = printerLabel;
+            seen.printer = printerLabel ? printerLabel->text() : QString();
+            auto *userField = dialog.findChild<QLineEdit *>(QStringLiteral("passwordUser"));
+            seen.userPrefilled = userField->text();
+            seen.userEditable = userField->isEnabled() && !userField->isReadOnly();
             auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"));
             seen.echo = field->echoMode();
+            seen.constraint = dialog.layout()->sizeConstraint();
+            seen.minimum = dialog.minimumSize();
+            seen.maximum = dialog.maximumSize();
+            seen.flags = dialog.windowFlags();
+            seen.platformFlags = dialog.windowHandle()->flags();
             // Shown is not yet active: the field has the focus once the dialog is.
             seen.fieldHasFocus = QTest::qWaitForWindowActive(&dialog) && field->hasFocus();
+            if (user != userField->text()) {
+                userField->selectAll();
+                QTest::keyClick(userField, Qt::Key_Backspace);
+                QTest::keyClicks(userField, user);
+            }
             QTest::keyClicks(field, typed);
+            seen.okEnabled
+                = dialog.findChild<QDialogButtonBox *>(QStringLiteral("passwordButtons"))
+                      ->button(QDialogButtonBox::Ok)
+                      ->isEnabled();
+            if (user.isEmpty()) {
+                QTest::keyClick(field, Qt::Key_Return);
+                seen.openAfterEnter = dialog.isVisible();
+            }
             QTest::keyClick(field, ok ? Qt::Key_Return : Qt::Key_Escape);
         });
     QVERIFY2(answered, "the dialog stayed open after its answer");
     QVERIFY(seen.modal);
     QCOMPARE(seen.parent, &f.window);
-    QVERIFY2(seen.shown.startsWith(QStringLiteral("print.example.org:631|pat|")),
-        qPrintable(seen.shown));
+    QVERIFY2(
+        seen.shown.startsWith(QStringLiteral("print.example.org:631|")), qPrintable(seen.shown));
     QVERIFY2(seen.shown.contains(question), qPrintable(seen.shown));
+    QCOMPARE(seen.printerLabel, !printer.isEmpty());
+    QCOMPARE(seen.printer, printer);
+    QCOMPARE(seen.userPrefilled, QStringLiteral("pat"));
+    QVERIFY(seen.userEditable);
     QCOMPARE(seen.echo, QLineEdit::Password);
     QVERIFY(seen.fieldHasFocus);
-    QCOMPARE(answer, ok ? std::optional(typed) : std::nullopt);
+    QCOMPARE(seen.okEnabled, !user.isEmpty());
+    QCOMPARE(seen.openAfterEnter, user.isEmpty());
+    // A fixed size, and nothing offers to maximise it.
+    QCOMPARE(seen.constraint, QLayout::SetFixedSize);
+    QCOMPARE(seen.minimum, seen.maximum);
+    QVERIFY(!(seen.flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(seen.platformFlags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(seen.flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(answer.has_value() == ok);
+    if (ok) {
+        QCOMPARE(answer->user, user);
+        QCOMPARE(answer->password, typed);
+    }
 }
 
 QTEST_MAIN(PrintingTest)
