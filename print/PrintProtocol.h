@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintDevice.h"
+#include "PrintFault.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,8 +32,23 @@ namespace pelmora {
 //                                        the job may hold the whole document: the next Print
 //                                        checks it first and must not send the same document
 //                                        again before it has
-//   outcome <status> <reason>            the end of the Print: a status word of statusWord()
-//                                        and, when nothing was printed, the fault in words
+//   outcome <fault> [<name>=<value>]...  the end of the Print: the fault's kind ("none" when it
+//                                        printed; one word for each PrintFault::Kind, as
+//                                        faultWord() writes it) and its details, by name, each
+//                                        only when known:
+//                                          printer=    the printer, as the user's settings name it
+//                                          server=     the print server, named as for `server`
+//                                          said=       the print system's own words for the fault
+//                                                      (a queue's state message, job-state
+//                                                      reasons, the HTTP status's text, ...)
+//                                          ipp-status= the IPP status keyword of the answer
+//                                          http-status=  the HTTP status code of the answer
+//                                          held-kb=    the kilobytes of the job the server holds
+//                                                      (absent: it holds no document)
+//                                          sent-kb=    the kilobytes of the document sent
+//                                          deadline-ms=  the Print's deadline that passed
+//                                        Words for the user are no part of it: the window words
+//                                        the fault (PrintFaultWords.h).
 // Later messages about the job after the hand-over (its state, the printer's state) and further
 // password questions may follow the outcome; the window keeps reading until the process ends.
 //
@@ -75,8 +90,10 @@ QByteArray field(int number);
 // A line without its line feed; nullopt for an empty one.
 std::optional<Message> parse(const QByteArray &line);
 
-QByteArray statusWord(PrintOutcome::Status status);
-PrintOutcome::Status statusNamed(const QByteArray &word);
+// The outcome message of a fault (Kind::None when the Print printed), and the fault it tells.
+QByteArray outcomeLine(const PrintFault &fault);
+PrintFault faultOf(const Message &outcome);
+QByteArray faultWord(PrintFault::Kind kind);
 
 // A job the server may hold the whole document of: the answer to the upload did not say so.
 struct UnconfirmedJob {

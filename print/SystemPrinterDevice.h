@@ -66,7 +66,7 @@ public:
 
 private:
     void heard(const protocol::Message &message);
-    void processEnded(const QString &how, bool normally);
+    void processEnded(std::optional<int> waitStatus);
     void printerFound(const protocol::Message &message);
     void answerPassword(const protocol::Message &message);
     PrintOutcome fitPrintToPrinterPage();

@@ -21,11 +21,20 @@ namespace pelmora {
 
 namespace {
 
+using Kind = PrintFault::Kind;
 using Status = PrintOutcome::Status;
 using namespace protocol;
 
 // How long the end of a Print past its deadline may take, in seconds.
 constexpr unsigned cancelBoundSeconds = 5;
+
+PrintFault notAnswering(
+    const QString &printer, const QString &server, std::chrono::milliseconds deadline)
+{
+    return {
+        .kind = Kind::NotAnswering, .printer = printer, .server = server, .deadline = deadline
+    };
+}
 
 // The Print's end, told once: to the window, or, when the window has gone after the hand-over
 // began, to the desktop.
@@ -57,18 +66,17 @@ public:
         m_job = job;
     }
 
-    void tell(const PrintOutcome &outcome, const std::optional<UnconfirmedJob> &unconfirmed = {})
+    void tell(const PrintFault &fault, const std::optional<UnconfirmedJob> &unconfirmed = {})
     {
         const std::lock_guard lock(m_mutex);
         if (std::exchange(m_told, true))
             return;
         bool windowThere
             = !unconfirmed || m_link.send(line("unconfirmed", jobFields(*unconfirmed)));
-        windowThere = windowThere
-            && m_link.send(line("outcome", { statusWord(outcome.status), field(outcome.reason) }));
-        if (!windowThere && m_handOverBegan && !outcome.sent())
-            tellTheDesktop(
-                faultWords::notificationSummary(), faultWords::notificationBody(outcome.reason));
+        windowThere = windowThere && m_link.send(outcomeLine(fault));
+        if (!windowThere && m_handOverBegan && !fault.none())
+            tellTheDesktop(faultWords::notificationSummary(),
+                faultWords::notificationBody(faultWords::outcome(fault).reason));
     }
     // The deadline passed with the window gone: a job that may hold part of the document is
     // cancelled (on a connection of its own, within a few seconds), so that none is left
@@ -88,7 +96,7 @@ public:
             const QByteArray name = job->printer.toUtf8();
             cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job->jobId, 0);
         }
-        tell(faultWords::notAnswering(printer, server, deadline));
+        tell(notAnswering(printer, server, deadline));
     }
 
 private:
@@ -101,29 +109,29 @@ private:
     bool m_told = false;
 };
 
-bool stillUnsettled(const PrintOutcome &outcome)
+bool stillUnsettled(const PrintFault &fault)
 {
-    return outcome.status == Status::NotAnswering || outcome.status == Status::ServerNotReachable;
+    return fault.status() == Status::NotAnswering || fault.status() == Status::ServerNotReachable;
 }
 
 // An earlier job first: the same document may be there whole already, and must not go twice.
-PrintOutcome handOver(CupsPrintServer &server, const CupsDestination &destination,
+PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
     const WindowLink::HandOver &document, std::optional<UnconfirmedJob> &unconfirmed,
     const CupsPrintServer::JobMade &jobMade)
 {
     if (document.earlier) {
-        const PrintOutcome settled = server.confirm(*document.earlier);
+        const PrintFault settled = server.confirm(*document.earlier);
         if (stillUnsettled(settled)) {
             unconfirmed = document.earlier;
             return settled;
         }
         // A job the server still cannot size may be whole: the user is told so again, and the
         // document goes neither a second time nor out of the print job.
-        if (settled.status == Status::Uncertain && document.sameDocument) {
+        if (settled.status() == Status::Uncertain && document.sameDocument) {
             unconfirmed = document.earlier;
             return settled;
         }
-        if (settled.sent() && document.sameDocument)
+        if (settled.none() && document.sameDocument)
             return {};
     }
     return server.send(destination, pdfOf(document.sheet), unconfirmed, jobMade);
@@ -159,8 +167,8 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     link.send(line("server", { field(server.serverName()) }));
 
     std::optional<CupsDestination> destination;
-    const PrintOutcome found = server.lookUpDefault(destination);
-    if (!found.sent()) {
+    const PrintFault found = server.lookUpDefault(destination);
+    if (!found.none()) {
         conclusion.tell(found);
         return 0;
     }
@@ -172,7 +180,7 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
         return 0; // the window threw the document away
     conclusion.handOverBegins();
     std::optional<UnconfirmedJob> unconfirmed;
-    const PrintOutcome outcome
+    const PrintFault outcome
         = handOver(server, *destination, *document, unconfirmed, [&](const UnconfirmedJob &job) {
               conclusion.jobMade(job);
               link.send(line("job", jobFields(job)));
@@ -193,14 +201,12 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
     QString printer, serverName;
     Backstop backstop(deadline, [&] {
         std::fprintf(stderr, "pelmora-print: %s\n",
-            qUtf8Printable(faultWords::notAnswering(printer, serverName, deadline).reason));
+            qUtf8Printable(
+                faultWords::outcome(notAnswering(printer, serverName, deadline)).reason));
     });
     CupsPrintServer server(deadline, [&](const QString &on, const QString &user, int attempt) {
         backstop.pause();
-        const QByteArray question
-            = QStringLiteral("Password for %1 on the print server %2%3: ")
-                  .arg(user, on, attempt > 1 ? QStringLiteral(" (again)") : QString())
-                  .toLocal8Bit();
+        const QByteArray question = faultWords::passwordQuestion(user, on, attempt).toLocal8Bit();
         const char *typed = ::getpass(question.constData());
         backstop.resume();
         return typed && *typed ? std::optional<QString>(QString::fromLocal8Bit(typed))
@@ -208,17 +214,18 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
     });
     serverName = server.serverName();
     std::optional<CupsDestination> destination;
-    PrintOutcome outcome = server.lookUpDefault(destination);
-    if (outcome.sent()) {
+    PrintFault fault = server.lookUpDefault(destination);
+    if (fault.none()) {
         printer = destination->name;
         std::optional<UnconfirmedJob> unconfirmed;
-        outcome = server.send(*destination, pdf, unconfirmed, [](const UnconfirmedJob &job) {
+        fault = server.send(*destination, pdf, unconfirmed, [](const UnconfirmedJob &job) {
             std::fprintf(stdout, "%s-%d\n", qUtf8Printable(job.printer), job.jobId);
             std::fflush(stdout);
         });
     }
-    if (!outcome.sent()) {
-        std::fprintf(stderr, "pelmora-print: %s\n", qUtf8Printable(outcome.reason));
+    if (!fault.none()) {
+        std::fprintf(
+            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));
         return 1;
     }
     return 0;

@@ -106,10 +106,12 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                 reported = protocol::jobOf(message);
             } else if (message.word == "outcome") {
                 made = reported;
-                finish({ protocol::statusNamed(message.fields.value(0)), message.text(1) });
+                finish(faultWords::outcome(protocol::faultOf(message)));
             }
         },
-        [&](const QString &how, bool) { finish(faultWords::printProcessEnded(how)); });
+        [&](std::optional<int>) {
+            finish(faultWords::outcome({ .kind = PrintFault::Kind::PrintProcessLost }));
+        });
     QElapsedTimer clock;
     clock.start();
     QString whyNot;
@@ -121,8 +123,10 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
         process->end();
-        finish(faultWords::notAnswering(
-            run.destination ? run.destination->name : QString(), server, printDeadline));
+        finish(faultWords::outcome({ .kind = PrintFault::Kind::NotAnswering,
+            .printer = run.destination ? run.destination->name : QString(),
+            .server = server,
+            .deadline = printDeadline }));
     });
     deadline.start(endAfter);
     loop.exec();
