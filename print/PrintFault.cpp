@@ -50,4 +50,11 @@ PrintOutcome::Status PrintFault::status() const
     return Status::Failed;
 }
 
+bool isThisComputer(const QString &server)
+{
+    return server.startsWith(QLatin1Char('/')) || server == QLatin1String("localhost")
+        || server == QLatin1String("127.0.0.1") || server == QLatin1String("::1")
+        || server == QLatin1String("[::1]");
+}
+
 } // namespace pelmora

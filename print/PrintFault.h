@@ -61,7 +61,10 @@ struct PrintFault {
 
     Kind kind = Kind::None;
     QString printer {}; // as the user's settings name it
-    QString server {}; // as the user's settings name it
+    // The print server as the user's settings name it: a host name or address and its port, or
+    // a local socket's path.
+    QString server {};
+    int port = 0;
     QString said {}; // the print system's own words for the fault, when it gave any
     QString ippStatus {}; // the IPP status keyword of the answer
     int httpStatus = 0;
@@ -81,5 +84,8 @@ struct PrintFault {
     // What the fault means for the Print: whether the server may hold the job, and so on.
     PrintOutcome::Status status() const;
 };
+
+// Whether a print server named so (PrintFault::server) is on this computer.
+bool isThisComputer(const QString &server);
 
 } // namespace pelmora

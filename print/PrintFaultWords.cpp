@@ -8,6 +8,8 @@ namespace {
 
 using Kind = PrintFault::Kind;
 
+constexpr int ippPort = 631;
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("pelmora::PrintFault", text);
@@ -43,26 +45,28 @@ QString ippErrorText(const PrintFault &fault)
 
 QString notAnswering(const PrintFault &fault)
 {
+    const QString server
+        = fault.server.isEmpty() ? QString() : serverName(fault.server, fault.port);
     const QString seconds = QString::number(double(fault.deadline.count()) / 1000.0);
-    if (fault.printer.isEmpty() && fault.server.isEmpty())
+    if (fault.printer.isEmpty() && server.isEmpty())
         return tr("The print server is not answering: it gave no answer within %1 seconds.")
             .arg(seconds);
     if (fault.printer.isEmpty())
         return tr("The print server %1 is not answering: it gave no answer within %2 seconds.")
-            .arg(fault.server, seconds);
-    if (fault.server.isEmpty())
+            .arg(server, seconds);
+    if (server.isEmpty())
         return tr("The printer \"%1\" is not answering: the print server gave no answer within %2 "
                   "seconds.")
             .arg(fault.printer, seconds);
     return tr("The printer \"%1\" is not answering: the print server %2 gave no answer within %3 "
               "seconds.")
-        .arg(fault.printer, fault.server, seconds);
+        .arg(fault.printer, server, seconds);
 }
 
 QString reason(const PrintFault &fault)
 {
     const QString &printer = fault.printer;
-    const QString &server = fault.server;
+    const QString server = serverName(fault.server, fault.port);
     const QString &said = fault.said;
     switch (fault.kind) {
     case Kind::None:
@@ -195,6 +199,15 @@ QString reason(const PrintFault &fault)
 }
 
 } // namespace
+
+QString serverName(const QString &server, int port)
+{
+    if (!isThisComputer(server))
+        return QStringLiteral("%1:%2").arg(server).arg(port);
+    if (server.startsWith(QLatin1Char('/')) || port == ippPort)
+        return tr("on this computer");
+    return tr("on this computer (port %1)").arg(port);
+}
 
 PrintOutcome outcome(const PrintFault &fault)
 {

@@ -14,6 +14,9 @@ namespace faultWords {
 // The fault as the user is told it: its status and, in words, its reason.
 PrintOutcome outcome(const PrintFault &fault);
 
+// The print server as the user reads its name (PrintFault::server and port).
+QString serverName(const QString &server, int port);
+
 // The desktop notification of a Print that failed after the window had gone.
 QString notificationSummary();
 QString notificationBody(const QString &reason);

@@ -119,6 +119,8 @@ QByteArray outcomeLine(const PrintFault &fault)
         add("printer", field(fault.printer));
     if (!fault.server.isEmpty())
         add("server", field(fault.server));
+    if (fault.port != 0)
+        add("port", field(fault.port));
     if (!fault.said.isEmpty())
         add("said", field(fault.said));
     if (!fault.ippStatus.isEmpty())
@@ -155,6 +157,8 @@ PrintFault faultOf(const Message &outcome)
             fault.printer = text;
         else if (name == "server")
             fault.server = text;
+        else if (name == "port")
+            fault.port = value.toInt();
         else if (name == "said")
             fault.said = text;
         else if (name == "ipp-status")

@@ -19,14 +19,16 @@ namespace pelmora {
 // the messages it knows and skips any other, so that either side may learn new ones.
 //
 // From the print process to the window, in this order:
-//   server <name>                        the print server as the user's settings name it
+//   server <server> <port>               the print server as the user's settings name it: a
+//                                        host and its port, or a local socket's path
 //   printer <name> <media> <width> <height> <left> <top> <right> <bottom>
 //                                        the printer found (the user's destination, as lp
 //                                        chooses it) and its paper: the media the job asks for,
 //                                        the page and its margins in points
 //   job <printer> <uri> <id> <bytes>     a job was made for the document; until an outcome says
 //                                        otherwise the server may hold part or all of it
-//   password <server> <user> <attempt>   the server wants a password; the process waits for the
+//   password <server> <port> <user> <attempt>
+//                                        the server wants a password; the process waits for the
 //                                        answer, and the deadline stands still meanwhile
 //   unconfirmed <printer> <uri> <id> <bytes>
 //                                        the job may hold the whole document: the next Print
@@ -37,7 +39,8 @@ namespace pelmora {
 //                                        faultWord() writes it) and its details, by name, each
 //                                        only when known:
 //                                          printer=    the printer, as the user's settings name it
-//                                          server=     the print server, named as for `server`
+//                                          server=     the print server, as in `server`
+//                                          port=       its port, as in `server`
 //                                          said=       the print system's own words for the fault
 //                                                      (a queue's state message, job-state
 //                                                      reasons, the HTTP status's text, ...)

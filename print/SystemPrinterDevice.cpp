@@ -168,7 +168,8 @@ void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
 void SystemPrinterDevice::heard(const Message &message)
 {
     if (message.word == "server") {
-        m_serverName = message.text(0);
+        m_server = message.text(0);
+        m_serverPort = message.integer(1);
     } else if (message.word == "printer") {
         printerFound(message);
     } else if (message.word == "password") {
@@ -215,7 +216,8 @@ void SystemPrinterDevice::answerPassword(const Message &message)
     PrintProcess *asking = m_process.get();
     std::optional<QString> password;
     if (m_passwordPrompt)
-        password = m_passwordPrompt(message.text(0), message.text(1), message.integer(2));
+        password = m_passwordPrompt(faultWords::serverName(message.text(0), message.integer(1)),
+            message.text(2), message.integer(3));
     if (m_process.get() != asking || !asking)
         return; // the Print ended while the user answered
     m_process->send(password ? protocol::line("password", { protocol::field(*password) })
@@ -246,7 +248,8 @@ void SystemPrinterDevice::deadlinePassed()
                        << m_deadline.count() << "ms";
     endPrint(faultWords::outcome({ .kind = Kind::NotAnswering,
         .printer = m_printer.value_or(QString()),
-        .server = m_serverName,
+        .server = m_server,
+        .port = m_serverPort,
         .deadline = m_deadline }));
 }
 

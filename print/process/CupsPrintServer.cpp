@@ -3,6 +3,7 @@
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
 #include "CupsPaper.h"
+#include "PrintFaultWords.h"
 #include "PrintLog.h"
 
 #include <QUrl>
@@ -47,13 +48,6 @@ bool isRefusal(ipp_status_t status)
         || status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED;
 }
 
-bool isLoopback(const QString &server)
-{
-    return server.startsWith(QLatin1Char('/')) || server == QLatin1String("localhost")
-        || server == QLatin1String("127.0.0.1") || server == QLatin1String("::1")
-        || server == QLatin1String("[::1]");
-}
-
 const char *noPassword(const char *, http_t *, const char *, const char *, void *)
 {
     return nullptr;
@@ -76,15 +70,14 @@ CupsPrintServer::~CupsPrintServer()
     forgetPassword();
 }
 
-QString CupsPrintServer::serverName() const
+QString CupsPrintServer::server()
 {
-    const QString server = QString::fromLocal8Bit(cupsServer());
-    const int port = ippPort();
-    if (isLoopback(server))
-        return server.startsWith(QLatin1Char('/')) || port == IPP_PORT
-            ? QStringLiteral("on this computer")
-            : QStringLiteral("on this computer (port %1)").arg(port);
-    return QStringLiteral("%1:%2").arg(server).arg(port);
+    return QString::fromLocal8Bit(cupsServer());
+}
+
+int CupsPrintServer::port()
+{
+    return ippPort();
 }
 
 PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destination)
@@ -104,7 +97,7 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
     chosen.dest
         = std::shared_ptr<cups_dest_t>(found, [](cups_dest_t *dest) { cupsFreeDests(1, dest); });
     chosen.name = QString::fromUtf8(found->name);
-    qCDebug(lcPrint) << "print server" << serverName() << "names the default printer"
+    qCDebug(lcPrint) << "print server" << server() << port() << "names the default printer"
                      << chosen.name;
 
     const char *accepting
@@ -345,8 +338,8 @@ const char *CupsPrintServer::askPassword()
         m_passwordCancelled = true;
         return nullptr;
     }
-    std::optional<QString> answer
-        = m_prompt(serverName(), QString::fromUtf8(cupsUser()), ++m_passwordAttempt);
+    std::optional<QString> answer = m_prompt(faultWords::serverName(server(), port()),
+        QString::fromUtf8(cupsUser()), ++m_passwordAttempt);
     if (!answer) {
         m_passwordCancelled = true;
         return nullptr;
@@ -378,7 +371,7 @@ bool CupsPrintServer::connect(PrintFault &broken)
     }
     // libcups keeps no reliable errno for a refused connection; on this computer nothing else
     // refuses one but a server that is not running.
-    if (isLoopback(QString::fromLocal8Bit(cupsServer())) && error != EACCES && error != EPERM) {
+    if (isThisComputer(server()) && error != EACCES && error != EPERM) {
         broken = fault(Kind::ServerNotRunning);
         return false;
     }
@@ -442,7 +435,8 @@ PrintFault CupsPrintServer::fault(PrintFault::Kind kind, const QString &printer)
     PrintFault made;
     made.kind = kind;
     made.printer = printer;
-    made.server = serverName();
+    made.server = server();
+    made.port = port();
     return made;
 }
 

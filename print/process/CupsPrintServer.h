@@ -59,8 +59,9 @@ public:
     // cannot tell.
     PrintFault confirm(const UnconfirmedJob &job);
 
-    // The server as the user's settings name it, for messages.
-    QString serverName() const;
+    // The server as the user's settings name it (PrintFault::server and port).
+    static QString server();
+    static int port();
 
 private:
     static const char *passwordFor(

@@ -28,32 +28,26 @@ using namespace protocol;
 // How long the end of a Print past its deadline may take, in seconds.
 constexpr unsigned cancelBoundSeconds = 5;
 
-PrintFault notAnswering(
-    const QString &printer, const QString &server, std::chrono::milliseconds deadline)
-{
-    return {
-        .kind = Kind::NotAnswering, .printer = printer, .server = server, .deadline = deadline
-    };
-}
-
 // The Print's end, told once: to the window, or, when the window has gone after the hand-over
 // began, to the desktop.
 class Conclusion {
 public:
-    explicit Conclusion(WindowLink &link)
+    Conclusion(WindowLink &link, std::chrono::milliseconds deadline)
         : m_link(link)
+        , m_late { .kind = Kind::NotAnswering, .deadline = deadline }
     {
     }
 
-    void serverIs(const QString &server)
+    void serverIs(const QString &server, int port)
     {
         const std::lock_guard lock(m_mutex);
-        m_server = server;
+        m_late.server = server;
+        m_late.port = port;
     }
     void printerIs(const QString &printer)
     {
         const std::lock_guard lock(m_mutex);
-        m_printer = printer;
+        m_late.printer = printer;
     }
     void handOverBegins()
     {
@@ -81,14 +75,13 @@ public:
     // The deadline passed with the window gone: a job that may hold part of the document is
     // cancelled (on a connection of its own, within a few seconds), so that none is left
     // waiting for the rest.
-    void tellNotAnswering(std::chrono::milliseconds deadline)
+    void tellNotAnswering()
     {
-        QString printer, server;
+        PrintFault late;
         std::optional<UnconfirmedJob> job;
         {
             const std::lock_guard lock(m_mutex);
-            printer = m_printer;
-            server = m_server;
+            late = m_late;
             job = m_job;
         }
         ::alarm(cancelBoundSeconds);
@@ -96,14 +89,13 @@ public:
             const QByteArray name = job->printer.toUtf8();
             cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job->jobId, 0);
         }
-        tell(notAnswering(printer, server, deadline));
+        tell(late);
     }
 
 private:
     WindowLink &m_link;
     std::mutex m_mutex;
-    QString m_server;
-    QString m_printer;
+    PrintFault m_late; // the fault at the deadline, as far as the Print has come
     std::optional<UnconfirmedJob> m_job;
     bool m_handOverBegan = false;
     bool m_told = false;
@@ -152,19 +144,22 @@ QByteArray printerLine(const CupsDestination &destination)
 int converseWithTheWindow(std::chrono::milliseconds deadline)
 {
     WindowLink link;
-    Conclusion conclusion(link);
-    Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(deadline); });
-    CupsPrintServer server(
-        deadline, [&](const QString &serverName, const QString &user, int attempt) {
-            backstop.pause();
-            std::optional<QString> answer;
-            if (link.send(line("password", { field(serverName), field(user), field(attempt) })))
-                answer = link.receivePassword();
-            backstop.resume();
-            return answer;
-        });
-    conclusion.serverIs(server.serverName());
-    link.send(line("server", { field(server.serverName()) }));
+    Conclusion conclusion(link, deadline);
+    Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(); });
+    const QString serverName = CupsPrintServer::server();
+    const int port = CupsPrintServer::port();
+    // The window words the server's name itself.
+    CupsPrintServer server(deadline, [&](const QString &, const QString &user, int attempt) {
+        backstop.pause();
+        std::optional<QString> answer;
+        if (link.send(
+                line("password", { field(serverName), field(port), field(user), field(attempt) })))
+            answer = link.receivePassword();
+        backstop.resume();
+        return answer;
+    });
+    conclusion.serverIs(serverName, port);
+    link.send(line("server", { field(serverName), field(port) }));
 
     std::optional<CupsDestination> destination;
     const PrintFault found = server.lookUpDefault(destination);
@@ -198,11 +193,13 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
         return 2;
     }
     const QByteArray pdf = file.readAll();
-    QString printer, serverName;
+    PrintFault late { .kind = Kind::NotAnswering,
+        .server = CupsPrintServer::server(),
+        .port = CupsPrintServer::port(),
+        .deadline = deadline };
     Backstop backstop(deadline, [&] {
-        std::fprintf(stderr, "pelmora-print: %s\n",
-            qUtf8Printable(
-                faultWords::outcome(notAnswering(printer, serverName, deadline)).reason));
+        std::fprintf(
+            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(late).reason));
     });
     CupsPrintServer server(deadline, [&](const QString &on, const QString &user, int attempt) {
         backstop.pause();
@@ -212,11 +209,10 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
         return typed && *typed ? std::optional<QString>(QString::fromLocal8Bit(typed))
                                : std::nullopt;
     });
-    serverName = server.serverName();
     std::optional<CupsDestination> destination;
     PrintFault fault = server.lookUpDefault(destination);
     if (fault.none()) {
-        printer = destination->name;
+        late.printer = destination->name;
         std::optional<UnconfirmedJob> unconfirmed;
         fault = server.send(*destination, pdf, unconfirmed, [](const UnconfirmedJob &job) {
             std::fprintf(stdout, "%s-%d\n", qUtf8Printable(job.printer), job.jobId);

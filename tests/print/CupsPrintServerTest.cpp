@@ -75,6 +75,7 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     PrintRun run;
     QEventLoop loop;
     QString server;
+    int port = 0;
     std::optional<UnconfirmedJob> made = earlier, reported;
     qsizetype next = 0;
     std::unique_ptr<PrintProcess> process;
@@ -86,6 +87,7 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         [&](const protocol::Message &message) {
             if (message.word == "server") {
                 server = message.text(0);
+                port = message.integer(1);
             } else if (message.word == "printer") {
                 run.destination = FoundPrinter { message.text(0), printersPage(message) };
                 QByteArray lines;
@@ -94,8 +96,11 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                         "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
                 process->send(lines + protocol::linesOf(sampleSheet()));
             } else if (message.word == "password") {
-                run.asked.append(QStringLiteral("%1 on %2, attempt %3")
-                                     .arg(message.text(1), message.text(0), message.text(2)));
+                run.asked.append(
+                    QStringLiteral("%1 on %2, attempt %3")
+                        .arg(message.text(2),
+                            faultWords::serverName(message.text(0), message.integer(1)),
+                            message.text(3)));
                 const std::optional<QString> answer
                     = answers && next < answers->size() ? answers->at(next++) : std::nullopt;
                 process->send(answer ? protocol::line("password", { protocol::field(*answer) })
@@ -126,6 +131,7 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         finish(faultWords::outcome({ .kind = PrintFault::Kind::NotAnswering,
             .printer = run.destination ? run.destination->name : QString(),
             .server = server,
+            .port = port,
             .deadline = printDeadline }));
     });
     deadline.start(endAfter);
