@@ -161,16 +161,17 @@ void logFit(const QString &printer, const QPageLayout &page, qreal points, const
 PrintOutcome refusal(
     const QString &printer, const QPageLayout &page, const QSizeF &area, const QSizeF &needed)
 {
-    PrintFault fault;
-    fault.kind = area.width() <= 0 || area.height() <= 0 ? PrintFault::Kind::PageNothingPrintable
-                                                         : PrintFault::Kind::PageTooSmall;
-    fault.printer = printer;
-    fault.page = page.fullRect(QPageLayout::Point).size();
-    fault.margins = page.margins(QPageLayout::Point);
-    fault.printable = area / twipsPerPoint;
-    fault.needed = needed / twipsPerPoint;
-    fault.smallestFontPoints = smallestPrinterFontPoints;
-    const PrintOutcome refused = faultWords::outcome(fault);
+    const bool nothingPrintable = area.width() <= 0 || area.height() <= 0;
+    const PrintOutcome refused = faultWords::outcome({
+        .kind = nothingPrintable ? PrintFault::Kind::PageNothingPrintable
+                                 : PrintFault::Kind::PageTooSmall,
+        .printer = printer,
+        .page = page.fullRect(QPageLayout::Point).size(),
+        .margins = page.margins(QPageLayout::Point),
+        .printable = area / twipsPerPoint,
+        .needed = needed / twipsPerPoint,
+        .smallestFontPoints = smallestPrinterFontPoints,
+    });
     qCWarning(lcPrint).noquote() << refused.reason;
     return refused;
 }

@@ -36,22 +36,24 @@ namespace pelmora {
 //                                        again before it has
 //   outcome <fault> [<name>=<value>]...  the end of the Print: the fault's kind ("none" when it
 //                                        printed; one word for each PrintFault::Kind, as
-//                                        faultWord() writes it) and its details, by name, each
-//                                        only when known:
-//                                          printer=    the printer, as the user's settings name it
-//                                          server=     the print server, as in `server`
-//                                          port=       its port, as in `server`
-//                                          said=       the print system's own words for the fault
-//                                                      (a queue's state message, job-state
-//                                                      reasons, the HTTP status's text, ...)
-//                                          ipp-status= the IPP status keyword of the answer
+//                                        faultWord() writes it), then its details by name, each
+//                                        value a field as above, each only when known:
+//                                          printer=      the printer, as in `printer`
+//                                          server=       the print server, as in `server`
+//                                          port=         its port, as in `server`
+//                                          said=         the print system's own words for the
+//                                                        fault (a queue's state message, job
+//                                                        state reasons, an HTTP status's text)
+//                                          ipp-status=   the IPP status keyword of the answer
 //                                          http-status=  the HTTP status code of the answer
-//                                          held-kb=    the kilobytes of the job the server holds
-//                                                      (absent: it holds no document)
-//                                          sent-kb=    the kilobytes of the document sent
+//                                          held-kb=      the kilobytes of the job the server
+//                                                        holds (absent: it holds no document)
+//                                          sent-kb=      the kilobytes of the document sent
 //                                          deadline-ms=  the Print's deadline that passed
-//                                        Words for the user are no part of it: the window words
-//                                        the fault (PrintFaultWords.h).
+//                                        e.g. "outcome job-incomplete printer=Office
+//                                        server=localhost port=631 held-kb=10 sent-kb=11".
+//                                        No words for the user: the window words the fault
+//                                        (PrintFaultWords.h).
 // Later messages about the job after the hand-over (its state, the printer's state) and further
 // password questions may follow the outcome; the window keeps reading until the process ends.
 //
