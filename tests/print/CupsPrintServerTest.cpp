@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace pelmora {
 namespace {
@@ -79,7 +80,11 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     std::optional<UnconfirmedJob> made = earlier, reported;
     qsizetype next = 0;
     std::unique_ptr<PrintProcess> process;
+    // The first end counts: the process's own end may be read right after its outcome.
+    bool finished = false;
     const auto finish = [&](const PrintOutcome &outcome) {
+        if (std::exchange(finished, true))
+            return;
         run.outcome = outcome;
         loop.quit();
     };
