@@ -11,9 +11,10 @@
 
 namespace pelmora {
 
-// Why a Print printed nothing, as a value: the kind of fault and the facts it names, in no
-// language. The print process reports one in its outcome (PrintProtocol.h); the window and the
-// print process word it for the user in one place (PrintFaultWords.h).
+// Why a Print printed nothing, or may not have printed all (JobSizeUnknown), as a value: the kind
+// of fault and the facts it names, in no language. The print process reports one in its outcome
+// (PrintProtocol.h); the window and the print process word it for the user in one place
+// (PrintFaultWords.h).
 struct PrintFault {
     enum class Kind {
         None, // printed
@@ -56,7 +57,7 @@ struct PrintFault {
         PrintProcessLost, // before its outcome, and how is not known
         PrintProcessMissing, // could not be started; `said` is why
         PageNothingPrintable, // the printer's `page` less its `margins` leaves nothing
-        PageTooSmall, // the `printable` area holds less than the games `need` at the smallest font
+        PageTooSmall, // the `printable` area is less than `needed` at the smallest font
     };
 
     Kind kind = Kind::None;
