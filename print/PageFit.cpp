@@ -5,6 +5,7 @@
 #include "PageRenderer.h"
 #include "PageUnits.h"
 #include "PdfPage.h"
+#include "PrintFaultWords.h"
 #include "PrintJob.h"
 #include "PrintLog.h"
 #include "ResultText.h"
@@ -118,31 +119,10 @@ bool isPaper(const QPageLayout &page)
         && size.height() <= longestSidePoints;
 }
 
-QString millimetres(double points)
+// For the log.
+QSizeF pointSize(const QPageLayout &page)
 {
-    QString text = QString::number(points * 25.4 / 72, 'f', 1);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    return text;
-}
-
-QString sizeText(const QSizeF &points)
-{
-    return QStringLiteral("%1 x %2 mm")
-        .arg(millimetres(points.width()), millimetres(points.height()));
-}
-
-QString pageText(const QPageLayout &page)
-{
-    return sizeText(page.fullRect(QPageLayout::Point).size());
-}
-
-QString marginsText(const QPageLayout &page)
-{
-    const QMarginsF margins = page.margins(QPageLayout::Point);
-    return QStringLiteral("left %1, top %2, right %3, bottom %4 mm")
-        .arg(millimetres(margins.left()), millimetres(margins.top()), millimetres(margins.right()),
-            millimetres(margins.bottom()));
+    return page.fullRect(QPageLayout::Point).size();
 }
 
 QFont inSize(const QFont &font, qreal points)
@@ -158,16 +138,17 @@ QPageLayout pageToUse(const QString &printer, const QPageLayout &described)
     if (isPaper(described))
         return described;
     qCWarning(lcPrint).noquote() << "The printer" << printer << "describes a page of"
-                                 << pageText(described)
+                                 << pointSize(described)
                                  << "which is no paper; the print goes on the default page,"
-                                 << pageText(defaultPageLayout());
+                                 << pointSize(defaultPageLayout());
     return defaultPageLayout();
 }
 
 void logFit(const QString &printer, const QPageLayout &page, qreal points, const QSizeF &needed,
     const QSizeF &area)
 {
-    qCInfo(lcPrint).noquote() << "The printer" << printer << "prints on a page of" << pageText(page)
+    qCInfo(lcPrint).noquote() << "The printer" << printer << "prints on a page of"
+                              << pointSize(page)
                               << QStringLiteral("in the printer font at %1 pt: the print needs "
                                                 "%2 x %3 twips of the printable %4 x %5")
                                      .arg(points)
@@ -180,21 +161,19 @@ void logFit(const QString &printer, const QPageLayout &page, qreal points, const
 PrintOutcome refusal(
     const QString &printer, const QPageLayout &page, const QSizeF &area, const QSizeF &needed)
 {
-    QString reason;
-    if (area.width() <= 0 || area.height() <= 0)
-        reason = QStringLiteral(
-            "The page of the printer \"%1\" leaves nothing to print on: its margins (%2) take "
-            "the whole page of %3.")
-                     .arg(printer, marginsText(page), pageText(page));
-    else
-        reason = QStringLiteral(
-            "The page of the printer \"%1\" is too small for the games: its printable area is %2 "
-            "(on a page of %3), and the games need %4 even in the smallest printer font (%5 pt).")
-                     .arg(printer, sizeText(area / twipsPerPoint), pageText(page),
-                         sizeText(needed / twipsPerPoint),
-                         QString::number(smallestPrinterFontPoints));
-    qCWarning(lcPrint).noquote() << reason;
-    return { PrintOutcome::Status::Failed, reason };
+    const bool nothingPrintable = area.width() <= 0 || area.height() <= 0;
+    const PrintOutcome refused = faultWords::outcome({
+        .kind = nothingPrintable ? PrintFault::Kind::PageNothingPrintable
+                                 : PrintFault::Kind::PageTooSmall,
+        .printer = printer,
+        .page = page.fullRect(QPageLayout::Point).size(),
+        .margins = page.margins(QPageLayout::Point),
+        .printable = area / twipsPerPoint,
+        .needed = needed / twipsPerPoint,
+        .smallestFontPoints = smallestPrinterFontPoints,
+    });
+    qCWarning(lcPrint).noquote() << refused.reason;
+    return refused;
 }
 
 } // namespace

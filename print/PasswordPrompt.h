@@ -7,11 +7,13 @@
 
 namespace pelmora {
 
-// What the print server asks before it takes a job: a password for `user` on `server`, for the
-// printer `printer` (empty while the printer is not yet known); `attempt` counts from 1 and grows
-// each time the server turned the last answer down.
+// What the print server asks before it takes a job: a password for `user` on `server` (as the
+// user's settings name it, with its port), for the printer `printer` (empty while the printer is
+// not yet known); `attempt` counts from 1 and grows each time the server turned the last answer
+// down.
 struct PasswordQuestion {
     QString server;
+    int port = 0;
     QString printer;
     QString user;
     int attempt = 1;

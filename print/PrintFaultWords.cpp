@@ -6,42 +6,212 @@ namespace pelmora::faultWords {
 
 namespace {
 
+using Kind = PrintFault::Kind;
+
+constexpr int ippPort = 631;
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("pelmora::PrintFault", text);
 }
 
-using Status = PrintOutcome::Status;
+QString millimetres(double points)
+{
+    QString text = QString::number(points * 25.4 / 72, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
+}
+
+QString sizeText(const QSizeF &points)
+{
+    return tr("%1 x %2 mm").arg(millimetres(points.width()), millimetres(points.height()));
+}
+
+QString marginsText(const QMarginsF &points)
+{
+    return tr("left %1, top %2, right %3, bottom %4 mm")
+        .arg(millimetres(points.left()), millimetres(points.top()), millimetres(points.right()),
+            millimetres(points.bottom()));
+}
+
+// An IPP error as the server gave it: its status, and its own message when that says more.
+QString ippErrorText(const PrintFault &fault)
+{
+    if (fault.said.isEmpty())
+        return fault.ippStatus;
+    return tr("%1 (%2)").arg(fault.ippStatus, fault.said);
+}
+
+QString notAnswering(const PrintFault &fault)
+{
+    const QString server
+        = fault.server.isEmpty() ? QString() : serverName(fault.server, fault.port);
+    const QString seconds = QString::number(double(fault.deadline.count()) / 1000.0);
+    if (fault.printer.isEmpty() && server.isEmpty())
+        return tr("The print server is not answering: it gave no answer within %1 seconds.")
+            .arg(seconds);
+    if (fault.printer.isEmpty())
+        return tr("The print server %1 is not answering: it gave no answer within %2 seconds.")
+            .arg(server, seconds);
+    if (server.isEmpty())
+        return tr("The printer \"%1\" is not answering: the print server gave no answer within %2 "
+                  "seconds.")
+            .arg(fault.printer, seconds);
+    return tr("The printer \"%1\" is not answering: the print server %2 gave no answer within %3 "
+              "seconds.")
+        .arg(fault.printer, server, seconds);
+}
+
+QString reason(const PrintFault &fault)
+{
+    const QString &printer = fault.printer;
+    const QString server = serverName(fault.server, fault.port);
+    const QString &said = fault.said;
+    switch (fault.kind) {
+    case Kind::None:
+        return QString();
+    case Kind::NoDefaultPrinter:
+        return tr("No default printer is set up on the print server %1.").arg(server);
+    case Kind::DefaultNotOnServer:
+        return tr("The printer chosen as the default on this computer is not set up on the print "
+                  "server %1.")
+            .arg(server);
+    case Kind::DefaultNotDescribed:
+        return tr("The print server %1 answered without describing its default printer.")
+            .arg(server);
+    case Kind::Refusing:
+        if (said.isEmpty())
+            return tr("The printer \"%1\" is refusing jobs.").arg(printer);
+        return tr("The printer \"%1\" is refusing jobs: %2.").arg(printer, said);
+    case Kind::ServerNotRunning:
+        return tr("The print server %1 is not running.").arg(server);
+    case Kind::ServerNotFound:
+        if (said.isEmpty())
+            return tr("The print server %1 cannot be found.").arg(server);
+        return tr("The print server %1 cannot be found: %2.").arg(server, said);
+    case Kind::ServerUnreachable:
+        return tr("The print server %1 cannot be reached.").arg(server);
+    case Kind::NoEncryptionOffered:
+        return tr("The print server %1 offers no encrypted connection, and this computer's "
+                  "settings ask for one.")
+            .arg(server);
+    case Kind::ConnectionBroken:
+        if (said.isEmpty())
+            return tr("The print server %1 broke off the connection before it answered.")
+                .arg(server);
+        return tr("The print server %1 broke off the connection before it answered: %2.")
+            .arg(server, said);
+    case Kind::ServerWantsPassword:
+        return tr("The print server %1 asks for a password.").arg(server);
+    case Kind::EncryptionFailed:
+        return tr("The print server %1 asks for an encrypted connection, and none could be made.")
+            .arg(server);
+    case Kind::HttpError:
+        return tr("The print server %1 answered with an error: HTTP %2 %3.")
+            .arg(server)
+            .arg(fault.httpStatus)
+            .arg(said);
+    case Kind::AnswerNotUnderstood:
+        return tr("The print server %1 gave an answer that could not be understood.").arg(server);
+    case Kind::ServerError:
+        return tr("The print server %1 answered with an error: %2.")
+            .arg(server, ippErrorText(fault));
+    case Kind::JobNotTaken:
+        return tr("The printer \"%1\" did not take the job: the print server %2 answered with an "
+                  "error: %3.")
+            .arg(printer, server, ippErrorText(fault));
+    case Kind::NoJobNumber:
+        return tr("The print server %1 answered the request for a job for the printer \"%2\" "
+                  "without the job's number, so the document was not sent.")
+            .arg(server, printer);
+    case Kind::JobIncomplete:
+        if (!fault.heldKilobytes)
+            return tr("The printer \"%1\" did not receive the whole document: the print server %2 "
+                      "holds none of its %3 KB.")
+                .arg(printer, server)
+                .arg(fault.sentKilobytes);
+        return tr("The printer \"%1\" did not receive the whole document: the print server %2 "
+                  "holds %3 of its %4 KB.")
+            .arg(printer, server)
+            .arg(*fault.heldKilobytes)
+            .arg(fault.sentKilobytes);
+    case Kind::JobCancelled:
+        return tr("The printer \"%1\" received the document, but the print server %2 cancelled "
+                  "the job.")
+            .arg(printer, server);
+    case Kind::JobAborted:
+        return tr("The printer \"%1\" received the document, but the print server %2 could not "
+                  "print the job.")
+            .arg(printer, server);
+    case Kind::JobHeld:
+        if (said.isEmpty())
+            return tr("The print server %1 held the job for the printer \"%2\" instead of printing "
+                      "it, so the job was cancelled.")
+                .arg(server, printer);
+        return tr("The print server %1 held the job for the printer \"%2\" instead of printing it "
+                  "(%3), so the job was cancelled.")
+            .arg(server, printer, said);
+    case Kind::JobStopped:
+        if (said.isEmpty())
+            return tr("The print server %1 stopped the job for the printer \"%2\" instead of "
+                      "printing it, so the job was cancelled.")
+                .arg(server, printer);
+        return tr("The print server %1 stopped the job for the printer \"%2\" instead of printing "
+                  "it (%3), so the job was cancelled.")
+            .arg(server, printer, said);
+    case Kind::JobSizeUnknown:
+        return tr("The print server %1 took the job for the printer \"%2\" but does not say "
+                  "whether it holds the whole document, so the job was left as it is.")
+            .arg(server, printer);
+    case Kind::PrinterWantsPassword:
+        return tr("The printer \"%1\" behind the print server %2 asks for a password, so the job "
+                  "was cancelled.")
+            .arg(printer, server);
+    case Kind::NotAnswering:
+        return notAnswering(fault);
+    case Kind::PrintProcessExited:
+        return tr("The program's print process (pelmora-print) ended before the Print did: exit "
+                  "status %1.")
+            .arg(fault.exitStatus);
+    case Kind::PrintProcessKilled:
+        return tr("The program's print process (pelmora-print) ended before the Print did: it was "
+                  "stopped by signal %1 (%2).")
+            .arg(fault.signal)
+            .arg(said);
+    case Kind::PrintProcessLost:
+        return tr("The program's print process (pelmora-print) ended before the Print did.");
+    case Kind::PrintProcessMissing:
+        return tr("The program's print process (pelmora-print) could not be started: %1.")
+            .arg(said);
+    case Kind::PageNothingPrintable:
+        return tr("The page of the printer \"%1\" leaves nothing to print on: its margins (%2) "
+                  "take the whole page of %3.")
+            .arg(printer, marginsText(fault.margins), sizeText(fault.page));
+    case Kind::PageTooSmall:
+        return tr("The page of the printer \"%1\" is too small for the games: its printable area "
+                  "is %2 (on a page of %3), and the games need %4 even in the smallest printer "
+                  "font (%5 pt).")
+            .arg(printer, sizeText(fault.printable), sizeText(fault.page), sizeText(fault.needed),
+                QString::number(fault.smallestFontPoints));
+    }
+    return QString();
+}
 
 } // namespace
 
-PrintOutcome notAnswering(
-    const QString &printer, const QString &server, std::chrono::milliseconds deadline)
+QString serverName(const QString &server, int port)
 {
-    const QString named = server.isEmpty() ? QString() : QStringLiteral(" %1").arg(server);
-    const QString seconds = QString::number(deadline.count() / 1000.0);
-    if (!printer.isEmpty())
-        return { Status::NotAnswering,
-            tr("The printer \"%1\" is not answering: the print server%2 gave no answer within %3 "
-               "seconds.")
-                .arg(printer, named, seconds) };
-    return { Status::NotAnswering,
-        tr("The print server%1 is not answering: it gave no answer within %2 seconds.")
-            .arg(named, seconds) };
+    if (!isThisComputer(server))
+        return QStringLiteral("%1:%2").arg(server).arg(port);
+    if (server.startsWith(QLatin1Char('/')) || port == ippPort)
+        return tr("on this computer");
+    return tr("on this computer (port %1)").arg(port);
 }
 
-PrintOutcome printProcessEnded(const QString &how)
+PrintOutcome outcome(const PrintFault &fault)
 {
-    return {
-        Status::LocalFailure,
-        tr("The program's print process (pelmora-print) ended before the Print did: %1.").arg(how)
-    };
-}
-
-PrintOutcome printProcessMissing(const QString &why)
-{
-    return { Status::LocalFailure,
-        tr("The program's print process (pelmora-print) could not be started: %1.").arg(why) };
+    return { fault.status(), reason(fault) };
 }
 
 QString notificationSummary()
@@ -52,6 +222,20 @@ QString notificationSummary()
 QString notificationBody(const QString &reason)
 {
     return tr("%1\n\nThe games went with the program's window.").arg(reason);
+}
+
+QString passwordQuestion(const PasswordQuestion &question)
+{
+    const QString server = serverName(question.server, question.port);
+    if (question.printer.isEmpty())
+        return question.attempt > 1
+            ? tr("Password for %1 on the print server %2 (again): ").arg(question.user, server)
+            : tr("Password for %1 on the print server %2: ").arg(question.user, server);
+    return question.attempt > 1
+        ? tr("Password for %1 on the print server %2 (printer \"%3\", again): ")
+              .arg(question.user, server, question.printer)
+        : tr("Password for %1 on the print server %2 (printer \"%3\"): ")
+              .arg(question.user, server, question.printer);
 }
 
 } // namespace pelmora::faultWords

@@ -1,27 +1,29 @@
 #pragma once
 
 #include "PrintDevice.h"
+#include "PrintFault.h"
 
 #include <QString>
 
-#include <chrono>
-
 namespace pelmora {
 
-// The words of the print faults that the window and the print process both tell.
+// Every word of printing that the user reads, in one place: the window's warnings and the print
+// process's own messages (a desktop notice, standard error, its terminal) both take them from here.
 namespace faultWords {
 
-// A Print whose deadline passed: the printer, once found, and the server as the user's settings
-// name it (empty before the print process has said).
-PrintOutcome notAnswering(
-    const QString &printer, const QString &server, std::chrono::milliseconds deadline);
-// A print process that ended without an outcome: killed by a signal, or ending with a status.
-PrintOutcome printProcessEnded(const QString &how);
-PrintOutcome printProcessMissing(const QString &why);
+// The fault as the user is told it: its status and, in words, its reason.
+PrintOutcome outcome(const PrintFault &fault);
+
+// The print server as the user reads its name (PrintFault::server and port).
+QString serverName(const QString &server, int port);
 
 // The desktop notification of a Print that failed after the window had gone.
 QString notificationSummary();
 QString notificationBody(const QString &reason);
+
+// The question on the terminal of pelmora-print run by hand, for the password the print server
+// asks for.
+QString passwordQuestion(const PasswordQuestion &question);
 
 } // namespace faultWords
 

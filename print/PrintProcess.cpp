@@ -198,9 +198,9 @@ void PrintProcess::reap()
     const pid_t pid = std::exchange(m_pid, -1);
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
         qCDebug(lcPrint) << "print process" << pid << "ended with" << howItEnded(status);
-        m_ended(howItEnded(status), WIFEXITED(status));
+        m_ended(status);
     } else {
-        m_ended(QStringLiteral("no exit status"), false);
+        m_ended(std::nullopt);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -22,9 +23,8 @@ namespace pelmora {
 class PrintProcess {
 public:
     using MessageArrived = std::function<void(const protocol::Message &)>;
-    // Called once when the process has ended, with how it ended ("exit status 0", "signal 11
-    // (Segmentation fault)").
-    using Ended = std::function<void(const QString &how, bool normally)>;
+    // Called once when the process has ended, with its wait status (nullopt when it is not known).
+    using Ended = std::function<void(std::optional<int> waitStatus)>;
 
     PrintProcess(MessageArrived messageArrived, Ended ended);
     // Ends the process unless it was released.

@@ -7,18 +7,40 @@ namespace pelmora::protocol {
 
 namespace {
 
-using Status = PrintOutcome::Status;
+using Kind = PrintFault::Kind;
 
-constexpr std::array statusWords {
-    std::pair { Status::Sent, "sent" },
-    std::pair { Status::NoDefaultPrinter, "no-default-printer" },
-    std::pair { Status::ServerNotReachable, "server-not-reachable" },
-    std::pair { Status::NotAnswering, "not-answering" },
-    std::pair { Status::Refused, "refused" },
-    std::pair { Status::Incomplete, "incomplete" },
-    std::pair { Status::LocalFailure, "local-failure" },
-    std::pair { Status::Uncertain, "uncertain" },
-    std::pair { Status::Failed, "failed" },
+constexpr std::array faultWords {
+    std::pair { Kind::None, "none" },
+    std::pair { Kind::NoDefaultPrinter, "no-default-printer" },
+    std::pair { Kind::DefaultNotOnServer, "default-not-on-server" },
+    std::pair { Kind::DefaultNotDescribed, "default-not-described" },
+    std::pair { Kind::Refusing, "refusing" },
+    std::pair { Kind::ServerNotRunning, "server-not-running" },
+    std::pair { Kind::ServerNotFound, "server-not-found" },
+    std::pair { Kind::ServerUnreachable, "server-unreachable" },
+    std::pair { Kind::NoEncryptionOffered, "no-encryption-offered" },
+    std::pair { Kind::ConnectionBroken, "connection-broken" },
+    std::pair { Kind::ServerWantsPassword, "server-wants-password" },
+    std::pair { Kind::EncryptionFailed, "encryption-failed" },
+    std::pair { Kind::HttpError, "http-error" },
+    std::pair { Kind::AnswerNotUnderstood, "answer-not-understood" },
+    std::pair { Kind::ServerError, "server-error" },
+    std::pair { Kind::JobNotTaken, "job-not-taken" },
+    std::pair { Kind::NoJobNumber, "no-job-number" },
+    std::pair { Kind::JobIncomplete, "job-incomplete" },
+    std::pair { Kind::JobCancelled, "job-cancelled" },
+    std::pair { Kind::JobAborted, "job-aborted" },
+    std::pair { Kind::JobHeld, "job-held" },
+    std::pair { Kind::JobStopped, "job-stopped" },
+    std::pair { Kind::JobSizeUnknown, "job-size-unknown" },
+    std::pair { Kind::PrinterWantsPassword, "printer-wants-password" },
+    std::pair { Kind::NotAnswering, "not-answering" },
+    std::pair { Kind::PrintProcessExited, "print-process-exited" },
+    std::pair { Kind::PrintProcessKilled, "print-process-killed" },
+    std::pair { Kind::PrintProcessLost, "print-process-lost" },
+    std::pair { Kind::PrintProcessMissing, "print-process-missing" },
+    std::pair { Kind::PageNothingPrintable, "page-nothing-printable" },
+    std::pair { Kind::PageTooSmall, "page-too-small" },
 };
 
 const QByteArray emptyField = QByteArrayLiteral("-");
@@ -79,20 +101,78 @@ std::optional<Message> parse(const QByteArray &line)
     return message;
 }
 
-QByteArray statusWord(Status status)
+QByteArray faultWord(Kind kind)
 {
-    for (const auto &[each, word] : statusWords)
-        if (each == status)
+    for (const auto &[each, word] : faultWords)
+        if (each == kind)
             return word;
-    return "failed";
+    return "unknown";
 }
 
-Status statusNamed(const QByteArray &word)
+QByteArray outcomeLine(const PrintFault &fault)
 {
-    for (const auto &[each, named] : statusWords)
-        if (word == named)
-            return each;
-    return Status::Failed;
+    QList<QByteArray> fields { faultWord(fault.kind) };
+    const auto add = [&](const char *name, const QByteArray &value) {
+        fields << QByteArray(name) + '=' + value;
+    };
+    if (!fault.printer.isEmpty())
+        add("printer", field(fault.printer));
+    if (!fault.server.isEmpty())
+        add("server", field(fault.server));
+    if (fault.port != 0)
+        add("port", field(fault.port));
+    if (!fault.said.isEmpty())
+        add("said", field(fault.said));
+    if (!fault.ippStatus.isEmpty())
+        add("ipp-status", field(fault.ippStatus));
+    if (fault.httpStatus != 0)
+        add("http-status", field(fault.httpStatus));
+    if (fault.heldKilobytes)
+        add("held-kb", field(*fault.heldKilobytes));
+    if (fault.sentKilobytes != 0)
+        add("sent-kb", field(fault.sentKilobytes));
+    if (fault.deadline.count() != 0)
+        add("deadline-ms", QByteArray::number(qint64(fault.deadline.count())));
+    return line("outcome", fields);
+}
+
+// A kind this side does not know (never from the window's own print process) tells no more than
+// that the process ended without an outcome the window knows.
+PrintFault faultOf(const Message &outcome)
+{
+    PrintFault fault;
+    fault.kind = Kind::PrintProcessLost;
+    for (const auto &[each, word] : faultWords)
+        if (outcome.fields.value(0) == word)
+            fault.kind = each;
+    for (qsizetype index = 1; index < outcome.fields.size(); ++index) {
+        const QByteArray &named = outcome.fields[index];
+        const qsizetype equals = named.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray name = named.left(equals);
+        const QByteArray value = QByteArray::fromPercentEncoding(named.mid(equals + 1));
+        const QString text = QString::fromUtf8(value);
+        if (name == "printer")
+            fault.printer = text;
+        else if (name == "server")
+            fault.server = text;
+        else if (name == "port")
+            fault.port = value.toInt();
+        else if (name == "said")
+            fault.said = text;
+        else if (name == "ipp-status")
+            fault.ippStatus = text;
+        else if (name == "http-status")
+            fault.httpStatus = value.toInt();
+        else if (name == "held-kb")
+            fault.heldKilobytes = value.toInt();
+        else if (name == "sent-kb")
+            fault.sentKilobytes = value.toInt();
+        else if (name == "deadline-ms")
+            fault.deadline = std::chrono::milliseconds(value.toLongLong());
+    }
+    return fault;
 }
 
 QList<QByteArray> jobFields(const UnconfirmedJob &job)
@@ -110,13 +190,14 @@ UnconfirmedJob jobOf(const Message &message)
 QByteArray passwordQuestionLine(const PasswordQuestion &question)
 {
     return line("password",
-        { field(question.server), field(question.printer), field(question.user),
-            field(question.attempt) });
+        { field(question.server), field(question.port), field(question.printer),
+            field(question.user), field(question.attempt) });
 }
 
 PasswordQuestion passwordQuestionOf(const Message &message)
 {
-    return { message.text(0), message.text(1), message.text(2), message.integer(3) };
+    return { message.text(0), message.integer(1), message.text(2), message.text(3),
+        message.integer(4) };
 }
 
 QByteArray passwordAnswerLine(const std::optional<PasswordAnswer> &answer)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintDevice.h"
+#include "PrintFault.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,14 +19,15 @@ namespace pelmora {
 // the messages it knows and skips any other, so that either side may learn new ones.
 //
 // From the print process to the window, in this order:
-//   server <name>                        the print server as the user's settings name it
+//   server <server> <port>               the print server as the user's settings name it: a
+//                                        host and its port, or a local socket's path
 //   printer <name> <media> <width> <height> <left> <top> <right> <bottom>
 //                                        the printer found (the user's destination, as lp
 //                                        chooses it) and its paper: the media the job asks for,
 //                                        the page and its margins in points
 //   job <printer> <uri> <id> <bytes>     a job was made for the document; until an outcome says
 //                                        otherwise the server may hold part or all of it
-//   password <server> <printer> <user> <attempt>
+//   password <server> <port> <printer> <user> <attempt>
 //                                        the server wants a password for the user on the
 //                                        printer (empty while the printer is not yet known);
 //                                        the process waits for the answer, and the deadline
@@ -35,10 +36,30 @@ namespace pelmora {
 //                                        the job may hold the whole document: the next Print
 //                                        checks it first and must not send the same document
 //                                        again before it has
-//   outcome <status> <reason>            the end of the Print: a status word of statusWord()
-//                                        and, when nothing was printed, the fault in words
-// Later messages about the job after the hand-over (its state, the printer's state) and further
-// password questions may follow the outcome; the window keeps reading until the process ends.
+//   outcome <fault> [<name>=<value>]...  the end of the Print: the fault's kind ("none" when it
+//                                        printed; one word for each PrintFault::Kind, as
+//                                        faultWord() writes it), then its details by name, each
+//                                        value a field as above, each only when known:
+//                                          printer=      the printer, as in `printer`
+//                                          server=       the print server, as in `server`
+//                                          port=         its port, as in `server`
+//                                          said=         the print system's own words for the
+//                                                        fault (a queue's state message, job
+//                                                        state reasons, an HTTP status's text)
+//                                          ipp-status=   the IPP status keyword of the answer
+//                                          http-status=  the HTTP status code of the answer
+//                                          held-kb=      the kilobytes of the job the server
+//                                                        holds (absent: it holds no document)
+//                                          sent-kb=      the kilobytes of the document sent
+//                                          deadline-ms=  the Print's deadline that passed
+//                                        e.g. "outcome job-incomplete printer=Office
+//                                        server=localhost port=631 held-kb=10 sent-kb=11".
+//                                        No words for the user: the window words the fault
+//                                        (PrintFaultWords.h).
+// The outcome is the process's last message today, and the window ends the process once it has
+// read it. Messages about the job after the hand-over (its state, the printer's state, further
+// password questions) may come to follow it; a window that knows them reads on until the process
+// ends.
 //
 // From the window to the print process:
 //   earlier-job <printer> <uri> <id> <bytes> <same>
@@ -80,8 +101,10 @@ QByteArray field(int number);
 // A line without its line feed; nullopt for an empty one.
 std::optional<Message> parse(const QByteArray &line);
 
-QByteArray statusWord(PrintOutcome::Status status);
-PrintOutcome::Status statusNamed(const QByteArray &word);
+// The outcome message of a fault (Kind::None when the Print printed), and the fault it tells.
+QByteArray outcomeLine(const PrintFault &fault);
+PrintFault faultOf(const Message &outcome);
+QByteArray faultWord(PrintFault::Kind kind);
 
 // A job the server may hold the whole document of: the answer to the upload did not say so.
 struct UnconfirmedJob {

@@ -10,14 +10,41 @@
 
 #include <QEventLoop>
 
+#include <cstring>
+
+#include <sys/wait.h>
+
 #include <utility>
 
 namespace pelmora {
 
 namespace {
 
-using Status = PrintOutcome::Status;
+using Kind = PrintFault::Kind;
 using protocol::Message;
+
+// The question as the password dialog shows it: the server named in the user's words.
+PasswordQuestion questionForTheUser(PasswordQuestion question)
+{
+    question.server = faultWords::serverName(question.server, question.port);
+    return question;
+}
+
+// A print process that ended before its outcome, by how it ended.
+PrintFault endedEarly(std::optional<int> waitStatus)
+{
+    PrintFault fault;
+    fault.kind = Kind::PrintProcessLost;
+    if (waitStatus && WIFEXITED(*waitStatus)) {
+        fault.kind = Kind::PrintProcessExited;
+        fault.exitStatus = WEXITSTATUS(*waitStatus);
+    } else if (waitStatus && WIFSIGNALED(*waitStatus)) {
+        fault.kind = Kind::PrintProcessKilled;
+        fault.signal = WTERMSIG(*waitStatus);
+        fault.said = QString::fromLocal8Bit(::strsignal(fault.signal));
+    }
+    return fault;
+}
 
 } // namespace
 
@@ -68,13 +95,13 @@ void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
     abandonPrint(); // a look-up whose document never followed
     m_waiting = std::move(done);
     m_process = std::make_unique<PrintProcess>([this](const Message &message) { heard(message); },
-        [this](const QString &how, bool normally) { processEnded(how, normally); });
+        [this](std::optional<int> waitStatus) { processEnded(waitStatus); });
     m_handedOver = false;
     m_draftGiven = false;
     m_reportedUnconfirmed.reset();
     QString whyNot;
     if (!m_process->start(m_deadline, whyNot)) {
-        endPrint(faultWords::printProcessMissing(whyNot));
+        endPrint(faultWords::outcome({ .kind = Kind::PrintProcessMissing, .said = whyNot }));
         return;
     }
     m_deadlineTimer.start(m_deadline);
@@ -148,7 +175,8 @@ void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
 void SystemPrinterDevice::heard(const Message &message)
 {
     if (message.word == "server") {
-        m_serverName = message.text(0);
+        m_server = message.text(0);
+        m_serverPort = message.integer(1);
     } else if (message.word == "printer") {
         printerFound(message);
     } else if (message.word == "password") {
@@ -160,15 +188,15 @@ void SystemPrinterDevice::heard(const Message &message)
         m_reportedUnconfirmed = protocol::jobOf(message);
     } else if (message.word == "outcome") {
         m_unconfirmed = std::exchange(m_reportedUnconfirmed, std::nullopt);
-        endPrint({ protocol::statusNamed(message.fields.value(0)), message.text(1) });
+        endPrint(faultWords::outcome(protocol::faultOf(message)));
     }
 }
 
-void SystemPrinterDevice::processEnded(const QString &how, bool normally)
+void SystemPrinterDevice::processEnded(std::optional<int> waitStatus)
 {
-    qCWarning(lcPrint) << "The print process ended without an outcome:" << how;
-    endPrint(faultWords::printProcessEnded(
-        normally ? how : QStringLiteral("it was stopped by %1").arg(how)));
+    const PrintOutcome ended = faultWords::outcome(endedEarly(waitStatus));
+    qCWarning(lcPrint) << "The print process ended without an outcome:" << ended.reason;
+    endPrint(ended);
 }
 
 void SystemPrinterDevice::printerFound(const Message &message)
@@ -195,7 +223,7 @@ void SystemPrinterDevice::answerPassword(const Message &message)
     PrintProcess *asking = m_process.get();
     std::optional<PasswordAnswer> answer;
     if (m_passwordPrompt)
-        answer = m_passwordPrompt(protocol::passwordQuestionOf(message));
+        answer = m_passwordPrompt(questionForTheUser(protocol::passwordQuestionOf(message)));
     if (m_process.get() != asking || !asking)
         return; // the Print ended while the user answered
     m_process->send(protocol::passwordAnswerLine(answer));
@@ -223,7 +251,11 @@ void SystemPrinterDevice::deadlinePassed()
         return;
     qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
                        << m_deadline.count() << "ms";
-    endPrint(faultWords::notAnswering(m_printer.value_or(QString()), m_serverName, m_deadline));
+    endPrint(faultWords::outcome({ .kind = Kind::NotAnswering,
+        .printer = m_printer.value_or(QString()),
+        .server = m_server,
+        .port = m_serverPort,
+        .deadline = m_deadline }));
 }
 
 void SystemPrinterDevice::endPrint(const PrintOutcome &outcome)

@@ -66,7 +66,7 @@ public:
 
 private:
     void heard(const protocol::Message &message);
-    void processEnded(const QString &how, bool normally);
+    void processEnded(std::optional<int> waitStatus);
     void printerFound(const protocol::Message &message);
     void answerPassword(const protocol::Message &message);
     PrintOutcome fitPrintToPrinterPage();
@@ -87,7 +87,8 @@ private:
     // Widths measured with it: a run writes the same few texts (numbers, "-", "S") over again.
     mutable QHash<QString, double> m_widths;
     PasswordPrompt m_passwordPrompt;
-    QString m_serverName; // as the last print process named it
+    QString m_server; // as the last print process named it (PrintFault::server and port)
+    int m_serverPort = 0;
 
     // The Print under way: its process, the printer it found, the step waited for.
     std::unique_ptr<PrintProcess> m_process;

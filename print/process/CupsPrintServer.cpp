@@ -3,6 +3,7 @@
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
 #include "CupsPaper.h"
+#include "PrintFaultWords.h"
 #include "PrintLog.h"
 
 #include <QUrl>
@@ -13,7 +14,7 @@
 
 namespace pelmora {
 
-using Status = PrintOutcome::Status;
+using Kind = PrintFault::Kind;
 
 namespace {
 
@@ -25,9 +26,9 @@ constexpr const char *heldForPassword = "cups-held-for-authentication";
 QString detailOf(const char *message)
 {
     const QString text = QString::fromUtf8(message ? message : "");
-    if (text.isEmpty() || text == QLatin1String("Success"))
+    if (text == QLatin1String("Success"))
         return QString();
-    return QStringLiteral(": %1").arg(text);
+    return text;
 }
 
 ipp_t *jobRequest(ipp_op_t operation, const UnconfirmedJob &job)
@@ -45,13 +46,6 @@ bool isRefusal(ipp_status_t status)
 {
     return status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || status == IPP_STATUS_ERROR_NOT_POSSIBLE
         || status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED;
-}
-
-bool isLoopback(const QString &server)
-{
-    return server.startsWith(QLatin1Char('/')) || server == QLatin1String("localhost")
-        || server == QLatin1String("127.0.0.1") || server == QLatin1String("::1")
-        || server == QLatin1String("[::1]");
 }
 
 const char *noPassword(const char *, http_t *, const char *, const char *, void *)
@@ -76,23 +70,22 @@ CupsPrintServer::~CupsPrintServer()
     forgetPassword();
 }
 
-QString CupsPrintServer::serverName() const
+QString CupsPrintServer::server()
 {
-    const QString server = QString::fromLocal8Bit(cupsServer());
-    const int port = ippPort();
-    if (isLoopback(server))
-        return server.startsWith(QLatin1Char('/')) || port == IPP_PORT
-            ? QStringLiteral("on this computer")
-            : QStringLiteral("on this computer (port %1)").arg(port);
-    return QStringLiteral("%1:%2").arg(server).arg(port);
+    return QString::fromLocal8Bit(cupsServer());
 }
 
-PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destination)
+int CupsPrintServer::port()
+{
+    return ippPort();
+}
+
+PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destination)
 {
     destination.reset();
     m_passwordAttempt = 0;
     m_passwordCancelled = false;
-    PrintOutcome broken;
+    PrintFault broken;
     if (!connect(broken))
         return broken;
     cups_dest_t *found = m_connection->run(
@@ -105,7 +98,7 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
         = std::shared_ptr<cups_dest_t>(found, [](cups_dest_t *dest) { cupsFreeDests(1, dest); });
     chosen.name = QString::fromUtf8(found->name);
     printerIs(chosen.name);
-    qCDebug(lcPrint) << "print server" << serverName() << "names the default printer"
+    qCDebug(lcPrint) << "print server" << server() << port() << "names the default printer"
                      << chosen.name;
 
     const char *accepting
@@ -113,10 +106,9 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
     if (accepting && std::strcmp(accepting, "false") == 0) {
         const char *why
             = cupsGetOption("printer-state-message", found->num_options, found->options);
-        return { Status::Refused,
-            QStringLiteral("The printer \"%1\" is refusing jobs%2.")
-                .arg(chosen.name,
-                    why && *why ? QStringLiteral(": %1").arg(QString::fromUtf8(why)) : QString()) };
+        PrintFault refusing = fault(Kind::Refusing, chosen.name);
+        refusing.said = QString::fromUtf8(why ? why : "");
+        return refusing;
     }
 
     cups_dinfo_t *info
@@ -135,7 +127,7 @@ PrintOutcome CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &dest
 // libcups reports every failed look-up of the default printer as "No default destination": the
 // connection tells a broken or refused answer; an answer that was read is asked for once more,
 // directly, to tell a server without a default from one that answered with an error.
-PrintOutcome CupsPrintServer::noDefault()
+PrintFault CupsPrintServer::noDefault()
 {
     http_t *http = m_connection->http();
     if (!http || httpGetStatus(http) != HTTP_STATUS_OK || httpError(http) != 0)
@@ -151,31 +143,23 @@ PrintOutcome CupsPrintServer::noDefault()
     const ipp_status_t status = ippGetStatusCode(answer.get());
     const bool named = ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME);
     if (status == IPP_STATUS_ERROR_NOT_FOUND)
-        return {
-            Status::NoDefaultPrinter,
-            QStringLiteral("No default printer is set up on the print server %1.").arg(serverName())
-        };
+        return fault(Kind::NoDefaultPrinter);
     if (status > IPP_STATUS_OK_CONFLICTING)
         return failure(QString());
     if (named)
         // The user's own choice (LPDEST, PRINTER, lpoptions) names a printer the server lacks.
-        return { Status::NoDefaultPrinter,
-            QStringLiteral("The printer chosen as the default on this computer is not set up on "
-                           "the print server %1.")
-                .arg(serverName()) };
-    return { Status::Failed,
-        QStringLiteral("The print server %1 answered without describing its default printer.")
-            .arg(serverName()) };
+        return fault(Kind::DefaultNotOnServer);
+    return fault(Kind::DefaultNotDescribed);
 }
 
-PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QByteArray &pdf,
+PrintFault CupsPrintServer::send(const CupsDestination &destination, const QByteArray &pdf,
     std::optional<UnconfirmedJob> &unconfirmed, const JobMade &jobMade)
 {
     unconfirmed.reset();
     m_passwordAttempt = 0;
     m_passwordCancelled = false;
     printerIs(destination.name);
-    PrintOutcome broken;
+    PrintFault broken;
     if (!connect(broken))
         return broken;
     cups_dest_t *dest = destination.dest.get();
@@ -191,19 +175,17 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
     });
     forgetPassword();
     if (created > IPP_STATUS_OK_CONFLICTING) {
-        if (isRefusal(created))
-            return { Status::Refused,
-                QStringLiteral("The printer \"%1\" is refusing jobs: %2.")
-                    .arg(destination.name, QString::fromUtf8(cupsLastErrorString())) };
+        if (isRefusal(created)) {
+            PrintFault refusing = fault(Kind::Refusing, destination.name);
+            refusing.said = QString::fromUtf8(cupsLastErrorString());
+            return refusing;
+        }
         return failure(destination.name);
     }
     qCDebug(lcPrint) << "printer" << destination.name << "took the request for a job: job" << jobId
                      << "status" << ippErrorString(created);
     if (jobId <= 0)
-        return { Status::Failed,
-            QStringLiteral("The print server %1 answered the request for a job for the printer "
-                           "\"%2\" without the job's number, so the document was not sent.")
-                .arg(serverName(), destination.name) };
+        return fault(Kind::NoJobNumber, destination.name);
 
     const char *uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
     const UnconfirmedJob job { destination.name,
@@ -229,14 +211,16 @@ PrintOutcome CupsPrintServer::send(const CupsDestination &destination, const QBy
     if (state != HTTP_STATUS_CONTINUE)
         m_connection->close(); // in the middle of a request: of no further use
 
-    const PrintOutcome confirmed = checkJob(job);
-    if (confirmed.status == Status::NotAnswering || confirmed.status == Status::ServerNotReachable
-        || confirmed.status == Status::Uncertain)
+    const PrintFault confirmed = checkJob(job);
+    using Status = PrintOutcome::Status;
+    const Status status = confirmed.status();
+    if (status == Status::NotAnswering || status == Status::ServerNotReachable
+        || status == Status::Uncertain)
         unconfirmed = job;
     return confirmed;
 }
 
-PrintOutcome CupsPrintServer::confirm(const UnconfirmedJob &job)
+PrintFault CupsPrintServer::confirm(const UnconfirmedJob &job)
 {
     m_passwordAttempt = 0;
     m_passwordCancelled = false;
@@ -247,10 +231,10 @@ PrintOutcome CupsPrintServer::confirm(const UnconfirmedJob &job)
 // cancelled; one whose size the answer does not tell is left as it is (it may be whole); one held
 // for a password is authenticated with the user's password; one held or stopped for any other
 // reason is cancelled, so that printing again gives one job.
-PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
+PrintFault CupsPrintServer::checkJob(const UnconfirmedJob &job)
 {
     printerIs(job.printer);
-    PrintOutcome broken;
+    PrintFault broken;
     if (!connect(broken))
         return broken;
     static const char *const wanted[]
@@ -287,37 +271,25 @@ PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
     if (holdsNone || (sizeKnown && *kilobytes < expected)) {
         if (state < IPP_JSTATE_CANCELED)
             cancel(job);
-        return { Status::Incomplete,
-            QStringLiteral("The printer \"%1\" did not receive the whole document: the print "
-                           "server %2 holds %3 of its %4 KB.")
-                .arg(job.printer, serverName(),
-                    holdsNone ? QStringLiteral("none") : QString::number(*kilobytes))
-                .arg(expected) };
+        PrintFault incomplete = fault(Kind::JobIncomplete, job.printer);
+        if (!holdsNone)
+            incomplete.heldKilobytes = *kilobytes;
+        incomplete.sentKilobytes = expected;
+        return incomplete;
     }
-    if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
-        return { Status::Failed,
-            QStringLiteral("The printer \"%1\" received the document, but the print server %2 %3 "
-                           "the job.")
-                .arg(job.printer, serverName(),
-                    state == IPP_JSTATE_CANCELED ? QStringLiteral("cancelled")
-                                                 : QStringLiteral("could not print")) };
+    if (state == IPP_JSTATE_CANCELED)
+        return fault(Kind::JobCancelled, job.printer);
+    if (state == IPP_JSTATE_ABORTED)
+        return fault(Kind::JobAborted, job.printer);
     if (state == IPP_JSTATE_HELD || state == IPP_JSTATE_STOPPED) {
-        const QString reasons = answer.keywords("job-state-reasons");
+        PrintFault kept
+            = fault(state == IPP_JSTATE_HELD ? Kind::JobHeld : Kind::JobStopped, job.printer);
+        kept.said = answer.keywords("job-state-reasons");
         cancel(job);
-        return { Status::Failed,
-            QStringLiteral("The print server %1 %2 the job for the printer \"%3\" instead of "
-                           "printing it%4, so the job was cancelled.")
-                .arg(serverName(),
-                    state == IPP_JSTATE_HELD ? QStringLiteral("held") : QStringLiteral("stopped"),
-                    job.printer,
-                    reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons)) };
+        return kept;
     }
     if (!sizeKnown)
-        return { Status::Uncertain,
-            QStringLiteral("The print server %1 took the job for the printer \"%2\" but does not "
-                           "say whether it holds the whole document, so the job was left as it "
-                           "is.")
-                .arg(serverName(), job.printer) };
+        return fault(Kind::JobSizeUnknown, job.printer);
     return {};
 }
 
@@ -325,15 +297,12 @@ PrintOutcome CupsPrintServer::checkJob(const UnconfirmedJob &job)
 // the user gives go to the job (CUPS-Authenticate-Job), for the printer only (the job stays the
 // user's on the server), and the job is checked again, which asks again while the job is still
 // held for it; without a password the job is cancelled.
-PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
+PrintFault CupsPrintServer::authenticate(const UnconfirmedJob &job)
 {
     const char *password = askPassword();
     if (!password) {
         cancel(job);
-        return { Status::Failed,
-            QStringLiteral("The printer \"%1\" behind the print server %2 asks for a password, "
-                           "so the job was cancelled.")
-                .arg(job.printer, serverName()) };
+        return fault(Kind::PrinterWantsPassword, job.printer);
     }
     ipp_t *request = jobRequest(IPP_OP_CUPS_AUTHENTICATE_JOB, job);
     const char *const authInfo[] = { m_user.constData(), password };
@@ -342,7 +311,7 @@ PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
         m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/jobs/"); }));
     forgetPassword();
     if (!answer.get() || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) {
-        const PrintOutcome refused = failure(job.printer);
+        const PrintFault refused = failure(job.printer);
         cancel(job);
         return refused;
     }
@@ -351,7 +320,7 @@ PrintOutcome CupsPrintServer::authenticate(const UnconfirmedJob &job)
 
 void CupsPrintServer::cancel(const UnconfirmedJob &job)
 {
-    PrintOutcome ignored;
+    PrintFault ignored;
     if (!connect(ignored))
         return;
     ipp_t *request = jobRequest(IPP_OP_CANCEL_JOB, job);
@@ -381,7 +350,7 @@ const char *CupsPrintServer::askPassword()
     }
     const QByteArray user = m_user.isEmpty() ? QByteArray(cupsUser()) : m_user;
     std::optional<PasswordAnswer> answer
-        = m_prompt({ serverName(), m_printer, QString::fromUtf8(user), ++m_passwordAttempt });
+        = m_prompt({ server(), port(), m_printer, QString::fromUtf8(user), ++m_passwordAttempt });
     if (!answer) {
         m_passwordCancelled = true;
         return nullptr;
@@ -398,7 +367,7 @@ void CupsPrintServer::forgetPassword()
     m_password.clear();
 }
 
-bool CupsPrintServer::connect(PrintOutcome &broken)
+bool CupsPrintServer::connect(PrintFault &broken)
 {
     if (m_connection->isOpen())
         return true;
@@ -409,34 +378,28 @@ bool CupsPrintServer::connect(PrintOutcome &broken)
     const http_encryption_t encryption = cupsEncryption();
     if ((encryption == HTTP_ENCRYPTION_REQUIRED || encryption == HTTP_ENCRYPTION_ALWAYS)
         && m_connection->reachableUnencrypted()) {
-        broken = { Status::ServerNotReachable,
-            QStringLiteral("The print server %1 offers no encrypted connection, and this "
-                           "computer's settings ask for one.")
-                .arg(serverName()) };
+        broken = fault(Kind::NoEncryptionOffered);
         return false;
     }
     // libcups keeps no reliable errno for a refused connection; on this computer nothing else
     // refuses one but a server that is not running.
-    if (isLoopback(QString::fromLocal8Bit(cupsServer())) && error != EACCES && error != EPERM) {
-        broken = { Status::ServerNotReachable,
-            QStringLiteral("The print server %1 is not running.").arg(serverName()) };
+    if (isThisComputer(server()) && error != EACCES && error != EPERM) {
+        broken = fault(Kind::ServerNotRunning);
         return false;
     }
     // libcups says "Host is down" for every connection it could not make, whatever the cause;
     // only a name it could not look up has words of its own.
     if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
-        broken = { Status::ServerNotReachable,
-            QStringLiteral("The print server %1 cannot be found%2.")
-                .arg(serverName(), detailOf(cupsLastErrorString())) };
+        broken = fault(Kind::ServerNotFound);
+        broken.said = detailOf(cupsLastErrorString());
         return false;
     }
-    broken = { Status::ServerNotReachable,
-        QStringLiteral("The print server %1 cannot be reached.").arg(serverName()) };
+    broken = fault(Kind::ServerUnreachable);
     return false;
 }
 
 // A request that got no usable answer, named in the user's terms.
-PrintOutcome CupsPrintServer::failure(const QString &printer) const
+PrintFault CupsPrintServer::failure(const QString &printer) const
 {
     const ipp_status_t status = cupsLastError();
     const QString message = QString::fromUtf8(cupsLastErrorString());
@@ -448,45 +411,45 @@ PrintOutcome CupsPrintServer::failure(const QString &printer) const
 
     if (m_passwordCancelled || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
         || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED || answered == HTTP_STATUS_UNAUTHORIZED)
-        return { Status::Failed,
-            QStringLiteral("The print server %1 asks for a password.").arg(serverName()) };
+        return fault(Kind::ServerWantsPassword);
     if (status == IPP_STATUS_ERROR_CUPS_UPGRADE_REQUIRED
         || answered == HTTP_STATUS_UPGRADE_REQUIRED)
-        return { Status::Failed,
-            QStringLiteral("The print server %1 asks for an encrypted connection, and none could "
-                           "be made.")
-                .arg(serverName()) };
-    if (answered >= HTTP_STATUS_BAD_REQUEST && answered < HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED)
-        return { Status::Failed,
-            QStringLiteral("The print server %1 answered with an error: HTTP %2 %3.")
-                .arg(serverName())
-                .arg(int(answered))
-                .arg(QString::fromUtf8(httpStatus(answered))) };
+        return fault(Kind::EncryptionFailed);
+    if (answered >= HTTP_STATUS_BAD_REQUEST && answered < HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED) {
+        PrintFault refused = fault(Kind::HttpError);
+        refused.httpStatus = int(answered);
+        refused.said = QString::fromUtf8(httpStatus(answered));
+        return refused;
+    }
     // libcups marks an answer it could not read (a bad status line, a cut or garbled message).
     if (error == EINVAL)
-        return { Status::Failed,
-            QStringLiteral("The print server %1 gave an answer that could not be understood.")
-                .arg(serverName()) };
+        return fault(Kind::AnswerNotUnderstood);
     // libcups reports a connection that broke as server-error-internal-error too, which a
     // server that answered may have said itself.
     if (answered == HTTP_STATUS_ERROR
         || (answered != HTTP_STATUS_OK
             && (status == IPP_STATUS_ERROR_INTERNAL
-                || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)))
-        return { Status::ServerNotReachable,
-            QStringLiteral("The print server %1 broke off the connection before it answered%2.")
-                .arg(serverName(), detailOf(error ? std::strerror(error) : nullptr)) };
-    const QString said = message.isEmpty() || message == QLatin1String(ippErrorString(status))
-        ? QString::fromUtf8(ippErrorString(status))
-        : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(ippErrorString(status)), message);
-    if (printer.isEmpty())
-        return { Status::Failed,
-            QStringLiteral("The print server %1 answered with an error: %2.")
-                .arg(serverName(), said) };
-    return { Status::Failed,
-        QStringLiteral("The printer \"%1\" did not take the job: the print server %2 answered with "
-                       "an error: %3.")
-            .arg(printer, serverName(), said) };
+                || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE))) {
+        PrintFault broken = fault(Kind::ConnectionBroken);
+        broken.said = detailOf(error ? std::strerror(error) : nullptr);
+        return broken;
+    }
+    PrintFault refused = fault(printer.isEmpty() ? Kind::ServerError : Kind::JobNotTaken, printer);
+    refused.ippStatus = QString::fromUtf8(ippErrorString(status));
+    // The server's own message, when it says more than the status.
+    if (message != refused.ippStatus)
+        refused.said = message;
+    return refused;
+}
+
+PrintFault CupsPrintServer::fault(PrintFault::Kind kind, const QString &printer) const
+{
+    PrintFault made;
+    made.kind = kind;
+    made.printer = printer;
+    made.server = server();
+    made.port = port();
+    return made;
 }
 
 } // namespace pelmora

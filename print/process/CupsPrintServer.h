@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PasswordPrompt.h"
-#include "PrintDevice.h"
+#include "PrintFault.h"
 #include "PrintProtocol.h"
 
 #include <QByteArray>
@@ -44,22 +44,24 @@ public:
     CupsPrintServer &operator=(const CupsPrintServer &) = delete;
 
     // The default printer and its page.
-    PrintOutcome lookUpDefault(std::optional<CupsDestination> &destination);
+    PrintFault lookUpDefault(std::optional<CupsDestination> &destination);
     // Sends the PDF as one job, then asks the server whether it holds all of it. A job the
     // server may hold whole (its upload or check got no answer in time, or the answer does not
     // tell its size) is left in unconfirmed: it must be confirmed before the document is sent
     // again.
     // `jobMade` hears of the job as soon as it has been made, before the document goes.
     using JobMade = std::function<void(const UnconfirmedJob &)>;
-    PrintOutcome send(const CupsDestination &destination, const QByteArray &pdf,
+    PrintFault send(const CupsDestination &destination, const QByteArray &pdf,
         std::optional<UnconfirmedJob> &unconfirmed, const JobMade &jobMade = {});
-    // Whether the server now holds all of an earlier job: Sent when it does, Incomplete (and the
-    // job cancelled) when it does not, NotAnswering when the server still does not say,
-    // Uncertain when its answer cannot tell.
-    PrintOutcome confirm(const UnconfirmedJob &job);
+    // Whether the server now holds all of an earlier job: no fault when it does, JobIncomplete
+    // (and the job cancelled) when it does not, a fault of the status NotAnswering or
+    // ServerNotReachable when the server still does not say, JobSizeUnknown when its answer
+    // cannot tell.
+    PrintFault confirm(const UnconfirmedJob &job);
 
-    // The server as the user's settings name it, for messages.
-    QString serverName() const;
+    // The server as the user's settings name it (PrintFault::server and port).
+    static QString server();
+    static int port();
 
 private:
     static const char *passwordFor(
@@ -68,11 +70,13 @@ private:
     void forgetPassword();
     void printerIs(const QString &printer) { m_printer = printer; }
 
-    bool connect(PrintOutcome &failure);
-    PrintOutcome noDefault();
-    PrintOutcome checkJob(const UnconfirmedJob &job);
-    PrintOutcome authenticate(const UnconfirmedJob &job);
-    PrintOutcome failure(const QString &printer) const;
+    bool connect(PrintFault &failure);
+    PrintFault noDefault();
+    PrintFault checkJob(const UnconfirmedJob &job);
+    PrintFault authenticate(const UnconfirmedJob &job);
+    PrintFault failure(const QString &printer) const;
+    // A fault of the kind on this server, for the printer.
+    PrintFault fault(PrintFault::Kind kind, const QString &printer = {}) const;
     void cancel(const UnconfirmedJob &job);
 
     PasswordPrompt m_prompt;

@@ -21,6 +21,7 @@ namespace pelmora {
 
 namespace {
 
+using Kind = PrintFault::Kind;
 using Status = PrintOutcome::Status;
 using namespace protocol;
 
@@ -31,20 +32,22 @@ constexpr unsigned cancelBoundSeconds = 5;
 // began, to the desktop.
 class Conclusion {
 public:
-    explicit Conclusion(WindowLink &link)
+    Conclusion(WindowLink &link, std::chrono::milliseconds deadline)
         : m_link(link)
+        , m_late { .kind = Kind::NotAnswering, .deadline = deadline }
     {
     }
 
-    void serverIs(const QString &server)
+    void serverIs(const QString &server, int port)
     {
         const std::lock_guard lock(m_mutex);
-        m_server = server;
+        m_late.server = server;
+        m_late.port = port;
     }
     void printerIs(const QString &printer)
     {
         const std::lock_guard lock(m_mutex);
-        m_printer = printer;
+        m_late.printer = printer;
     }
     void handOverBegins()
     {
@@ -57,30 +60,28 @@ public:
         m_job = job;
     }
 
-    void tell(const PrintOutcome &outcome, const std::optional<UnconfirmedJob> &unconfirmed = {})
+    void tell(const PrintFault &fault, const std::optional<UnconfirmedJob> &unconfirmed = {})
     {
         const std::lock_guard lock(m_mutex);
         if (std::exchange(m_told, true))
             return;
         bool windowThere
             = !unconfirmed || m_link.send(line("unconfirmed", jobFields(*unconfirmed)));
-        windowThere = windowThere
-            && m_link.send(line("outcome", { statusWord(outcome.status), field(outcome.reason) }));
-        if (!windowThere && m_handOverBegan && !outcome.sent())
-            tellTheDesktop(
-                faultWords::notificationSummary(), faultWords::notificationBody(outcome.reason));
+        windowThere = windowThere && m_link.send(outcomeLine(fault));
+        if (!windowThere && m_handOverBegan && !fault.none())
+            tellTheDesktop(faultWords::notificationSummary(),
+                faultWords::notificationBody(faultWords::outcome(fault).reason));
     }
     // The deadline passed with the window gone: a job that may hold part of the document is
     // cancelled (on a connection of its own, within a few seconds), so that none is left
     // waiting for the rest.
-    void tellNotAnswering(std::chrono::milliseconds deadline)
+    void tellNotAnswering()
     {
-        QString printer, server;
+        PrintFault late;
         std::optional<UnconfirmedJob> job;
         {
             const std::lock_guard lock(m_mutex);
-            printer = m_printer;
-            server = m_server;
+            late = m_late;
             job = m_job;
         }
         ::alarm(cancelBoundSeconds);
@@ -88,42 +89,41 @@ public:
             const QByteArray name = job->printer.toUtf8();
             cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job->jobId, 0);
         }
-        tell(faultWords::notAnswering(printer, server, deadline));
+        tell(late);
     }
 
 private:
     WindowLink &m_link;
     std::mutex m_mutex;
-    QString m_server;
-    QString m_printer;
+    PrintFault m_late; // the fault at the deadline, as far as the Print has come
     std::optional<UnconfirmedJob> m_job;
     bool m_handOverBegan = false;
     bool m_told = false;
 };
 
-bool stillUnsettled(const PrintOutcome &outcome)
+bool stillUnsettled(const PrintFault &fault)
 {
-    return outcome.status == Status::NotAnswering || outcome.status == Status::ServerNotReachable;
+    return fault.status() == Status::NotAnswering || fault.status() == Status::ServerNotReachable;
 }
 
 // An earlier job first: the same document may be there whole already, and must not go twice.
-PrintOutcome handOver(CupsPrintServer &server, const CupsDestination &destination,
+PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
     const WindowLink::HandOver &document, std::optional<UnconfirmedJob> &unconfirmed,
     const CupsPrintServer::JobMade &jobMade)
 {
     if (document.earlier) {
-        const PrintOutcome settled = server.confirm(*document.earlier);
+        const PrintFault settled = server.confirm(*document.earlier);
         if (stillUnsettled(settled)) {
             unconfirmed = document.earlier;
             return settled;
         }
         // A job the server still cannot size may be whole: the user is told so again, and the
         // document goes neither a second time nor out of the print job.
-        if (settled.status == Status::Uncertain && document.sameDocument) {
+        if (settled.status() == Status::Uncertain && document.sameDocument) {
             unconfirmed = document.earlier;
             return settled;
         }
-        if (settled.sent() && document.sameDocument)
+        if (settled.none() && document.sameDocument)
             return {};
     }
     return server.send(destination, pdfOf(document.sheet), unconfirmed, jobMade);
@@ -144,8 +144,9 @@ QByteArray printerLine(const CupsDestination &destination)
 int converseWithTheWindow(std::chrono::milliseconds deadline)
 {
     WindowLink link;
-    Conclusion conclusion(link);
-    Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(deadline); });
+    Conclusion conclusion(link, deadline);
+    Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(); });
+    // The window words the server's name itself.
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
         std::optional<PasswordAnswer> answer;
@@ -154,12 +155,14 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
         backstop.resume();
         return answer;
     });
-    conclusion.serverIs(server.serverName());
-    link.send(line("server", { field(server.serverName()) }));
+    const QString serverName = CupsPrintServer::server();
+    const int port = CupsPrintServer::port();
+    conclusion.serverIs(serverName, port);
+    link.send(line("server", { field(serverName), field(port) }));
 
     std::optional<CupsDestination> destination;
-    const PrintOutcome found = server.lookUpDefault(destination);
-    if (!found.sent()) {
+    const PrintFault found = server.lookUpDefault(destination);
+    if (!found.none()) {
         conclusion.tell(found);
         return 0;
     }
@@ -171,7 +174,7 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
         return 0; // the window threw the document away
     conclusion.handOverBegins();
     std::optional<UnconfirmedJob> unconfirmed;
-    const PrintOutcome outcome
+    const PrintFault outcome
         = handOver(server, *destination, *document, unconfirmed, [&](const UnconfirmedJob &job) {
               conclusion.jobMade(job);
               link.send(line("job", jobFields(job)));
@@ -189,40 +192,36 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
         return 2;
     }
     const QByteArray pdf = file.readAll();
-    QString printer, serverName;
+    PrintFault late { .kind = Kind::NotAnswering,
+        .server = CupsPrintServer::server(),
+        .port = CupsPrintServer::port(),
+        .deadline = deadline };
     Backstop backstop(deadline, [&] {
-        std::fprintf(stderr, "pelmora-print: %s\n",
-            qUtf8Printable(faultWords::notAnswering(printer, serverName, deadline).reason));
+        std::fprintf(
+            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(late).reason));
     });
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
-        const QByteArray asked
-            = QStringLiteral("Password for %1 on the print server %2%3%4: ")
-                  .arg(question.user, question.server,
-                      question.printer.isEmpty()
-                          ? QString()
-                          : QStringLiteral(" (printer \"%1\")").arg(question.printer),
-                      question.attempt > 1 ? QStringLiteral(", again") : QString())
-                  .toLocal8Bit();
+        const QByteArray asked = faultWords::passwordQuestion(question).toLocal8Bit();
         const char *typed = ::getpass(asked.constData());
         backstop.resume();
         return typed && *typed
             ? std::optional(PasswordAnswer { question.user, QString::fromLocal8Bit(typed) })
             : std::nullopt;
     });
-    serverName = server.serverName();
     std::optional<CupsDestination> destination;
-    PrintOutcome outcome = server.lookUpDefault(destination);
-    if (outcome.sent()) {
-        printer = destination->name;
+    PrintFault fault = server.lookUpDefault(destination);
+    if (fault.none()) {
+        late.printer = destination->name;
         std::optional<UnconfirmedJob> unconfirmed;
-        outcome = server.send(*destination, pdf, unconfirmed, [](const UnconfirmedJob &job) {
+        fault = server.send(*destination, pdf, unconfirmed, [](const UnconfirmedJob &job) {
             std::fprintf(stdout, "%s-%d\n", qUtf8Printable(job.printer), job.jobId);
             std::fflush(stdout);
         });
     }
-    if (!outcome.sent()) {
-        std::fprintf(stderr, "pelmora-print: %s\n", qUtf8Printable(outcome.reason));
+    if (!fault.none()) {
+        std::fprintf(
+            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));
         return 1;
     }
     return 0;

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -79,10 +80,15 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     PrintRun run;
     QEventLoop loop;
     QString server;
+    int port = 0;
     std::optional<UnconfirmedJob> made = earlier, reported;
     qsizetype next = 0;
     std::unique_ptr<PrintProcess> process;
+    // The first end counts: the process's own end may be read right after its outcome.
+    bool finished = false;
     const auto finish = [&](const PrintOutcome &outcome) {
+        if (std::exchange(finished, true))
+            return;
         run.outcome = outcome;
         loop.quit();
     };
@@ -90,6 +96,7 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         [&](const protocol::Message &message) {
             if (message.word == "server") {
                 server = message.text(0);
+                port = message.integer(1);
             } else if (message.word == "printer") {
                 run.destination = FoundPrinter { message.text(0), printersPage(message) };
                 QByteArray lines;
@@ -100,7 +107,8 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
             } else if (message.word == "password") {
                 const PasswordQuestion question = protocol::passwordQuestionOf(message);
                 run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
-                                     .arg(question.user, question.printer, question.server)
+                                     .arg(question.user, question.printer,
+                                         faultWords::serverName(question.server, question.port))
                                      .arg(question.attempt));
                 const std::optional<QString> password
                     = answers && next < answers->size() ? answers->at(next++) : std::nullopt;
@@ -114,10 +122,12 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                 reported = protocol::jobOf(message);
             } else if (message.word == "outcome") {
                 made = reported;
-                finish({ protocol::statusNamed(message.fields.value(0)), message.text(1) });
+                finish(faultWords::outcome(protocol::faultOf(message)));
             }
         },
-        [&](const QString &how, bool) { finish(faultWords::printProcessEnded(how)); });
+        [&](std::optional<int>) {
+            finish(faultWords::outcome({ .kind = PrintFault::Kind::PrintProcessLost }));
+        });
     QElapsedTimer clock;
     clock.start();
     QString whyNot;
@@ -129,8 +139,11 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
         process->end();
-        finish(faultWords::notAnswering(
-            run.destination ? run.destination->name : QString(), server, printDeadline));
+        finish(faultWords::outcome({ .kind = PrintFault::Kind::NotAnswering,
+            .printer = run.destination ? run.destination->name : QString(),
+            .server = server,
+            .port = port,
+            .deadline = printDeadline }));
     });
     deadline.start(endAfter);
     loop.exec();

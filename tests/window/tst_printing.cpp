@@ -221,8 +221,8 @@ void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog()
     std::optional<PasswordAnswer> answer;
     const bool answered = answerWhatOpens<PasswordDialog>(
         [&] {
-            answer = f.printer.askForPassword({ QStringLiteral("print.example.org:631"), printer,
-                QStringLiteral("pat"), attempt });
+            answer = f.printer.askForPassword({ QStringLiteral("print.example.org:631"), 631,
+                printer, QStringLiteral("pat"), attempt });
         },
         [&](PasswordDialog &dialog) {
             seen.modal = dialog.isModal();

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "PrintDevice.h"
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace pelmora {
+
+// Why a Print printed nothing, or may not have printed all (JobSizeUnknown), as a value: the kind
+// of fault and the facts it names, in no language. The print process reports one in its outcome
+// (PrintProtocol.h); the window and the print process word it for the user in one place
+// (PrintFaultWords.h).
+struct PrintFault {
+    enum class Kind {
+        None, // printed
+
+        // The printer the Print goes to.
+        NoDefaultPrinter, // the server has no default printer
+        DefaultNotOnServer, // the user's own default names a printer the server lacks
+        DefaultNotDescribed, // the server answered without describing its default
+        Refusing, // the queue refuses jobs; `said` is the server's reason, if any
+
+        // The connection to the print server.
+        ServerNotRunning,
+        ServerNotFound, // its name could not be looked up; `said` is the resolver's reason
+        ServerUnreachable,
+        NoEncryptionOffered, // this computer's settings ask for encryption the server lacks
+        ConnectionBroken, // `said` is the system's error, if any
+
+        // The server's answer to a request.
+        ServerWantsPassword,
+        EncryptionFailed, // the server asks for an encrypted connection and none could be made
+        HttpError, // `httpStatus`, and `said`, the status's text
+        AnswerNotUnderstood,
+        ServerError, // an IPP error (`ippStatus`, `said`) to a request for no printer yet
+        JobNotTaken, // an IPP error (`ippStatus`, `said`) to a request for the printer's job
+        NoJobNumber, // the job was made without a number: the document did not go
+
+        // The job, checked after the upload.
+        JobIncomplete, // the server holds `heldKilobytes` (none when empty) of `sentKilobytes`
+        JobCancelled, // by the server, after it received the document
+        JobAborted, // the server could not print it
+        JobHeld, // held instead of printed (`said`: the job's state reasons), so cancelled
+        JobStopped, // stopped instead of printed (`said` as for JobHeld), so cancelled
+        JobSizeUnknown, // the server does not say whether it holds the whole document
+        PrinterWantsPassword, // the printer behind the server, and none was given: cancelled
+
+        // Told by the window (the first also by the print process once the window has gone).
+        NotAnswering, // no answer within `deadline`; `printer` once it was found
+        PrintProcessExited, // before its outcome, with `exitStatus`
+        PrintProcessKilled, // before its outcome, by `signal` (`said`: the signal's name)
+        PrintProcessLost, // before its outcome, and how is not known
+        PrintProcessMissing, // could not be started; `said` is why
+        PageNothingPrintable, // the printer's `page` less its `margins` leaves nothing
+        PageTooSmall, // the `printable` area is less than `needed` at the smallest font
+    };
+
+    Kind kind = Kind::None;
+    QString printer {}; // as the user's settings name it
+    // The print server as the user's settings name it: a host name or address and its port, or
+    // a local socket's path.
+    QString server {};
+    int port = 0;
+    QString said {}; // the print system's own words for the fault, when it gave any
+    QString ippStatus {}; // the IPP status keyword of the answer
+    int httpStatus = 0;
+    std::optional<int> heldKilobytes {}; // of the job at the server; none held when empty
+    int sentKilobytes = 0;
+    std::chrono::milliseconds deadline { 0 };
+    int exitStatus = 0;
+    int signal = 0;
+    // A printer's page and what the games need on it, in points.
+    QSizeF page {};
+    QMarginsF margins {};
+    QSizeF printable {};
+    QSizeF needed {};
+    double smallestFontPoints = 0;
+
+    bool none() const { return kind == Kind::None; }
+    // What the fault means for the Print: whether the server may hold the job, and so on.
+    PrintOutcome::Status status() const;
+};
+
+// Whether a print server named so (PrintFault::server) is on this computer.
+bool isThisComputer(const QString &server);
+
+} // namespace pelmora
