@@ -27,6 +27,7 @@ using namespace protocol;
 
 // How long the end of a Print past its deadline may take, in seconds.
 constexpr unsigned cancelBoundSeconds = 5;
+constexpr std::chrono::seconds cancelBound { cancelBoundSeconds };
 
 // The Print's end, told once: to the window, or, when the window has gone after the hand-over
 // began, to the desktop.
@@ -72,8 +73,9 @@ public:
             tellTheDesktop(faultWords::notificationSummary(),
                 faultWords::notificationBody(faultWords::outcome(fault).reason));
     }
-    // The deadline passed with the window gone: a job that may hold part of the document is
-    // cancelled (on a connection of its own, within a few seconds), so that none is left
+    // The deadline passed with the window gone: the job the document went in is asked after, on a
+    // connection of its own, within a few seconds. One the server holds whole is left to print,
+    // and nothing needs saying; one that holds part of it is cancelled, so that none is left
     // waiting for the rest.
     void tellNotAnswering()
     {
@@ -85,9 +87,9 @@ public:
             job = m_job;
         }
         ::alarm(cancelBoundSeconds);
-        if (job) {
-            const QByteArray name = job->printer.toUtf8();
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job->jobId, 0);
+        if (job && CupsPrintServer(cancelBound).confirm(*job).none()) {
+            tell({});
+            return;
         }
         tell(late);
     }

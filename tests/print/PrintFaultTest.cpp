@@ -717,7 +717,16 @@ struct ExitCase {
     // The hand-over then ends well: one job holds the run's games; else the user is told
     // through the desktop's notifications.
     bool printsAfterExit = false;
+    // Once the print process has ended.
+    std::function<void()> afterTheProcess = [] {};
 };
+
+void setPrinterEnabled(bool enabled)
+{
+    ASSERT_TRUE(server().run(
+        enabled ? QStringLiteral("cupsenable") : QStringLiteral("cupsdisable"), { printerName }))
+        << server().error().toStdString();
+}
 
 class ExitDuringPrintTest : public PrintFaultTest, public testing::WithParamInterface<ExitCase> { };
 
@@ -760,6 +769,7 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
         EXPECT_TRUE(processEventsUntil(
             [] { return printProcesses().isEmpty(); }, promisedDeadlineMs + slowMachineMs));
     }
+    GetParam().afterTheProcess();
     nothingPending();
     const qsizetype notices = GetParam().handedOver && !GetParam().printsAfterExit ? 1 : 0;
     EXPECT_EQ(desktop.notices().size(), notices) << desktop.notices().join(u'\n').toStdString();
@@ -791,7 +801,16 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
         ExitCase { "AtOnceWithAServerThatAnswersLate", [] { setProxyMode("late"); },
             [] { setProxyMode("pass"); }, [](qint64) { return true; }, true, true },
         ExitCase { "WhileTheUploadIsHeld", [] { setProxyMode("hold"); },
-            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true }),
+            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true },
+        // The document arrived whole but the answer to it is lost, and the job waits for its
+        // printer: at its deadline the print process finds the job whole and leaves it to print.
+        ExitCase { "AfterAnUploadWhoseAnswerIsLost",
+            [] {
+                setPrinterEnabled(false);
+                setProxyMode("lose-answer");
+            },
+            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true,
+            true, [] { setPrinterEnabled(true); } }),
     caseName<ExitCase>);
 
 // The pages are made in memory: a temporary folder that cannot be written does not matter.

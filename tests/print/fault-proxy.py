@@ -20,7 +20,8 @@ connection it accepts to 127.0.0.1:UPSTREAM_PORT in the mode that MODE_FILE hold
     lose-answer  forwards, but once a request has sent more than 1000 bytes without an answer
              (the upload of a document), the server's answers on that connection are dropped,
              and every connection after it is silent, until the mode changes: the document
-             arrived whole, but the client is never told
+             arrived whole, but the client is never told; MODE_FILE.held is written once an
+             answer is dropped
 
 It ends by itself when the process that started it ends.
 """
@@ -95,6 +96,7 @@ def forward(client, upstream_port, cut, lose_answer, hold, mode_file, late=False
                     return
                 if source is server:
                     if Muted.since_upload and lose_answer:
+                        note_held(mode_file)
                         continue
                     unanswered = 0
                     if late and asked:
