@@ -810,7 +810,11 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
                 setProxyMode("lose-answer");
             },
             [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true,
-            true, [] { setPrinterEnabled(true); } }),
+            true,
+            [] {
+                setPrinterEnabled(true);
+                ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+            } }),
     caseName<ExitCase>);
 
 // The pages are made in memory: a temporary folder that cannot be written does not matter.
