@@ -25,9 +25,8 @@ using Kind = PrintFault::Kind;
 using Status = PrintOutcome::Status;
 using namespace protocol;
 
-// How long the end of a Print past its deadline may take, in seconds.
-constexpr unsigned cancelBoundSeconds = 5;
-constexpr std::chrono::seconds cancelBound { cancelBoundSeconds };
+// How long the end of a Print past its deadline may take: the check of its job, and a cancel.
+constexpr std::chrono::seconds settleBound { 5 };
 
 // The Print's end, told once: to the window, or, when the window has gone after the hand-over
 // began, to the desktop.
@@ -86,8 +85,8 @@ public:
             late = m_late;
             job = m_job;
         }
-        ::alarm(cancelBoundSeconds);
-        if (job && CupsPrintServer(cancelBound).confirm(*job).none()) {
+        ::alarm(unsigned(settleBound.count()));
+        if (job && CupsPrintServer(settleBound).confirm(*job).none()) {
             tell({});
             return;
         }
@@ -148,7 +147,6 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     WindowLink link;
     Conclusion conclusion(link, deadline);
     Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(); });
-    // The window words the server's name itself.
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
         std::optional<PasswordAnswer> answer;
@@ -160,6 +158,7 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     const QString serverName = CupsPrintServer::server();
     const int port = CupsPrintServer::port();
     conclusion.serverIs(serverName, port);
+    // The window words the server's name itself, here and in a password question.
     link.send(line("server", { field(serverName), field(port) }));
 
     std::optional<CupsDestination> destination;
