@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobNews.h"
 #include "PasswordPrompt.h"
 #include "PrintedDocument.h"
 
@@ -87,8 +88,30 @@ public:
     virtual void letPrintFinish() { abandonPrint(); }
 
     // How the user is asked for a password the printer wants: called on the window's thread,
-    // during a Print.
+    // during a Print and while its job is followed.
     virtual void askForPasswordsWith(PasswordPrompt prompt) { (void)prompt; }
+
+    // A device that follows each job it handed over until it has printed tells what becomes of
+    // it through `news`, on the window's thread, at any time; several jobs may be followed at
+    // once. A device that does not follow tells nothing.
+    virtual void tellJobNewsWith(JobNewsArrived news) { (void)news; }
+    // Whether the device keeps the document of that job for printing it again: the document of
+    // the last job handed over is kept until that job has printed.
+    virtual bool keepsDocumentOf(int job) const
+    {
+        (void)job;
+        return false;
+    }
+    // Sends the kept document of that job once more, as a new job of its own, whatever has been
+    // laid out since; the device keeps it no longer (a hand-over that fails keeps it again).
+    // `done` is called once with the hand-over's outcome. False, and `done` is never called,
+    // when the device keeps no document of that job.
+    virtual bool printAgain(int job, PrintStepDone done)
+    {
+        (void)job;
+        (void)done;
+        return false;
+    }
 };
 
 } // namespace pelmora

@@ -238,4 +238,66 @@ QString passwordQuestion(const PasswordQuestion &question)
               .arg(question.user, server, question.printer);
 }
 
+// ---- A job followed after its hand-over ---------------------------------------------------
+
+QString jobWaiting(JobWait why, const QString &printer, const QString &said)
+{
+    switch (why) {
+    case JobWait::HeldForRelease:
+        return tr("The printer %1 holds the job until it is released at the printer; the games "
+                  "print when it is released.")
+            .arg(printer);
+    case JobWait::Paused:
+        return tr("The printer %1 is paused; the games print when it is resumed.").arg(printer);
+    case JobWait::OutOfPaper:
+        return tr("The printer %1 is out of paper; the games print when paper is added.")
+            .arg(printer);
+    case JobWait::PaperJam:
+        return tr("The printer %1 has a paper jam; the games print when the jam is cleared.")
+            .arg(printer);
+    case JobWait::DoorOpen:
+        return tr("The printer %1 has a door or cover open; the games print when it is closed.")
+            .arg(printer);
+    case JobWait::OutOfToner:
+        return tr("The printer %1 is out of toner or ink; the games print when it is replaced.")
+            .arg(printer);
+    case JobWait::Offline:
+        return tr("The printer %1 is offline; the games print when it is back online.")
+            .arg(printer);
+    case JobWait::Connecting:
+        return tr("The print server is connecting to the printer %1; the games print once it is "
+                  "connected.")
+            .arg(printer);
+    case JobWait::Stopped:
+        break;
+    }
+    if (said.isEmpty())
+        return tr("The printer %1 has stopped; the games print when it goes on.").arg(printer);
+    return tr("The printer %1 has stopped (%2); the games print when it goes on.")
+        .arg(printer, said);
+}
+
+QString jobEnded(const PrintFault &fault)
+{
+    const QString server = serverName(fault.server, fault.port);
+    switch (fault.kind) {
+    case Kind::JobCancelled:
+        return tr("The job for the printer %1 was cancelled at the print server %2 before it "
+                  "printed.")
+            .arg(fault.printer, server);
+    case Kind::JobAborted:
+        if (fault.said.isEmpty())
+            return tr("The print server %1 could not print the job for the printer %2.")
+                .arg(server, fault.printer);
+        return tr("The print server %1 could not print the job for the printer %2: %3.")
+            .arg(server, fault.printer, fault.said);
+    case Kind::PrinterWantsPassword:
+        return tr("The printer %1 asked for a password and none was given, so the job was "
+                  "cancelled.")
+            .arg(fault.printer);
+    default:
+        return reason(fault);
+    }
+}
+
 } // namespace pelmora::faultWords

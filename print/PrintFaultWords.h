@@ -25,6 +25,12 @@ QString notificationBody(const QString &reason);
 // asks for.
 QString passwordQuestion(const PasswordQuestion &question);
 
+// A job followed after its hand-over: why it waits, naming the printer, and that the games
+// print once that changes (`said`: the server's own words, for a reason it names no other way).
+QString jobWaiting(JobWait why, const QString &printer, const QString &said);
+// What became of a followed job that ended without printing; nothing of it was printed.
+QString jobEnded(const PrintFault &fault);
+
 } // namespace faultWords
 
 } // namespace pelmora

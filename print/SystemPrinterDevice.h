@@ -12,6 +12,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace pelmora {
 
@@ -32,10 +34,17 @@ inline constexpr std::chrono::milliseconds printDeadline { 30000 };
 // one job, then checks that the server holds it whole. The Print's deadline ends the process. A
 // run in between never asks anything and measures on the page of the printer last looked up (A4
 // before the first look-up).
+//
+// Once the server holds the job whole, the Print's deadline stops and the process follows the job
+// until it has printed or failed: its news (JobNews) comes whenever the server has some, while
+// later Prints start processes of their own. The document of the last job handed over is kept
+// until that job has printed, for printing it again should it fail. At the program's end every
+// following process is left to end by itself, and none is waited for.
 class SystemPrinterDevice final : public PrintDevice {
 public:
     explicit SystemPrinterDevice(std::chrono::milliseconds deadline = printDeadline);
-    // A Print under way goes on in the print process (letPrintFinish).
+    // A Print under way goes on in the print process (letPrintFinish); followed jobs are left to
+    // the server.
     ~SystemPrinterDevice() override;
     SystemPrinterDevice(const SystemPrinterDevice &) = delete;
     SystemPrinterDevice &operator=(const SystemPrinterDevice &) = delete;
@@ -61,19 +70,44 @@ public:
     void letPrintFinish() override;
     void askForPasswordsWith(PasswordPrompt prompt) override;
 
+    void tellJobNewsWith(JobNewsArrived news) override;
+    bool keepsDocumentOf(int job) const override;
+    bool printAgain(int job, PrintStepDone done) override;
+
     // The page documents are laid out on now.
     const QPageLayout &pageLayout() const { return m_pageLayout; }
+    // The jobs followed now.
+    int followedJobs() const { return int(m_followed.size()); }
 
 private:
-    void heard(const protocol::Message &message);
-    void processEnded(std::optional<int> waitStatus);
-    void printerFound(const protocol::Message &message);
-    void answerPassword(const protocol::Message &message);
+    struct Print;
+    // The document of the last job handed over, as it went, and the Print it went with.
+    struct KeptDocument {
+        int job = 0;
+        QByteArray lines; // the document as the print process took it
+        // A job of an earlier printing of it that the server may hold whole: asked first.
+        std::optional<UnconfirmedJob> earlier;
+    };
+
+    std::unique_ptr<Print> startPrint(PrintStepDone done, QString &whyNot);
+    void heard(Print &print, const protocol::Message &message);
+    void processEnded(Print &print, std::optional<int> waitStatus);
+    void printerFound(Print &print, const protocol::Message &message);
+    void sendTheKeptDocument(Print &print);
+    void askForPassword(Print &print, const protocol::Message &message);
+    void askTheNextPasswordQuestion();
+    void answerPassword(Print &print, const protocol::Message &message);
+    void handOverEnded(Print &print, const PrintFault &fault);
+    void followTheJob(Print &print);
+    void jobWaits(Print &print, const protocol::Message &message);
+    void jobFinished(Print &print, const protocol::Message &message);
+    void tellNews(const JobNews &news);
     PrintOutcome fitPrintToPrinterPage();
-    QByteArray documentLines(const PrintedDocument &document, const QPageLayout &page) const;
-    void deadlinePassed();
-    void endPrint(const PrintOutcome &outcome);
-    void closeTheProcess();
+    QByteArray earlierJobLine(const PrintedDocument &document) const;
+    void deadlinePassed(Print &print);
+    void endPrint(Print &print, const PrintOutcome &outcome);
+    std::unique_ptr<Print> takeOut(const Print &print);
+    Print *printNumbered(int id) const;
     PrintOutcome waitFor(const std::function<void(PrintStepDone)> &step);
 
     const QFont &font() const;
@@ -87,24 +121,25 @@ private:
     // Widths measured with it: a run writes the same few texts (numbers, "-", "S") over again.
     mutable QHash<QString, double> m_widths;
     PasswordPrompt m_passwordPrompt;
-    QString m_server; // as the last print process named it (PrintFault::server and port)
-    int m_serverPort = 0;
+    JobNewsArrived m_news;
 
-    // The Print under way: its process, the printer it found, the step waited for.
-    std::unique_ptr<PrintProcess> m_process;
-    std::optional<QString> m_printer;
-    std::optional<QPageLayout> m_printersPage;
-    bool m_handedOver = false;
-    bool m_draftGiven = false;
-    PrintStepDone m_waiting;
-    QTimer m_deadlineTimer;
+    // The Print under way, a printing again under way, and the jobs followed after their
+    // hand-over; each Print is numbered from 1.
+    std::unique_ptr<Print> m_print;
+    std::unique_ptr<Print> m_again;
+    std::vector<std::unique_ptr<Print>> m_followed;
+    int m_printsStarted = 0;
+    std::optional<KeptDocument> m_kept;
+    // Password questions asked while the user answers another, by their Print: one dialog at a
+    // time.
+    bool m_askingForAPassword = false;
+    QList<std::pair<int, protocol::Message>> m_questions;
+    QTimer m_nextQuestion;
 
     // A job the server may hold the whole document of, and that document: the next Print asks
     // first, so that it is never sent twice.
     std::optional<UnconfirmedJob> m_unconfirmed;
     PrintedDocument m_unconfirmedDocument;
-    PrintedDocument m_handedDocument;
-    std::optional<UnconfirmedJob> m_reportedUnconfirmed;
 };
 
 } // namespace pelmora

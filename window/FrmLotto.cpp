@@ -11,6 +11,7 @@
 #include "GameCountBar.h"
 #include "GameRule.h"
 #include "PasswordDialog.h"
+#include "PrintNotices.h"
 #include "ResultList.h"
 #include "ResultText.h"
 #include "Twips.h"
@@ -62,7 +63,9 @@ bool isEnter(const QKeyEvent &event)
 FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *parent)
     : QMainWindow(parent)
     , m_random(random)
+    , m_printDevice(printDevice)
     , m_printJob(printDevice)
+    , m_printNotices(new PrintNotices(*this))
     , m_clientArea(new ClientArea(this))
     , m_board(*m_clientArea)
 {
@@ -75,13 +78,15 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     cmdDoQuickPick->setFocus();
     m_printJob.askForPasswordsWith(
         [this](const PasswordQuestion &question) { return askForPrintPassword(question); });
+    m_printDevice.tellJobNewsWith([this](const JobNews &news) { jobNewsArrived(news); });
     Form_Load();
 }
 
-// The printer outlives the window: it must not ask through it any more.
+// The printer outlives the window: it must not ask or tell through it any more.
 FrmLotto::~FrmLotto()
 {
     m_printJob.askForPasswordsWith({});
+    m_printDevice.tellJobNewsWith({});
 }
 
 void FrmLotto::connectHandlers()
@@ -418,28 +423,86 @@ bool FrmLotto::printingIsOn() const
 // reason names the fault as the print system reports it; this box alone says nothing was printed.
 void FrmLotto::warnNothingPrinted(const QString &reason)
 {
-    showPrintWarning(
-        QStringLiteral("Nothing was printed.\n\n%1\n\nThe games are kept: press Print to "
-                       "send them once the printer is ready.")
-            .arg(reason));
+    m_printNotices->warnNow(tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print to "
+                               "send them once the printer is ready.")
+                                .arg(reason));
 }
 
 // The server holds a job but cannot say whether all of the document is in it: the games stay, and
 // a second Print asks the server again instead of sending a second copy.
 void FrmLotto::warnPrintUncertain(const QString &reason)
 {
-    showPrintWarning(QStringLiteral("The games may not all have reached the printer.\n\n%1\n\nThe "
-                                    "games are kept: press Print to ask the print server again; "
-                                    "they are sent again only if it does not hold them.")
-                         .arg(reason));
+    m_printNotices->warnNow(tr("The games may not all have reached the printer.\n\n%1\n\nThe "
+                               "games are kept: press Print to ask the print server again; they "
+                               "are sent again only if it does not hold them.")
+                                .arg(reason));
 }
 
-void FrmLotto::showPrintWarning(const QString &text)
+// News of a job after its hand-over comes at any time: a job that waits is told in a notice that
+// leaves the window working, one that failed in a warning of its own.
+void FrmLotto::jobNewsArrived(const JobNews &news)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("printWarning"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    switch (news.kind) {
+    case JobNews::Kind::Waiting:
+        m_printNotices->tellWaiting(news.job, news.text);
+        return;
+    case JobNews::Kind::Failed:
+        m_printNotices->closeNotice(news.job);
+        warnJobFailed(news);
+        return;
+    case JobNews::Kind::Printed:
+    case JobNews::Kind::Lost:
+        m_printNotices->closeNotice(news.job);
+        return;
+    }
+}
+
+// The games of the last job handed over are kept for printing again; an earlier job's went when
+// a later Print was handed over.
+void FrmLotto::warnJobFailed(const JobNews &news)
+{
+    if (!news.canPrintAgain) {
+        m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games of that Print are no "
+                                "longer kept: a later Print has gone to the printer since.")
+                                 .arg(news.text));
+        return;
+    }
+    m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print "
+                            "Again to send them to the printer once more.")
+                             .arg(news.text),
+        [this, job = news.job] { printAgain_Click(job); });
+}
+
+// The kept games go once more as a job of their own, beside whatever the board shows now.
+void FrmLotto::printAgain_Click(int job)
+{
+    m_printDevice.printAgain(
+        job, [this, job](const PrintOutcome &outcome) { printedAgain(job, outcome); });
+}
+
+void FrmLotto::printedAgain(int job, const PrintOutcome &outcome)
+{
+    if (outcome.sent())
+        announceSentToThePrinter(*this);
+    else
+        warnNotPrintedAgain(job, outcome);
+}
+
+void FrmLotto::warnNotPrintedAgain(int job, const PrintOutcome &outcome)
+{
+    if (!m_printDevice.keepsDocumentOf(job)) {
+        m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games of that Print are no "
+                                "longer kept: a later Print has gone to the printer since.")
+                                 .arg(outcome.reason));
+        return;
+    }
+    const QString text = outcome.status == PrintOutcome::Status::Uncertain
+        ? tr("The games may not all have reached the printer.\n\n%1\n\nThe games are kept: "
+             "press Print Again to ask the print server again; they are sent again only if it "
+             "does not hold them.")
+        : tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print Again to send "
+             "them once the printer is ready.");
+    m_printNotices->warn(text.arg(outcome.reason), [this, job] { printAgain_Click(job); });
 }
 
 } // namespace pelmora

@@ -22,6 +22,7 @@ class ClientArea;
 class CountBox;
 class GameCountBar;
 class PrintDevice;
+class PrintNotices;
 class RandomSource;
 
 // The program's single window: the game choice, the game count, the result board, the commands
@@ -94,10 +95,18 @@ private:
     bool printingIsOn() const;
     void warnNothingPrinted(const QString &reason);
     void warnPrintUncertain(const QString &reason);
-    void showPrintWarning(const QString &text);
+
+    // A job followed after its hand-over, and printing a failed one again.
+    void jobNewsArrived(const JobNews &news);
+    void warnJobFailed(const JobNews &news);
+    void printAgain_Click(int job);
+    void printedAgain(int job, const PrintOutcome &outcome);
+    void warnNotPrintedAgain(int job, const PrintOutcome &outcome);
 
     RandomSource &m_random;
+    PrintDevice &m_printDevice;
     PrintJob m_printJob;
+    PrintNotices *m_printNotices;
     ClientArea *m_clientArea;
 
     QRadioButton *opt10 = nullptr;

@@ -3,24 +3,43 @@
 // handed over, a second Print sends no second copy, Exit gives the Print up, and the focus goes
 // back to Clear only where the user left it. A password the printer asks for goes through the
 // window's dialog.
+//
+// Then the system printer with a scripted stand-in for its print process
+// (print-process-standin.py), which hands each Print over and then says what a row asks while
+// the job is followed: a job that waits is told once in a notice, again only when the reason
+// changes; one that fails is warned of, with a button that prints the kept games once more; jobs
+// are followed side by side, the program's end waits on none, and following costs the window's
+// event loop nothing.
 
 #include "PasswordDialog.h"
+#include "SystemPrinterDevice.h"
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+
+#include <csignal>
 
 using namespace pelmora;
 using namespace pelmora::test;
@@ -66,6 +85,226 @@ struct PrintUnderWay : WindowFixture {
     void pressPrint() { QTest::mouseClick(&control("cmdPrint"), Qt::LeftButton); }
 };
 
+// The scripted print process: each process the window starts is numbered from 1, and what it took
+// and says goes through files in a folder of the test's own.
+class StandinPrintProcess {
+public:
+    StandinPrintProcess()
+    {
+        qputenv("PELMORA_PRINT_PROGRAM", PELMORA_PRINT_STANDIN);
+        qputenv("PELMORA_STANDIN_DIR", QFile::encodeName(m_folder.path()));
+    }
+    // Once the processes have ended: they write here until they do.
+    ~StandinPrintProcess()
+    {
+        const bool ended = QTest::qWaitFor(
+            [this] {
+                for (int process = 1; process <= started(); ++process)
+                    if (running(process))
+                        return false;
+                return true;
+            },
+            10000);
+        if (!ended)
+            qWarning("a stand-in print process is still running");
+        qunsetenv("PELMORA_PRINT_PROGRAM");
+        qunsetenv("PELMORA_STANDIN_DIR");
+    }
+    StandinPrintProcess(const StandinPrintProcess &) = delete;
+    StandinPrintProcess &operator=(const StandinPrintProcess &) = delete;
+
+    int started() const
+    {
+        return int(QDir(m_folder.path())
+                       .entryList({ QStringLiteral("print-*") }, QDir::Files)
+                       .filter(QRegularExpression(QStringLiteral("^print-[0-9]+$")))
+                       .size());
+    }
+    // Written to the window while the job of that process is followed.
+    void say(int process, const QByteArray &line) const
+    {
+        append(QStringLiteral("print-%1.say").arg(process), line + '\n');
+    }
+    // The outcome of the next hand-over, in place of "outcome none".
+    void planOutcome(const QByteArray &line) const { append(QStringLiteral("outcome"), line); }
+    // Each process waits so long after its input has ended.
+    void lingerAfterInput(int seconds) const
+    {
+        append(QStringLiteral("linger"), QByteArray::number(seconds));
+    }
+
+    // The document the window handed to that process (the last, after any draft): its page and
+    // its texts, as lines.
+    QList<QByteArray> documentOf(int process) const
+    {
+        QList<QByteArray> document;
+        for (const QByteArray &line :
+            read(QStringLiteral("print-%1.in").arg(process)).split('\n')) {
+            if (line.startsWith("document "))
+                document.clear();
+            if (line.startsWith("document ") || line.startsWith("text "))
+                document.append(line);
+        }
+        return document;
+    }
+    bool handedOver(int process) const
+    {
+        return read(QStringLiteral("print-%1.in").arg(process)).contains("\nend\n");
+    }
+    QList<QByteArray> answers(int process) const
+    {
+        QList<QByteArray> found;
+        for (const QByteArray &line : read(QStringLiteral("print-%1.in").arg(process)).split('\n'))
+            if (line.startsWith("password ") || line == "no-password")
+                found.append(line);
+        return found;
+    }
+    bool inputEnded(int process) const
+    {
+        return QFile::exists(m_folder.filePath(QStringLiteral("print-%1.eof").arg(process)));
+    }
+    // Running, not ended (a process that has ended but is not yet waited for counts as ended).
+    bool running(int process) const
+    {
+        const QByteArray pid = read(QStringLiteral("print-%1").arg(process)).trimmed();
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+    }
+
+private:
+    void append(const QString &name, const QByteArray &text) const
+    {
+        QFile file(m_folder.filePath(name));
+        if (!file.open(QIODevice::Append) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+QList<QMessageBox *> visibleBoxes(const char *name)
+{
+    QList<QMessageBox *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->objectName() == QLatin1String(name))
+            found.append(box);
+    }
+    return found;
+}
+
+// Every text the notices showed, in order, each once as it came; and the most shown at once.
+class NoticeWatch {
+public:
+    NoticeWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(2);
+    }
+    const QStringList &told()
+    {
+        look();
+        return m_told;
+    }
+    int mostAtOnce() const { return m_mostAtOnce; }
+
+private:
+    void look()
+    {
+        const QList<QMessageBox *> notices = visibleBoxes("printNotice");
+        m_mostAtOnce = std::max(m_mostAtOnce, int(notices.size()));
+        for (QMessageBox *notice : notices) {
+            const QString shown = notice->text();
+            QString &last = m_lastText[notice];
+            if (shown != last)
+                m_told.append(shown);
+            last = shown;
+        }
+    }
+    QTimer m_timer;
+    QStringList m_told;
+    QHash<QMessageBox *, QString> m_lastText;
+    int m_mostAtOnce = 0;
+};
+
+// A timer that ticks on the window's thread and keeps the longest time between two ticks.
+class Ticker {
+public:
+    Ticker()
+    {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(2);
+    }
+    qint64 longestPauseMs()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The window with the system printer, its print process stood in for.
+struct FollowedPrints {
+    explicit FollowedPrints(std::chrono::milliseconds deadline = printDeadline)
+        : device(std::make_unique<SystemPrinterDevice>(deadline))
+        , window(std::make_unique<FrmLotto>(random, *device))
+    {
+        window->show();
+        control<QAction>("mnuPrintOn").trigger();
+    }
+
+    template<typename Control = QWidget>
+    Control &control(const char *name)
+    {
+        auto *found = window->findChild<Control *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control named %s", name);
+        return *found;
+    }
+
+    // A run and its Print, handed over: the job is followed from here on.
+    bool runAndPrint()
+    {
+        if (control("cmdClear").isEnabled())
+            control<QPushButton>("cmdClear").click();
+        control<QPushButton>("cmdDoQuickPick").click();
+        control<QPushButton>("cmdPrint").click();
+        return QTest::qWaitFor([&] { return !window->printJob().isBeingSent(); });
+    }
+    // The program ends: the window goes, then its printer.
+    void endTheProgram()
+    {
+        window.reset();
+        device.reset();
+    }
+
+    StandinPrintProcess standin;
+    SeededRandomSource random;
+    std::unique_ptr<SystemPrinterDevice> device;
+    std::unique_ptr<FrmLotto> window;
+};
+
 } // namespace
 
 class PrintingTest : public QObject {
@@ -78,6 +317,15 @@ private slots:
     void focusGoesBackToClearWhereTheUserLeftIt();
     void thePrintersPasswordIsAskedInTheWindowsDialog_data();
     void thePrintersPasswordIsAskedInTheWindowsDialog();
+    void aFollowedJobIsToldAsItGoes_data();
+    void aFollowedJobIsToldAsItGoes();
+    void printAgainSendsTheKeptGamesOnce_data();
+    void printAgainSendsTheKeptGamesOnce();
+    void severalJobsAreFollowedAtOnce();
+    void aPasswordIsAskedWhileTheJobIsFollowed();
+    void theProgramsEndWaitsOnNoFollowedJob();
+    void followingCostsTheWindowNothing_data();
+    void followingCostsTheWindowNothing();
     // Last: Exit ends the event loop, and no modal dialog opens after it.
     void exitGivesThePrintUp();
 };
@@ -286,6 +534,322 @@ void PrintingTest::thePrintersPasswordIsAskedInTheWindowsDialog()
         QCOMPARE(answer->user, user);
         QCOMPARE(answer->password, typed);
     }
+}
+
+namespace {
+
+const QString outOfPaper
+    = QStringLiteral("The printer Front is out of paper; the games print when paper is added.");
+const QString paperJam
+    = QStringLiteral("The printer Front has a paper jam; the games print when the jam is cleared.");
+const QString paused
+    = QStringLiteral("The printer Front is paused; the games print when it is resumed.");
+
+// Turns the window's event loop, as the program's own does, for so long.
+void followFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+void PrintingTest::aFollowedJobIsToldAsItGoes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("said"); // by the print process, after the hand-over
+    QTest::addColumn<QStringList>("told"); // by the notice, each text once as it came
+    QTest::addColumn<QString>("warned"); // by a warning that nothing was printed
+    QTest::addColumn<bool>("kept"); // the games kept for printing again
+    using Lines = QList<QByteArray>;
+    QTest::newRow("printed at once")
+        << Lines { "finished none" } << QStringList() << QString() << false;
+    QTest::newRow("out of paper, then printed")
+        << Lines { "waiting out-of-paper Front -", "finished none" } << QStringList { outOfPaper }
+        << QString() << false;
+    QTest::newRow("out of paper, then a jam")
+        << Lines { "waiting out-of-paper Front -", "waiting paper-jam Front -" }
+        << QStringList { outOfPaper, paperJam } << QString() << true;
+    QTest::newRow("held for release")
+        << Lines { "waiting held-for-release Front -" }
+        << QStringList { QStringLiteral("The printer Front holds the job until it is released "
+                                        "at the printer; the games print when it is released.") }
+        << QString() << true;
+    QTest::newRow("door open")
+        << Lines { "waiting door-open Front -" }
+        << QStringList { QStringLiteral(
+               "The printer Front has a door or cover open; the games print when it is closed.") }
+        << QString() << true;
+    QTest::newRow("offline, then connecting")
+        << Lines { "waiting offline Front -", "waiting connecting Front -" }
+        << QStringList { QStringLiteral(
+                             "The printer Front is offline; the games print when it is back "
+                             "online."),
+               QStringLiteral("The print server is connecting to the printer Front; the games "
+                              "print once it is connected.") }
+        << QString() << true;
+    QTest::newRow("stopped, in the server's words")
+        << Lines { "waiting stopped Front Toner%20low%2C%20tray%202%20open" }
+        << QStringList { QStringLiteral("The printer Front has stopped (Toner low, tray 2 open); "
+                                        "the games print when it goes on.") }
+        << QString() << true;
+    QTest::newRow("a reason this window does not know")
+        << Lines { "waiting on-fire Front Smoke" }
+        << QStringList { QStringLiteral(
+               "The printer Front has stopped (Smoke); the games print when it goes on.") }
+        << QString() << true;
+    QTest::newRow("paused, then cancelled at the server")
+        << Lines { "waiting paused Front -",
+               "finished job-cancelled printer=Front server=localhost port=631" }
+        << QStringList { paused }
+        << QStringLiteral("The job for the printer Front was cancelled at the print server on "
+                          "this computer before it printed.")
+        << true;
+    QTest::newRow("could not be printed")
+        << Lines { "finished job-aborted printer=Front server=print.example.org port=631 "
+                   "said=filter%20failed" }
+        << QStringList()
+        << QStringLiteral("The print server print.example.org:631 could not print the job for "
+                          "the printer Front: filter failed.")
+        << true;
+}
+
+void PrintingTest::aFollowedJobIsToldAsItGoes()
+{
+    QFETCH(QList<QByteArray>, said);
+    QFETCH(QStringList, told);
+    QFETCH(QString, warned);
+    QFETCH(bool, kept);
+    FollowedPrints f;
+    NoticeWatch watch;
+    QVERIFY(f.runAndPrint());
+    QVERIFY(!f.window->printJob().hasOpenDocument());
+    QCOMPARE(f.device->followedJobs(), 1);
+    for (const QByteArray &line : said) {
+        f.standin.say(1, line);
+        QTest::qWait(150);
+    }
+    const bool finished = said.last().startsWith("finished");
+    if (finished)
+        QTRY_COMPARE(f.device->followedJobs(), 0);
+    QCOMPARE(watch.told(), told);
+    QCOMPARE(watch.mostAtOnce(), told.isEmpty() ? 0 : 1);
+    QCOMPARE(visibleBoxes("printNotice").size(), finished || told.isEmpty() ? 0 : 1);
+    const QList<QMessageBox *> warnings = visibleBoxes("printWarning");
+    QCOMPARE(warnings.size(), warned.isEmpty() ? 0 : 1);
+    if (!warned.isEmpty()) {
+        QMessageBox &warning = *warnings.front();
+        QVERIFY2(warning.text().startsWith(QStringLiteral("Nothing was printed.\n\n") + warned),
+            qPrintable(warning.text()));
+        QCOMPARE(warning.windowModality(), Qt::WindowModal);
+        QCOMPARE(bool(warning.findChild<QPushButton *>(QStringLiteral("printAgain"))), kept);
+        warning.button(QMessageBox::Ok)->click();
+    }
+    QCOMPARE(f.device->keepsDocumentOf(1), kept);
+    QCOMPARE(f.standin.started(), 1);
+}
+
+void PrintingTest::printAgainSendsTheKeptGamesOnce_data()
+{
+    QTest::addColumn<bool>("failsFirst"); // the first printing again fails at its hand-over
+    QTest::newRow("printed again") << false;
+    QTest::newRow("refused, then printed again") << true;
+}
+
+void PrintingTest::printAgainSendsTheKeptGamesOnce()
+{
+    QFETCH(bool, failsFirst);
+    FollowedPrints f;
+    QVERIFY(f.runAndPrint());
+    QTRY_VERIFY(f.standin.handedOver(1));
+    const QList<QByteArray> printed = f.standin.documentOf(1);
+    QVERIFY(printed.size() > 2);
+    // The board shows another run, not yet printed, by the time the job fails.
+    f.control<QPushButton>("cmdClear").click();
+    f.control<QPushButton>("cmdDoQuickPick").click();
+    f.standin.say(1, "finished job-aborted printer=Front server=localhost port=631");
+    const auto pressPrintAgain = [&](const QString &warned) {
+        QTRY_COMPARE(visibleBoxes("printWarning").size(), 1);
+        QMessageBox &warning = *visibleBoxes("printWarning").front();
+        QVERIFY2(warning.text().contains(warned), qPrintable(warning.text()));
+        QVERIFY2(warning.text().contains(QStringLiteral("press Print Again")),
+            qPrintable(warning.text()));
+        auto *again = warning.findChild<QPushButton *>(QStringLiteral("printAgain"));
+        QVERIFY(again);
+        QCOMPARE(again->text(), QStringLiteral("Print &Again"));
+        warning.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&warning));
+        const QPointer<QMessageBox> pressed = &warning;
+        QTest::keyClick(&warning, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(!pressed || !pressed->isVisible());
+    };
+    if (failsFirst)
+        f.standin.planOutcome("outcome refusing printer=Front server=localhost port=631");
+    pressPrintAgain(QStringLiteral("could not print the job for the printer Front"));
+    if (QTest::currentTestFailed())
+        return;
+    int process = 2;
+    if (failsFirst) {
+        QTRY_COMPARE(f.standin.started(), 2);
+        QTRY_VERIFY(f.standin.handedOver(2));
+        QCOMPARE(f.standin.documentOf(2), printed);
+        pressPrintAgain(QStringLiteral("is refusing jobs"));
+        if (QTest::currentTestFailed())
+            return;
+        process = 3;
+    }
+    QTRY_COMPARE(f.standin.started(), process);
+    QTRY_VERIFY(f.standin.handedOver(process));
+    QCOMPARE(f.standin.documentOf(process), printed);
+    QTRY_COMPARE(f.device->followedJobs(), 1);
+    QTest::qWait(500);
+    QCOMPARE(f.standin.started(), process); // one new job, and only one
+    QVERIFY(visibleBoxes("printWarning").isEmpty());
+    QVERIFY(f.window->printJob().hasOpenDocument()); // the board's own run waits for Print
+    QVERIFY(!f.device->keepsDocumentOf(1));
+    QVERIFY(f.device->keepsDocumentOf(process));
+    // A job that printed lets its games go.
+    f.standin.say(process, "finished none");
+    QTRY_COMPARE(f.device->followedJobs(), 0);
+    QVERIFY(!f.device->keepsDocumentOf(process));
+    QVERIFY(visibleBoxes("printWarning").isEmpty());
+}
+
+void PrintingTest::severalJobsAreFollowedAtOnce()
+{
+    FollowedPrints f;
+    NoticeWatch watch;
+    QVERIFY(f.runAndPrint());
+    QVERIFY(f.runAndPrint());
+    QCOMPARE(f.standin.started(), 2);
+    QCOMPARE(f.device->followedJobs(), 2);
+    QVERIFY(f.standin.running(1) && f.standin.running(2));
+    QVERIFY(f.standin.documentOf(1) != f.standin.documentOf(2));
+    f.standin.say(1, "waiting out-of-paper Front -");
+    f.standin.say(2, "waiting paused Front -");
+    QTRY_COMPARE(visibleBoxes("printNotice").size(), 2);
+    // The earlier job fails: its games went when the later Print was handed over.
+    f.standin.say(1, "finished job-cancelled printer=Front server=localhost port=631");
+    QTRY_COMPARE(visibleBoxes("printWarning").size(), 1);
+    QMessageBox &warning = *visibleBoxes("printWarning").front();
+    QVERIFY2(warning.text().contains(QStringLiteral("no longer kept")), qPrintable(warning.text()));
+    QVERIFY(!warning.findChild<QPushButton *>(QStringLiteral("printAgain")));
+    QCOMPARE(visibleBoxes("printNotice").size(), 1);
+    QCOMPARE(visibleBoxes("printNotice").front()->text(), paused);
+    warning.button(QMessageBox::Ok)->click();
+    QVERIFY(f.device->keepsDocumentOf(2));
+    f.standin.say(2, "finished none");
+    QTRY_COMPARE(f.device->followedJobs(), 0);
+    QVERIFY(visibleBoxes("printNotice").isEmpty());
+    QVERIFY(visibleBoxes("printWarning").isEmpty());
+    QStringList told = watch.told();
+    told.sort();
+    QCOMPARE(told, (QStringList { outOfPaper, paused }));
+    QVERIFY(!f.device->keepsDocumentOf(2));
+}
+
+// Two followed jobs ask at once: one dialog at a time, each answer to its own job.
+void PrintingTest::aPasswordIsAskedWhileTheJobIsFollowed()
+{
+    FollowedPrints f;
+    QVERIFY(f.runAndPrint());
+    QVERIFY(f.runAndPrint());
+    const QList<std::optional<QString>> answers { QStringLiteral("s3cret"),
+        QStringLiteral("s3cret"), std::nullopt };
+    int asked = 0;
+    int mostAtOnce = 0;
+    QStringList printersShown;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QList<PasswordDialog *> open;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<PasswordDialog *>(widget);
+                dialog && dialog->isVisible())
+                open.append(dialog);
+        mostAtOnce = std::max(mostAtOnce, int(open.size()));
+        if (open.isEmpty())
+            return;
+        PasswordDialog &dialog = *open.front();
+        printersShown.append(dialog.findChild<QLabel *>(QStringLiteral("passwordPrinter"))->text());
+        const std::optional<QString> answer = answers.value(asked++);
+        if (!answer) {
+            dialog.reject();
+            return;
+        }
+        dialog.findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(*answer);
+        dialog.accept();
+    });
+    answerer.start(10);
+    f.standin.say(1, "password localhost 631 Front pat 1");
+    f.standin.say(2, "password localhost 631 Front pat 1");
+    QTRY_VERIFY(f.standin.answers(1).size() == 1 && f.standin.answers(2).size() == 1);
+    QCOMPARE(f.standin.answers(1).front(), QByteArray("password pat s3cret"));
+    QCOMPARE(f.standin.answers(2).front(), QByteArray("password pat s3cret"));
+    QCOMPARE(mostAtOnce, 1);
+    // Asked again, the user declines: that job is cancelled, and its games are kept.
+    f.standin.say(2, "password localhost 631 Front pat 2");
+    QTRY_COMPARE(f.standin.answers(2).size(), 2);
+    QCOMPARE(f.standin.answers(2).back(), QByteArray("no-password"));
+    f.standin.say(2, "finished printer-wants-password printer=Front server=localhost port=631");
+    QTRY_COMPARE(visibleBoxes("printWarning").size(), 1);
+    answerer.stop();
+    QMessageBox &warning = *visibleBoxes("printWarning").front();
+    QVERIFY2(warning.text().contains(QStringLiteral(
+                 "The printer Front asked for a password and none was given, so the job was "
+                 "cancelled.")),
+        qPrintable(warning.text()));
+    QVERIFY(warning.findChild<QPushButton *>(QStringLiteral("printAgain")));
+    warning.button(QMessageBox::Ok)->click();
+    QCOMPARE(printersShown, QStringList(3, QStringLiteral("Front")));
+    QCOMPARE(f.standin.answers(1).size(), 1);
+    QCOMPARE(f.device->followedJobs(), 1);
+}
+
+// The window closes each follower's input and goes: they end by themselves, later.
+void PrintingTest::theProgramsEndWaitsOnNoFollowedJob()
+{
+    FollowedPrints f;
+    f.standin.lingerAfterInput(3);
+    QVERIFY(f.runAndPrint());
+    QVERIFY(f.runAndPrint());
+    QVERIFY(f.standin.running(1) && f.standin.running(2));
+    QElapsedTimer clock;
+    clock.start();
+    f.endTheProgram();
+    const qint64 endedMs = clock.elapsed();
+    QVERIFY2(endedMs < 1000, qPrintable(QString::number(endedMs)));
+    QTRY_VERIFY(f.standin.inputEnded(1) && f.standin.inputEnded(2));
+    QVERIFY(f.standin.running(1) && f.standin.running(2)); // still lingering: none was ended
+    QTRY_VERIFY_WITH_TIMEOUT(!f.standin.running(1) && !f.standin.running(2), 10000);
+}
+
+void PrintingTest::followingCostsTheWindowNothing_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("2 s") << 2;
+    QTest::newRow("60 s") << 60;
+}
+
+// Long past the Print's deadline (1 s here), the job is followed and the window turns freely.
+void PrintingTest::followingCostsTheWindowNothing()
+{
+    QFETCH(int, seconds);
+    FollowedPrints f(std::chrono::milliseconds(1000));
+    QVERIFY(f.runAndPrint());
+    f.standin.say(1, "waiting out-of-paper Front -");
+    QTRY_COMPARE(visibleBoxes("printNotice").size(), 1);
+    Ticker ticker;
+    followFor(seconds * 1000);
+    const qint64 longest = ticker.longestPauseMs();
+    qInfo("longest pause of the event loop in %d s of following: %lld ms", seconds, longest);
+    QVERIFY2(longest <= 20, qPrintable(QString::number(longest)));
+    QVERIFY(visibleBoxes("printWarning").isEmpty());
+    QCOMPARE(visibleBoxes("printNotice").size(), 1);
+    QVERIFY(f.standin.running(1));
+    QCOMPARE(f.device->followedJobs(), 1);
+    f.standin.say(1, "finished none");
+    QTRY_COMPARE(f.device->followedJobs(), 0);
+    QVERIFY(visibleBoxes("printNotice").isEmpty());
 }
 
 QTEST_MAIN(PrintingTest)
