@@ -10,11 +10,6 @@ namespace {
 // How long libcups waits in silence before it asks whether to go on: it always may.
 constexpr double silenceSeconds = 1;
 
-int keepWaiting(http_t *, void *)
-{
-    return 1;
-}
-
 } // namespace
 
 CupsConnection::CupsConnection(std::chrono::milliseconds deadline)
@@ -39,7 +34,7 @@ bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryp
         return true;
     m_http = httpConnect2(host, port, nullptr, AF_UNSPEC, encryption, 1, connectMs(), nullptr);
     if (m_http)
-        httpSetTimeout(m_http, silenceSeconds, &keepWaiting, nullptr);
+        httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
     return m_http != nullptr;
 }
 
@@ -52,9 +47,24 @@ bool CupsConnection::reachableUnencrypted()
     return plain != nullptr;
 }
 
+// Until the Print's deadline libcups always goes on: the deadline ends the process.
+int CupsConnection::goOnWaiting(http_t *, void *self)
+{
+    const auto *connection = static_cast<const CupsConnection *>(self);
+    return !connection->m_goOn || connection->m_goOn() ? 1 : 0;
+}
+
+void CupsConnection::outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn)
+{
+    m_connectBound = bound;
+    m_goOn = std::move(goOn);
+}
+
 // A connection may take what is left of the Print's time.
 int CupsConnection::connectMs() const
 {
+    if (m_connectBound)
+        return int(m_connectBound->count());
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - m_started);
     return int(std::max<std::chrono::milliseconds::rep>(1, (m_length - spent).count()));

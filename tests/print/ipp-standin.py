@@ -40,6 +40,22 @@ Modes, each a fault of the answers named:
     password          every request: HTTP 401 until Basic credentials with the password
                       "secret" come
     letter            a printer on US Letter
+    silent            every request read and left unanswered while the mode lasts; the
+                      connection is then closed
+
+Modes that give the job a life after its upload (the job check right after it finds it
+printing), each a list of the job's states over the seconds since its upload, the printer's
+state following it:
+
+    follow-completed  printing for 3 s, then completed
+    follow-long       printing for 8 s, then completed
+    follow-media-empty
+                      printing for 1 s, stopped with the printer out of paper
+                      (media-empty-error) until 5 s, printing again, completed at 6 s
+    follow-cancelled  printing for 1 s, then cancelled at the server
+    follow-aborted    printing for 1 s, then aborted by the server
+    follow-auth       printing for 1 s, then held for authentication until
+                      CUPS-Authenticate-Job, then printing for 1 s and completed
 """
 import base64
 import json
@@ -72,6 +88,43 @@ PAGES = {
 
 lock = threading.Lock()
 jobs = []
+
+# A phase of a job's life: from `at` seconds after its upload, the job's state, its reasons and
+# message, the printer's state and reasons and message.
+PRINTING = (5, "job-printing", "", 4, "none", "printing")
+COMPLETED = (9, "job-completed-successfully", "", 3, "none", "ready")
+LIVES = {
+    "follow-completed": [(0, PRINTING), (3, COMPLETED)],
+    "follow-long": [(0, PRINTING), (8, COMPLETED)],
+    "follow-media-empty": [(0, PRINTING),
+                           (1, (6, "printer-stopped", "", 5, "media-empty-error", "Out of paper")),
+                           (5, PRINTING), (6, COMPLETED)],
+    "follow-cancelled": [(0, PRINTING),
+                         (1, (7, "job-canceled-by-operator", "Canceled by the operator", 3, "none",
+                              "ready"))],
+    "follow-aborted": [(0, PRINTING),
+                       (1, (8, "aborted-by-system", "The printer's backend failed", 3, "none",
+                            "ready"))],
+    "follow-auth": [(0, PRINTING),
+                    (1, (4, "cups-held-for-authentication", "", 3, "none", "ready"))],
+}
+AUTHENTICATED = [(0, PRINTING), (1, COMPLETED)]
+
+
+class Printer:
+    """The printer's state, as the job printing last left it."""
+
+    state, reasons, message = 3, "none", "ready"
+
+
+def live(job):
+    """Brings a job with a life after its upload to its phase of now."""
+    if not job.get("life"):
+        return
+    elapsed = time.time() - job["sent_at"]
+    phase = [each for at, each in job["life"] if at <= elapsed][-1]
+    job["state"], job["reasons"], job["message"] = phase[0], phase[1], phase[2]
+    Printer.state, Printer.reasons, Printer.message = phase[3], phase[4], phase[5]
 
 
 class Busy:
@@ -151,12 +204,12 @@ def answer(status, request_id, groups=b""):
 def printer_group(port, fault):
     media = "na_letter_8.5x11in" if fault == "letter" else "iso_a4_210x297mm"
     name = "S" * 65535 if fault == "long-name" else "Standin"
-    message = "M" * 42 * 1024 if fault == "long-message" else "ready"
+    message = "M" * 42 * 1024 if fault == "long-message" else Printer.message
     return (bytes([PRINTER])
             + attribute(NAME, "printer-name", name)
             + attribute(URI, "printer-uri-supported", f"ipp://127.0.0.1:{port}/printers/Standin")
-            + attribute(ENUM, "printer-state", 3)
-            + attribute(KEYWORD, "printer-state-reasons", "none")
+            + attribute(ENUM, "printer-state", Printer.state)
+            + attribute(KEYWORD, "printer-state-reasons", Printer.reasons)
             + attribute(TEXT, "printer-state-message", message)
             + attribute(BOOLEAN, "printer-is-accepting-jobs", True)
             + attribute(ENUM, "printer-type", 0x1004)
@@ -174,6 +227,8 @@ def job_group(job, fault):
     group = (bytes([JOB]) + attribute(INTEGER, "job-id", job["id"])
              + attribute(ENUM, "job-state", job["state"])
              + attribute(KEYWORD, "job-state-reasons", job["reasons"]))
+    if job.get("message"):
+        group += attribute(TEXT, "job-state-message", job["message"])
     if fault == "k-octets-text":
         group += attribute(TEXT, "job-k-octets", str(kilobytes))
     elif fault == "k-octets-minus":
@@ -218,6 +273,8 @@ def find_job(attributes):
 
 def respond(operation, request_id, attributes, document, port, fault, user):
     """The IPP answer to one request, with the jobs updated; user: the Basic credentials' user."""
+    for each in jobs:
+        live(each)
     describes_printer = operation in (GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT)
     if describes_printer and fault == "ipp-error":
         return answer(0x0500, request_id)
@@ -255,12 +312,18 @@ def respond(operation, request_id, attributes, document, port, fault, user):
             job["state"], job["reasons"] = 4, "job-hold-until-specified"
         elif fault in ("keep-part", "keep-all-but-1k", "keep-none"):
             job["state"] = 3  # waits for the rest
+        elif fault in LIVES:
+            job["life"], job["sent_at"] = LIVES[fault], time.time()
+            live(job)
         else:
             job["state"] = 9
     elif operation == CANCEL_JOB:
-        job["state"] = 7
+        job["state"], job["life"] = 7, None
     elif operation == CUPS_AUTHENTICATE_JOB:
         job["state"], job["reasons"] = 9, "none"
+        if job.get("life"):
+            job["life"], job["sent_at"] = AUTHENTICATED, time.time()
+            live(job)
         job["user"] = attributes.get("auth-info", b"").decode(errors="replace")
     return answer(0, request_id, job_group(job, fault))
 
@@ -331,6 +394,10 @@ class Handler(socketserver.StreamRequestHandler):
                     key, _, header_value = line.partition(":")
                     headers[key.strip().lower()] = header_value.strip()
                 fault = mode()
+                if fault == "silent":
+                    while mode() == "silent":
+                        time.sleep(0.05)
+                    return
                 if fault == "close-upload" and "chunked" in headers.get("transfer-encoding", ""):
                     # Bid the client go on, then reset: its writes find the connection gone.
                     self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "PrintFault.h"
+#include "PrintProtocol.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace pelmora {
+
+class CupsPrintServer;
+
+// A job the server holds whole, followed after its hand-over until its end: the job and its
+// printer are asked after every two seconds (one request a second on average, IPP polling, which
+// every print server answers; the server's own notifications would need a subscription that
+// outlives the process). A job that waits is told once for each reason it waits; one held for a
+// password gets the user's (the server's password callback on this thread asks the user);
+// a server that cannot be reached is asked again quietly, as the job is in its spool. Nothing is
+// cancelled but a job the user gave no password for.
+//
+// Used on the thread that made the CupsPrintServer.
+class JobFollower {
+public:
+    // Waits this long, or less when whatever the follower reports to has gone: false then.
+    using Pause = std::function<bool(std::chrono::milliseconds)>;
+    // Whether whatever the follower reports to is still there; asked during a request too.
+    using Present = std::function<bool()>;
+    using Waits = std::function<void(const protocol::Waiting &)>;
+
+    JobFollower(CupsPrintServer &server, Pause pause, Present present);
+
+    // Follows the job to its end, which is returned (Kind::None: printed); nullopt once whatever
+    // the follower reports to has gone.
+    std::optional<PrintFault> follow(const UnconfirmedJob &job, const Waits &waits);
+
+    // Between one look at the job and its printer and the next.
+    static constexpr std::chrono::milliseconds period { 2000 };
+    // What a request may take before it is given up and asked again at the next look.
+    static constexpr std::chrono::milliseconds requestBound { 10000 };
+
+private:
+    CupsPrintServer &m_server;
+    Pause m_pause;
+    Present m_present;
+    std::chrono::steady_clock::time_point m_asked;
+};
+
+} // namespace pelmora
