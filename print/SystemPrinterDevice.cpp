@@ -431,15 +431,13 @@ void SystemPrinterDevice::followTheJob(Print &print)
 
 void SystemPrinterDevice::jobWaits(Print &print, const Message &message)
 {
-    QString printer = message.text(1);
-    if (printer.isEmpty())
-        printer = print.printer.value_or(QString());
-    const JobWait why = waitOf(message.fields.value(0));
-    qCInfo(lcPrint) << "The job of Print" << print.id << "waits:" << message.fields.value(0)
-                    << message.text(2);
+    protocol::Waiting waiting = protocol::waitingOf(message);
+    if (waiting.printer.isEmpty())
+        waiting.printer = print.printer.value_or(QString());
+    qCInfo(lcPrint) << "The job of Print" << print.id << "waits:" << waiting.why << waiting.said;
     tellNews({ .kind = JobNews::Kind::Waiting,
         .job = print.id,
-        .text = faultWords::jobWaiting(why, printer, message.text(2)) });
+        .text = faultWords::jobWaiting(waitOf(waiting.why), waiting.printer, waiting.said) });
 }
 
 // The process ends by itself after its job's end.

@@ -9,6 +9,7 @@
 // answers dripped, cut, garbled or erroneous, a job the server holds only part of or cannot size,
 // and a job held for a password: each named in the warning, the games kept, never two jobs.
 #include "ClockRandomSource.h"
+#include "EverywherePrinter.h"
 #include "FrmLotto.h"
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -831,6 +833,259 @@ TEST_F(PrintFaultTest, PrintsWithATemporaryFolderThatCannotBeWritten)
         qputenv("TMPDIR", temporary);
     EXPECT_FALSE(shown.shown) << shown.text.toStdString();
     expectOneJobWith(printing);
+}
+
+// ---- Jobs followed after their hand-over, through the window ----------------------------------
+
+// What the window tells of its followed jobs while the test turns its event loop: every notice's
+// text as it came, the warnings that came unasked (left open, for the test to answer), and the
+// password dialog, answered with Cancel, with when it came.
+class FollowWatch {
+public:
+    FollowWatch()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(10);
+    }
+    const QStringList &told() const { return m_told; }
+    QList<QPointer<QMessageBox>> warnings() const { return m_warnings; }
+    const QStringList &handOverWarnings() const { return m_handOverWarnings; }
+    QStringList passwordPrinters() const { return m_passwordPrinters; }
+    qint64 firstPasswordAfterMs() const { return m_firstPasswordMs; }
+
+private:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<PasswordDialog *>(widget);
+                dialog && dialog->isVisible()) {
+                if (m_passwordPrinters.isEmpty())
+                    m_firstPasswordMs = m_clock.elapsed();
+                const auto *printer
+                    = dialog->findChild<QLabel *>(QStringLiteral("passwordPrinter"));
+                m_passwordPrinters.append(printer ? printer->text() : QString());
+                dialog->reject();
+                continue;
+            }
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            if (box->objectName() == QLatin1String("printNotice")
+                && m_lastNotice[box] != box->text()) {
+                m_lastNotice[box] = box->text();
+                m_told.append(box->text());
+            } else if (box->objectName() == QLatin1String("printWarning")
+                && box->windowModality() != Qt::WindowModal) {
+                // The warning that ends a Print, in an event loop of its own: answered.
+                m_handOverWarnings.append(box->text());
+                box->button(QMessageBox::Ok)->click();
+            } else if (box->objectName() == QLatin1String("printWarning")
+                && !m_warnings.contains(QPointer<QMessageBox>(box))) {
+                m_warnings.append(box);
+            }
+        }
+    }
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    QStringList m_told;
+    QHash<QMessageBox *, QString> m_lastNotice;
+    QList<QPointer<QMessageBox>> m_warnings;
+    QStringList m_handOverWarnings;
+    QStringList m_passwordPrinters;
+    qint64 m_firstPasswordMs = -1;
+};
+
+// Print pressed and the hand-over ended well: the job is followed from here on.
+void printAndHandOver(PrintingWindow &printing, const FollowWatch &watch)
+{
+    printing.window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !printing.window.printJob().isBeingSent(); },
+        promisedDeadlineMs + slowMachineMs));
+    ASSERT_FALSE(printing.window.printJob().hasOpenDocument())
+        << "the Print was not handed over: " << watch.handOverWarnings().join(u'\n').toStdString();
+}
+
+// The number of the one job the server has.
+QString theJob()
+{
+    QString jobs;
+    EXPECT_TRUE(server().run(QStringLiteral("lpstat"),
+        { QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o") }, &jobs));
+    return jobs.section(QLatin1Char(' '), 0, 0).trimmed();
+}
+
+void waitABit(qint64 ms)
+{
+    processEventsUntil([] { return false; }, ms);
+}
+
+struct FollowCase {
+    std::string name;
+    QStringList queue; // lpadmin's arguments for the default queue
+    std::function<void()> beforePrint;
+    QString told; // by the notice, once
+    std::function<void()> release; // what lets the job print
+};
+
+class FollowedThroughTheWindowTest : public PrintFaultTest,
+                                     public testing::WithParamInterface<FollowCase> { };
+
+// A job that waits is told once and never cancelled; once it can, it prints, once.
+TEST_P(FollowedThroughTheWindowTest, IsToldOnceAndPrintsOnceWhenItCan)
+{
+    const FollowCase &row = GetParam();
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        QStringList { QStringLiteral("-p"), printerName, QStringLiteral("-E") } + row.queue))
+        << server().error().toStdString();
+    if (row.beforePrint)
+        row.beforePrint();
+    PrintingWindow printing;
+    printing.run();
+    FollowWatch watch;
+    printAndHandOver(printing, watch);
+    ASSERT_TRUE(processEventsUntil([&] { return !watch.told().isEmpty(); }, 10000))
+        << server().logTail().toStdString();
+    waitABit(4000); // told once: nothing more while it waits
+    EXPECT_EQ(watch.told(), QStringList { row.told });
+    EXPECT_EQ(server().jobCount(), 1);
+    EXPECT_EQ(server().capturedDocuments(), QStringList());
+
+    row.release();
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 30000))
+        << server().logTail().toStdString();
+    EXPECT_EQ(watch.told(), QStringList { row.told });
+    EXPECT_TRUE(watch.warnings().isEmpty());
+    const QList<QWidget *> shown = QApplication::topLevelWidgets();
+    EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [](QWidget *widget) {
+        return widget->isVisible() && widget->objectName() == QLatin1String("printNotice");
+    })) << "the notice stays after the job printed";
+    expectOneJobWith(printing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, FollowedThroughTheWindowTest,
+    testing::Values(
+        FollowCase { "PausedBeforePrint", { QStringLiteral("-v"), QStringLiteral("capture:/") },
+            [] { setPrinterEnabled(false); },
+            QStringLiteral("The printer Test is paused; the games print when it is resumed."),
+            [] { setPrinterEnabled(true); } },
+        FollowCase { "HeldUntilReleased",
+            { QStringLiteral("-v"), QStringLiteral("capture:/"), QStringLiteral("-o"),
+                QStringLiteral("job-hold-until-default=indefinite") },
+            {},
+            QStringLiteral("The printer Test holds the job until it is released at the printer; "
+                           "the games print when it is released."),
+            [] {
+                ASSERT_TRUE(server().run(QStringLiteral("lp"),
+                    { QStringLiteral("-i"), theJob(), QStringLiteral("-H"),
+                        QStringLiteral("resume") }))
+                    << server().error().toStdString();
+            } }),
+    caseName<FollowCase>);
+
+// The server could not print the job after it took it whole: the warning names it, and its
+// button sends the run's games once more, whatever the board shows by then.
+TEST_F(PrintFaultTest, JobAbortedAfterTheHandOverIsWarnedOfAndPrintedAgainOnce)
+{
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        { QStringLiteral("-p"), printerName, QStringLiteral("-E"), QStringLiteral("-v"),
+            QStringLiteral("fail:/"), QStringLiteral("-o"),
+            QStringLiteral("printer-error-policy=abort-job") }))
+        << server().error().toStdString();
+    // Paused, so that the backend fails only after the hand-over.
+    setPrinterEnabled(false);
+    PrintingWindow printing;
+    printing.run();
+    const QStringList printedGames = printing.boardNumbers();
+    FollowWatch watch;
+    printAndHandOver(printing, watch);
+    ASSERT_TRUE(processEventsUntil([&] { return !watch.told().isEmpty(); }, 10000));
+    setPrinterEnabled(true);
+    ASSERT_TRUE(processEventsUntil([&] { return !watch.warnings().isEmpty(); }, 30000))
+        << server().logTail().toStdString();
+    QPointer<QMessageBox> warning = watch.warnings().front();
+    ASSERT_TRUE(warning);
+    RecordProperty("warning", warning->text().toStdString());
+    EXPECT_TRUE(warning->text().startsWith(QStringLiteral("Nothing was printed.\n\nThe print "
+                                                          "server")))
+        << warning->text().toStdString();
+    EXPECT_TRUE(warning->text().contains(
+        QStringLiteral("could not print the job for the printer %1").arg(printerName)))
+        << warning->text().toStdString();
+    EXPECT_EQ(printing.device.followedJobs(), 0);
+
+    // The printer mended and another run on the board, the button prints the first run's games.
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        { QStringLiteral("-p"), printerName, QStringLiteral("-v"), QStringLiteral("capture:/") }));
+    printing.window.findChild<QPushButton *>(QStringLiteral("cmdClear"))->click();
+    printing.run();
+    ASSERT_NE(printing.boardNumbers(), printedGames);
+    auto *again = warning->findChild<QPushButton *>(QStringLiteral("printAgain"));
+    ASSERT_TRUE(again);
+    again->click();
+    ASSERT_TRUE(processEventsUntil([&] { return server().jobCount() == 2; }, 30000));
+    ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 30000));
+    waitABit(1000);
+    const QStringList documents = server().capturedDocuments();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(printedNumbers(readPdfText(documents.front())), printedGames);
+    EXPECT_EQ(server().jobCount(), 2); // the aborted one, and the one printed again
+    EXPECT_EQ(watch.warnings().size(), 1);
+    EXPECT_TRUE(printing.window.printJob().hasOpenDocument()); // the new run waits for Print
+}
+
+// A printer behind the server that asks for a password, which the server finds out about around
+// the check after the upload: the dialog comes within a few seconds, naming the printer, and
+// Cancel cancels the job and warns, the games kept for printing again: in the print job when the
+// question came during the hand-over, at the device (the warning's button) when it came after.
+TEST_F(PrintFaultTest, PrinterAskingForAPasswordAsksAndCancelWarnsWithTheGamesKept)
+{
+    PELMORA_NEED_TOOL(EverywherePrinter::installed(),
+        "ippeveprinter (Debian package cups-ipp-utils) or dbus-daemon (dbus) is not installed");
+    EverywherePrinter everywhere;
+    ASSERT_TRUE(everywhere.start({ QStringLiteral("-A") })) << "ippeveprinter did not start";
+    ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),
+        { QStringLiteral("-p"), printerName, QStringLiteral("-E"), QStringLiteral("-v"),
+            everywhere.uri() }))
+        << server().error().toStdString();
+    PrintingWindow printing;
+    printing.run();
+    FollowWatch watch;
+    printing.window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !watch.warnings().isEmpty() || !watch.handOverWarnings().isEmpty(); }, 60000))
+        << server().logTail().toStdString();
+    RecordProperty("passwordAfterMs", std::to_string(watch.firstPasswordAfterMs()));
+    EXPECT_EQ(watch.passwordPrinters(), QStringList { printerName });
+    EXPECT_GE(watch.firstPasswordAfterMs(), 0);
+    EXPECT_LT(watch.firstPasswordAfterMs(), 10000);
+    const bool afterTheHandOver = !watch.warnings().isEmpty();
+    RecordProperty("askedAfterTheHandOver", afterTheHandOver ? "yes" : "no");
+    if (afterTheHandOver) {
+        const QPointer<QMessageBox> warning = watch.warnings().front();
+        ASSERT_TRUE(warning);
+        EXPECT_TRUE(warning->text().contains(
+            QStringLiteral("The printer %1 asked for a password and none was given, so the job "
+                           "was cancelled.")
+                .arg(printerName)))
+            << warning->text().toStdString();
+        EXPECT_TRUE(warning->text().contains(QStringLiteral("games are kept")));
+        EXPECT_TRUE(warning->findChild<QPushButton *>(QStringLiteral("printAgain")));
+        EXPECT_TRUE(printing.device.keepsDocumentOf(1));
+    } else {
+        const QString &warning = watch.handOverWarnings().front();
+        EXPECT_TRUE(
+            warning.contains(QStringLiteral("asks for a password, so the job was cancelled")))
+            << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("games are kept")));
+        EXPECT_TRUE(printing.window.printJob().hasOpenDocument());
+    }
+    QString pending;
+    ASSERT_TRUE(server().run(QStringLiteral("lpstat"),
+        { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") }, &pending));
+    EXPECT_EQ(pending.trimmed(), QString()) << "a job is left waiting";
+    EXPECT_TRUE(everywhere.documents().isEmpty());
 }
 
 } // namespace
