@@ -286,7 +286,8 @@ QString jobEnded(const PrintFault &fault)
                   "printed.")
             .arg(fault.printer, server);
     case Kind::JobAborted:
-        if (fault.said.isEmpty())
+        // Its job state reasons alone (processing-to-stop-point) are no words for the user.
+        if (!fault.said.contains(QLatin1Char(' ')))
             return tr("The print server %1 could not print the job for the printer %2.")
                 .arg(server, fault.printer);
         return tr("The print server %1 could not print the job for the printer %2: %3.")

@@ -612,6 +612,13 @@ void PrintingTest::aFollowedJobIsToldAsItGoes_data()
         << QStringLiteral("The print server print.example.org:631 could not print the job for "
                           "the printer Front: filter failed.")
         << true;
+    QTest::newRow("could not be printed, for reasons in no words")
+        << Lines { "finished job-aborted printer=Front server=print.example.org port=631 "
+                   "said=processing-to-stop-point" }
+        << QStringList()
+        << QStringLiteral("The print server print.example.org:631 could not print the job for "
+                          "the printer Front.\n\n")
+        << true;
 }
 
 void PrintingTest::aFollowedJobIsToldAsItGoes()
