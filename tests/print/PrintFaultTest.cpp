@@ -26,6 +26,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,11 +268,12 @@ void answerPasswordDialog(PasswordDialog &dialog, const std::optional<PasswordAn
 // A timer that ticks on the window's thread and keeps the longest time between two ticks.
 class Ticker {
 public:
-    Ticker()
+    explicit Ticker(int intervalMs = 20)
     {
         m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_timer.start(20);
+        m_timer.start(intervalMs);
     }
     qint64 longestPauseMs()
     {
@@ -982,6 +984,32 @@ INSTANTIATE_TEST_SUITE_P(Waits, FollowedThroughTheWindowTest,
                     << server().error().toStdString();
             } }),
     caseName<FollowCase>);
+
+// A job that waits for a minute, followed with the server's real timing: the window's event loop,
+// turning as the program's own does, never pauses more than 20 ms, and the job prints once when
+// the printer goes on.
+TEST_F(PrintFaultTest, FollowingAWaitingJobForAMinuteCostsTheWindowNothing)
+{
+    setPrinterEnabled(false);
+    PrintingWindow printing;
+    printing.run();
+    FollowWatch watch;
+    printAndHandOver(printing, watch);
+    ASSERT_TRUE(processEventsUntil([&] { return !watch.told().isEmpty(); }, 10000));
+    Ticker ticker(2);
+    QEventLoop loop;
+    QTimer::singleShot(60000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    const qint64 longest = ticker.longestPauseMs();
+    RecordProperty("longestPauseMs", std::to_string(longest));
+    EXPECT_LE(longest, 20);
+    EXPECT_EQ(watch.told().size(), 1) << watch.told().join(u'\n').toStdString();
+    EXPECT_TRUE(watch.warnings().isEmpty());
+    EXPECT_EQ(printing.device.followedJobs(), 1);
+    setPrinterEnabled(true);
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 30000));
+    expectOneJobWith(printing);
+}
 
 // The server could not print the job after it took it whole: the warning names it, and its
 // button sends the run's games once more, whatever the board shows by then.
