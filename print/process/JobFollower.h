@@ -10,6 +10,7 @@
 namespace pelmora {
 
 class CupsPrintServer;
+struct JobLook;
 
 // A job the server holds whole, followed after its hand-over until its end: the job and its
 // printer are asked after every two seconds (one request a second on average, IPP polling, which
@@ -40,6 +41,9 @@ public:
     static constexpr std::chrono::milliseconds requestBound { 10000 };
 
 private:
+    // The job and its printer as the server tells them now; nullopt when it did not answer.
+    std::optional<JobLook> lookAt(const UnconfirmedJob &job);
+
     CupsPrintServer &m_server;
     Pause m_pause;
     Present m_present;

@@ -202,6 +202,7 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     if (!heard || !outcome.none() || !handedOver)
         return 0;
     following = true;
+    WindowLink::endTheProcessWhenTheWindowGoes();
     JobFollower follower(
         server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
         [&] { return link.there(); });

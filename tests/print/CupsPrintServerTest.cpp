@@ -453,6 +453,8 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
         EXPECT_EQ(standin.jobs().front().user, row.user.isEmpty() ? processUser() : row.user);
     }
     // At most one request a second on average while the job was followed.
+    RecordProperty("requestsWhileFollowed", std::to_string(operations.size() - askedAtOutcome));
+    RecordProperty("followedMs", std::to_string(following.followedMs));
     if (row.finished) {
         EXPECT_LE(operations.size() - askedAtOutcome, following.followedMs / 1000 + 1)
             << following.followedMs << " ms";

@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = PrintFault::Kind;
+using pelmora::PrintTo;
 
 const QString printerName = QStringLiteral("Test");
 
