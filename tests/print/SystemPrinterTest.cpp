@@ -255,8 +255,8 @@ TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
     EXPECT_EQ(server().jobCount(), 0);
 }
 
-// The print process run by hand prints a PDF file as one job, byte for byte, and says so; one
-// that cannot be read is named.
+// The print process run by hand prints a PDF file as one job, byte for byte, follows it until it
+// has printed and says so; one that cannot be read is named.
 TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
 {
     addTestPrinter();
@@ -272,8 +272,11 @@ TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
     QProcess byHand;
     byHand.start(PrintProcess::programPath(), { file });
     ASSERT_TRUE(byHand.waitForFinished(30000));
-    EXPECT_EQ(byHand.exitCode(), 0) << byHand.readAllStandardError().toStdString();
+    const QByteArray told = byHand.readAllStandardError();
+    EXPECT_EQ(byHand.exitCode(), 0) << told.toStdString();
     EXPECT_TRUE(byHand.readAllStandardOutput().startsWith(printerName.toUtf8() + '-'));
+    // It followed the job until the server had printed it.
+    EXPECT_EQ(told, "pelmora-print: printed\n");
     expectJobs(1);
     QFile sent(file), received(server().capturedDocuments().value(0));
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && received.open(QIODevice::ReadOnly));
