@@ -69,6 +69,7 @@ struct FoundPrinter {
 struct Following {
     std::function<void()> afterOutcome = {}; // e.g. a fault set on timers
     int leaveAfterWaits = 0; // the window goes once this many waits were told (0: never)
+    bool leaveAtHandOver = false; // the window goes as soon as it has sent the document
     QStringList waits = {}; // "why at printer: said" for each waiting message
     std::optional<PrintFault> finished = {};
     std::optional<int> waitStatus = {}; // the process's, once it has ended
@@ -123,6 +124,10 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                     lines = protocol::line(
                         "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
                 process->send(lines + protocol::linesOf(sampleSheet()));
+                if (following && following->leaveAtHandOver) {
+                    process->release();
+                    loop.quit();
+                }
             } else if (message.word == "password") {
                 const PasswordQuestion question = protocol::passwordQuestionOf(message);
                 run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
@@ -489,6 +494,28 @@ INSTANTIATE_TEST_SUITE_P(AfterTheHandOver, FollowTest,
             { QStringLiteral("held-for-release at Standin: job-hold-until-specified") },
             std::nullopt, {}, {}, {}, false, 1, std::nullopt, 1 }),
     caseName<FollowCase>);
+
+// A window that went before the outcome hears nothing more: the process hands the document over
+// and ends, and the server is asked nothing after the hand-over's check.
+TEST_F(PrintServerTest, JobHandedOverAfterTheWindowWentIsNotFollowed)
+{
+    IppStandin standin(QStringLiteral("follow-long"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    Following following;
+    following.leaveAtHandOver = true;
+    printOnWorker(std::nullopt, std::nullopt, printDeadline, {}, &following);
+    for (int wait = 0; wait < 100 && !standin.operations().contains(QStringLiteral("0x0009"));
+         ++wait)
+        QThread::msleep(50);
+    // Longer than the follower waits between two looks.
+    QThread::msleep(3000);
+    EXPECT_EQ(standin.operations(),
+        QStringList({ QStringLiteral("0x4001"), QStringLiteral("0x000b"), QStringLiteral("0x0005"),
+            QStringLiteral("0x0006"), QStringLiteral("0x0009") }));
+    EXPECT_EQ(standin.heldJobs(), 1);
+}
 
 TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)
 {

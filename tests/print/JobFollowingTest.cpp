@@ -8,6 +8,8 @@
 #include "NeededTool.h"
 #include "PrivateCupsEnvironment.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -131,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(RealServer, JobWaitTest,
         WaitCase { "PausedBeforePrint", { QStringLiteral("-v"), QStringLiteral("capture:/") },
             [] { runTool(QStringLiteral("cupsdisable"), { printerName }); }, "paused",
             [](int) { runTool(QStringLiteral("cupsenable"), { printerName }); }, Kind::None, 1 },
+        // The server stops and starts again while the job waits: asked again quietly, the job
+        // still paused is not told twice.
+        WaitCase { "PausedWhileTheServerRestarts",
+            { QStringLiteral("-v"), QStringLiteral("capture:/") },
+            [] { runTool(QStringLiteral("cupsdisable"), { printerName }); }, "paused",
+            [](int) {
+                ASSERT_TRUE(PrivateCupsEnvironment::server().stopScheduler());
+                QThread::sleep(3);
+                ASSERT_TRUE(PrivateCupsEnvironment::server().restartScheduler())
+                    << PrivateCupsEnvironment::server().error().toStdString();
+                QThread::sleep(3);
+                runTool(QStringLiteral("cupsenable"), { printerName });
+            },
+            Kind::None, 1 },
         WaitCase { "BackendFailsAndTheJobIsAborted",
             { QStringLiteral("-v"), QStringLiteral("fail:/"), QStringLiteral("-o"),
                 QStringLiteral("printer-error-policy=abort-job") },
