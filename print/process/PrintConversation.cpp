@@ -151,6 +151,41 @@ QByteArray printerLine(const CupsDestination &destination)
             field(margins.right()), field(margins.bottom()) });
 }
 
+// The job followed to its end, each wait and the end told to the window; the window's end
+// closing ends the process at once, the job left as it is at the server.
+void followForTheWindow(WindowLink &link, CupsPrintServer &server, const UnconfirmedJob &job)
+{
+    WindowLink::endTheProcessWhenTheWindowGoes();
+    JobFollower follower(
+        server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
+        [&] { return link.there(); });
+    const std::optional<PrintFault> end
+        = follower.follow(job, [&](const Waiting &waiting) { link.send(waitingLine(waiting)); });
+    if (end)
+        link.send(finishedLine(*end));
+}
+
+// The job followed to its end, each wait told on standard error; the end returned.
+PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &job)
+{
+    JobFollower follower(
+        server,
+        [](std::chrono::milliseconds time) {
+            std::this_thread::sleep_for(time);
+            return true;
+        },
+        [] { return true; });
+    const auto waits = [](const Waiting &waiting) {
+        std::fprintf(stderr, "pelmora-print: the job waits at %s: %s%s%s\n",
+            qUtf8Printable(waiting.printer), waiting.why.constData(),
+            waiting.said.isEmpty() ? "" : ": ", qUtf8Printable(waiting.said));
+    };
+    const PrintFault end = follower.follow(job, waits).value_or(PrintFault {});
+    if (end.none())
+        std::fprintf(stderr, "pelmora-print: printed\n");
+    return end;
+}
+
 } // namespace
 
 int converseWithTheWindow(std::chrono::milliseconds deadline)
@@ -202,14 +237,7 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     if (!heard || !outcome.none() || !handedOver)
         return 0;
     following = true;
-    WindowLink::endTheProcessWhenTheWindowGoes();
-    JobFollower follower(
-        server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
-        [&] { return link.there(); });
-    const std::optional<PrintFault> end = follower.follow(
-        *handedOver, [&](const Waiting &waiting) { link.send(waitingLine(waiting)); });
-    if (end)
-        link.send(finishedLine(*end));
+    followForTheWindow(link, server, *handedOver);
     return 0;
 }
 
@@ -252,23 +280,8 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
         });
     }
     backstop.stop();
-    if (fault.none() && follow && handedOver) {
-        JobFollower follower(
-            server,
-            [](std::chrono::milliseconds time) {
-                std::this_thread::sleep_for(time);
-                return true;
-            },
-            [] { return true; });
-        const auto waits = [](const Waiting &waiting) {
-            std::fprintf(stderr, "pelmora-print: the job waits at %s: %s%s%s\n",
-                qUtf8Printable(waiting.printer), waiting.why.constData(),
-                waiting.said.isEmpty() ? "" : ": ", qUtf8Printable(waiting.said));
-        };
-        fault = follower.follow(*handedOver, waits).value_or(PrintFault {});
-        if (fault.none())
-            std::fprintf(stderr, "pelmora-print: printed\n");
-    }
+    if (fault.none() && follow && handedOver)
+        fault = followOnTheTerminal(server, *handedOver);
     if (!fault.none()) {
         std::fprintf(
             stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));
