@@ -13,12 +13,15 @@ class CupsPrintServer;
 struct JobLook;
 
 // A job the server holds whole, followed after its hand-over until its end: the job and its
-// printer are asked after every two seconds (one request a second on average, IPP polling, which
-// every print server answers; the server's own notifications would need a subscription that
-// outlives the process). A job that waits is told once for each reason it waits; one held for a
-// password gets the user's (the server's password callback on this thread asks the user);
-// a server that cannot be reached is asked again quietly, as the job is in its spool. Nothing is
-// cancelled but a job the user gave no password for.
+// printer are asked after every two seconds (Get-Job-Attributes and Get-Printer-Attributes, one
+// request a second on average), so a change is noticed within two seconds. Polling works with
+// every IPP server; the server's notifications would need a subscription made and cancelled
+// around each job, and the pull kind is polled too (Get-Notifications), at an interval the server
+// chooses. The job's own job-printer-state-reasons would save a request, but the print server
+// gives them only once the job is printing, not while it waits in a paused queue. A job that
+// waits is told once for each reason it waits; one held for a password gets the user's; a server
+// that cannot be reached is asked again quietly, as the job is in its spool. Nothing is cancelled
+// but a job the user gave no password for.
 //
 // Used on the thread that made the CupsPrintServer.
 class JobFollower {

@@ -431,7 +431,8 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     EXPECT_EQ(following.waits, row.waits);
     EXPECT_EQ(run.asked.size(), row.answers.size()) << run.asked.join(u'\n').toStdString();
     if (!row.answers.isEmpty()) {
-        EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on")))
+        EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on"))
+            && run.asked.front().endsWith(QStringLiteral(", attempt 1")))
             << run.asked.front().toStdString();
     }
     EXPECT_EQ(following.finished.has_value(), row.finished.has_value());

@@ -8,6 +8,7 @@
 #include "NeededTool.h"
 #include "PrivateCupsEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -166,8 +167,11 @@ TEST_F(JobFollowingTest, PrinterAskingForAPasswordIsAskedAndNoPasswordCancelsThe
 
     FollowedPrint print;
     expectHandedOver(print);
+    QElapsedTimer asking;
+    asking.start();
     ASSERT_TRUE(print.waitUntil([&] { return !print.asked.isEmpty(); }, changeBound))
         << server().logTail().toStdString();
+    RecordProperty("questionAfterTheOutcomeMs", std::to_string(asking.elapsed()));
     EXPECT_EQ(print.asked, QStringList { printerName });
     expectFinished(print, Kind::PrinterWantsPassword);
     EXPECT_TRUE(everywhere.documents().isEmpty());
