@@ -13,26 +13,36 @@ namespace {
 // The window's deadline for a Print, which it gives the process.
 constexpr int defaultDeadlineMs = 30000;
 
-const char *const helpText
-    = "Usage: pelmora-print [--deadline-ms N] FILE.pdf\n"
-      "       pelmora-print --window [--deadline-ms N]\n"
-      "\n"
-      "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
-      "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
-      "that the print server holds the whole document. Prints the job's name on standard output\n"
-      "and a fault on standard error; a password the server asks for is asked on the terminal.\n"
-      "\n"
-      "The Pelmora window starts pelmora-print --window for each Print and talks with it over its\n"
-      "standard input and output.\n"
-      "\n"
-      "Options:\n"
-      "  --window          talk with the Pelmora window\n"
-      "  --deadline-ms N   end the Print after N milliseconds (default 30000)\n"
-      "  -h, --help        show this text\n"
-      "  -v, --version     show the version\n"
-      "\n"
-      "Exit status: 0 printed (or the window told), 1 nothing printed, 2 wrong use, 3 the\n"
-      "deadline passed.\n";
+// The usage and options as the user reads them, in the user's language.
+QString helpText()
+{
+    return QCoreApplication::translate("pelmora::PrintProcess",
+        "Usage: pelmora-print [--deadline-ms N] FILE.pdf\n"
+        "       pelmora-print --window [--deadline-ms N]\n"
+        "\n"
+        "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
+        "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
+        "that the print server holds the whole document. Prints the job's name on standard output\n"
+        "and a fault on standard error; a password the server asks for is asked on the terminal.\n"
+        "\n"
+        "The Pelmora window starts pelmora-print --window for each Print and talks with it over "
+        "its\n"
+        "standard input and output.\n"
+        "\n"
+        "Options:\n"
+        "  --window          talk with the Pelmora window\n"
+        "  --deadline-ms N   end the Print after N milliseconds (default 30000)\n"
+        "  -h, --help        show this text\n"
+        "  -v, --version     show the version\n"
+        "\n"
+        "Exit status: 0 printed (or the window told), 1 nothing printed, 2 wrong use, 3 the\n"
+        "deadline passed.\n");
+}
+
+void write(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
 
 } // namespace
 
@@ -53,11 +63,11 @@ int main(int argc, char *argv[])
         QStringList { QStringLiteral("v"), QStringLiteral("version") });
     parser.addOptions({ window, deadline, help, version });
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "pelmora-print: %s\n%s", qUtf8Printable(parser.errorText()), helpText);
+        write(stderr, QStringLiteral("pelmora-print: %1\n%2").arg(parser.errorText(), helpText()));
         return 2;
     }
     if (parser.isSet(help)) {
-        std::fputs(helpText, stdout);
+        write(stdout, helpText());
         return 0;
     }
     if (parser.isSet(version)) {
@@ -68,7 +78,7 @@ int main(int argc, char *argv[])
     const int ms = parser.value(deadline).toInt(&valid);
     const QStringList files = parser.positionalArguments();
     if (!valid || ms <= 0 || (parser.isSet(window) ? !files.isEmpty() : files.size() != 1)) {
-        std::fputs(helpText, stderr);
+        write(stderr, helpText());
         return 2;
     }
     if (parser.isSet(window))
