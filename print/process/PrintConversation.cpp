@@ -9,7 +9,7 @@
 #include "WindowLink.h"
 
 #include <QFile>
-#include <QRectF>
+#include <QMarginsF>
 #include <QSizeF>
 
 #include <cstdio>
@@ -157,8 +157,8 @@ PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
 
 QByteArray printerLine(const CupsDestination &destination)
 {
-    const QSizeF size = destination.pageLayout.fullRect(QPageLayout::Point).size();
-    const QMarginsF margins = destination.pageLayout.margins(QPageLayout::Point);
+    const QSizeF &size = destination.paperSize;
+    const QMarginsF &margins = destination.margins;
     return line("printer",
         { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
             field(size.height()), field(margins.left()), field(margins.top()),
