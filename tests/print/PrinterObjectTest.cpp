@@ -66,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Items, TabRuleTest,
             2 }),
     caseName<TabCase>);
 
-class PrinterPageTest : public testing::Test {
+class PrinterObjectTest : public testing::Test {
 protected:
     RecordingPrintDevice device;
     PrintJob job { device };
 };
 
-TEST_F(PrinterPageTest, TextLineStartsAtThePositionAndEndsAtTheLeftEdgeOneLineLower)
+TEST_F(PrinterObjectTest, TextLineStartsAtThePositionAndEndsAtTheLeftEdgeOneLineLower)
 {
     job.setCurrentX(500);
     job.setCurrentY(700);
@@ -90,7 +90,7 @@ TEST_F(PrinterPageTest, TextLineStartsAtThePositionAndEndsAtTheLeftEdgeOneLineLo
         (QList<PlacedText> { { 0, 500, 700, QStringLiteral("Hi") } }));
 }
 
-TEST_F(PrinterPageTest, SettingThePositionOpensNoDocument)
+TEST_F(PrinterObjectTest, SettingThePositionOpensNoDocument)
 {
     job.setCurrentX(1440);
     job.setCurrentY(1440);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, EndAndKillTest,
             1 }),
     caseName<EndCase>);
 
-TEST_F(PrinterPageTest, OutputAfterAnEndedDocumentOpensANewOneOnItsFirstPage)
+TEST_F(PrinterObjectTest, OutputAfterAnEndedDocumentOpensANewOneOnItsFirstPage)
 {
     device.setMetrics({ column, line, 4 * line });
     for (int text = 0; text < 6; ++text)
@@ -173,7 +173,7 @@ TEST_F(PrinterPageTest, OutputAfterAnEndedDocumentOpensANewOneOnItsFirstPage)
     EXPECT_EQ(next.pageCount, 1);
 }
 
-TEST_F(PrinterPageTest, KilledDocumentLeavesNothingForTheNext)
+TEST_F(PrinterObjectTest, KilledDocumentLeavesNothingForTheNext)
 {
     job.setCurrentY(1000);
     write(job);
