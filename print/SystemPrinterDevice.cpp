@@ -8,8 +8,6 @@
 #include "PrintProcess.h"
 #include "PrinterFont.h"
 
-#include <QEventLoop>
-
 #include <cstring>
 
 #include <sys/wait.h>
@@ -65,16 +63,6 @@ SystemPrinterDevice::~SystemPrinterDevice()
 void SystemPrinterDevice::prepare()
 {
     measure();
-}
-
-PrintOutcome SystemPrinterDevice::findPrinter()
-{
-    return waitFor([this](PrintStepDone done) { findPrinterThen(std::move(done)); });
-}
-
-PrintOutcome SystemPrinterDevice::print(const PrintedDocument &document)
-{
-    return waitFor([this, &document](PrintStepDone done) { printThen(document, std::move(done)); });
 }
 
 PrinterMetrics SystemPrinterDevice::metrics() const
@@ -277,19 +265,6 @@ void SystemPrinterDevice::closeTheProcess()
     m_handedOver = false;
     m_draftGiven = false;
     m_process.reset();
-}
-
-PrintOutcome SystemPrinterDevice::waitFor(const std::function<void(PrintStepDone)> &step)
-{
-    std::optional<PrintOutcome> outcome;
-    QEventLoop loop;
-    step([&](const PrintOutcome &ended) {
-        outcome = ended;
-        loop.quit();
-    });
-    if (!outcome)
-        loop.exec();
-    return *outcome;
 }
 
 const QFont &SystemPrinterDevice::font() const

@@ -41,9 +41,6 @@ public:
     SystemPrinterDevice &operator=(const SystemPrinterDevice &) = delete;
 
     void prepare() override;
-    // These wait, in an event loop of their own, for the steps below.
-    PrintOutcome findPrinter() override;
-    PrintOutcome print(const PrintedDocument &document) override;
 
     PrinterMetrics metrics() const override;
     double textWidth(const QString &text) const override;
@@ -74,7 +71,6 @@ private:
     void deadlinePassed();
     void endPrint(const PrintOutcome &outcome);
     void closeTheProcess();
-    PrintOutcome waitFor(const std::function<void(PrintStepDone)> &step);
 
     const QFont &font() const;
     const FontMeasure &measure() const;

@@ -297,7 +297,7 @@ void FrmLotto::letTheBoardTakeTheFocus()
 
 void FrmLotto::cmdClear_Click()
 {
-    m_printJob.discard();
+    m_printJob.killDoc();
     cmdPrint->setEnabled(false);
     cmdClear->setEnabled(false);
     m_board.removeLines();
@@ -356,7 +356,7 @@ void FrmLotto::cmdPrint_Click()
     const bool clearHadTheFocus = cmdClear->hasFocus();
     cmdClear->setEnabled(false);
     m_focusMovedFromClearTo = clearHadTheFocus ? QApplication::focusWidget() : nullptr;
-    m_printJob.send([this](const PrintOutcome &outcome) { printHandedOver(outcome); });
+    m_printJob.endDoc([this](const PrintOutcome &outcome) { printHandedOver(outcome); });
     showThatPrintIsUnderWay();
 }
 
@@ -404,7 +404,7 @@ void FrmLotto::mnuPrintOn_Click()
 
 void FrmLotto::mnuPrintOff_Click()
 {
-    m_printJob.discard();
+    m_printJob.killDoc();
     mnuPrintOn->setChecked(false);
     mnuPrintOff->setChecked(true);
 }

@@ -10,7 +10,7 @@
 #include "WindowLink.h"
 
 #include <QFile>
-#include <QRectF>
+#include <QMarginsF>
 #include <QSizeF>
 
 #include <cstdio>
@@ -106,6 +106,31 @@ private:
     bool m_told = false;
 };
 
+// The fault a Print run by hand tells when its deadline passes, as far as the Print has come:
+// written on the main thread, read on the backstop's.
+class LateFault {
+public:
+    explicit LateFault(PrintFault fault)
+        : m_fault(std::move(fault))
+    {
+    }
+
+    void printerIs(const QString &printer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fault.printer = printer;
+    }
+    PrintFault fault() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_fault;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    PrintFault m_fault;
+};
+
 bool stillUnsettled(const PrintFault &fault)
 {
     return fault.status() == Status::NotAnswering || fault.status() == Status::ServerNotReachable;
@@ -143,8 +168,8 @@ PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
 
 QByteArray printerLine(const CupsDestination &destination)
 {
-    const QSizeF size = destination.pageLayout.fullRect(QPageLayout::Point).size();
-    const QMarginsF margins = destination.pageLayout.margins(QPageLayout::Point);
+    const QSizeF &size = destination.paperSize;
+    const QMarginsF &margins = destination.margins;
     return line("printer",
         { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
             field(size.height()), field(margins.left()), field(margins.top()),
@@ -250,13 +275,13 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
         return 2;
     }
     const QByteArray pdf = file.readAll();
-    PrintFault late { .kind = Kind::NotAnswering,
+    LateFault late({ .kind = Kind::NotAnswering,
         .server = CupsPrintServer::server(),
         .port = CupsPrintServer::port(),
-        .deadline = deadline };
+        .deadline = deadline });
     Backstop backstop(deadline, [&] {
-        std::fprintf(
-            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(late).reason));
+        std::fprintf(stderr, "pelmora-print: %s\n",
+            qUtf8Printable(faultWords::outcome(late.fault()).reason));
     });
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
@@ -271,7 +296,7 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
     PrintFault fault = server.lookUpDefault(destination);
     std::optional<UnconfirmedJob> handedOver;
     if (fault.none()) {
-        late.printer = destination->name;
+        late.printerIs(destination->name);
         std::optional<UnconfirmedJob> unconfirmed;
         fault = server.send(*destination, pdf, unconfirmed, [&](const UnconfirmedJob &job) {
             handedOver = job;

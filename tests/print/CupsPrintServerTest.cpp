@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -647,6 +648,34 @@ TEST_F(PrintServerTest, EndingThePrintProcessEndsTheRequestInProgressAtOnce)
     const PrintRun run = printOnWorker(std::nullopt, std::nullopt, 500ms);
     EXPECT_EQ(run.outcome.status, Status::NotAnswering) << run.outcome.reason.toStdString();
     EXPECT_LT(run.elapsedMs, 500 + slackMs);
+}
+
+// Run by hand, the print process ends itself at its deadline and names the printer it found and
+// the server that kept it waiting: here the job is made whole and its check never comes.
+TEST_F(PrintServerTest, PrintProcessRunByHandEndsAtItsDeadlineNamingThePrinter)
+{
+    IppStandin standin(QStringLiteral("drip-check"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("run.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(sampleDocument()) > 0);
+    file.close();
+
+    QProcess byHand;
+    QElapsedTimer clock;
+    clock.start();
+    byHand.start(PrintProcess::programPath(),
+        { QStringLiteral("--deadline-ms"), QStringLiteral("2000"), file.fileName() });
+    ASSERT_TRUE(byHand.waitForFinished(2000 + 2 * slackMs));
+    EXPECT_LT(clock.elapsed(), 2000 + slackMs);
+    EXPECT_EQ(byHand.exitCode(), 3);
+    EXPECT_EQ(byHand.readAllStandardOutput(), "Standin-1\n");
+    const QString said = QString::fromLocal8Bit(byHand.readAllStandardError());
+    EXPECT_TRUE(said.contains(QLatin1String("The printer \"Standin\" is not answering")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String("within 2 seconds"))) << said.toStdString();
+    EXPECT_EQ(standin.heldJobs(), 1);
 }
 
 } // namespace
