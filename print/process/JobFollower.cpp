@@ -175,6 +175,12 @@ JobFollower::JobFollower(CupsPrintServer &server, Pause pause, Present present)
         requestBound, [this] { return m_present() && Clock::now() - m_asked < requestBound; });
 }
 
+// The server's connection outlives the follower: it no longer asks it whether to go on.
+JobFollower::~JobFollower()
+{
+    m_server.followOn(requestBound, {});
+}
+
 std::optional<JobLook> JobFollower::lookAt(const UnconfirmedJob &job)
 {
     m_asked = Clock::now();

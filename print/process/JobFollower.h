@@ -33,6 +33,9 @@ public:
     using Waits = std::function<void(const protocol::Waiting &)>;
 
     JobFollower(CupsPrintServer &server, Pause pause, Present present);
+    ~JobFollower();
+    JobFollower(const JobFollower &) = delete;
+    JobFollower &operator=(const JobFollower &) = delete;
 
     // Follows the job to its end, which is returned (Kind::None: printed); nullopt once whatever
     // the follower reports to has gone.
