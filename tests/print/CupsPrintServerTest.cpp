@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -435,6 +436,8 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
         EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on"))
             && run.asked.front().endsWith(QStringLiteral(", attempt 1")))
             << run.asked.front().toStdString();
+        EXPECT_TRUE(run.asked.back().endsWith(QStringLiteral(", attempt %1").arg(run.asked.size())))
+            << run.asked.back().toStdString();
     }
     EXPECT_EQ(following.finished.has_value(), row.finished.has_value());
     if (following.finished && row.finished) {
@@ -459,12 +462,14 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     if (!row.answers.isEmpty() && row.answers.back()) {
         EXPECT_EQ(standin.jobs().front().user, row.user.isEmpty() ? processUser() : row.user);
     }
-    // At most one request a second on average while the job was followed.
-    RecordProperty("requestsWhileFollowed", std::to_string(operations.size() - askedAtOutcome));
+    // Looking at the job (Get-Job-Attributes, Get-Printer-Attributes) takes at most one request a
+    // second on average while it is followed; a password given or declined adds its own request.
+    const QStringList looks
+        = operations.mid(askedAtOutcome).filter(QRegularExpression(QStringLiteral("^0x000[9b]$")));
+    RecordProperty("looksWhileFollowed", std::to_string(looks.size()));
     RecordProperty("followedMs", std::to_string(following.followedMs));
     if (row.finished) {
-        EXPECT_LE(operations.size() - askedAtOutcome, following.followedMs / 1000 + 1)
-            << following.followedMs << " ms";
+        EXPECT_LE(looks.size(), following.followedMs / 1000 + 1) << following.followedMs << " ms";
     }
 }
 
@@ -485,6 +490,9 @@ INSTANTIATE_TEST_SUITE_P(AfterTheHandOver, FollowTest,
         FollowCase { "HeldForAPasswordLaterGivenAsAnotherUser", QStringLiteral("follow-auth"), {},
             PrintFault::Kind::None, {}, { QStringLiteral("secret") },
             QStringLiteral("print-clerk") },
+        // A wrong password: the job is held for it again, and asked again as the next attempt.
+        FollowCase { "HeldForAPasswordLaterWrongThenRight", QStringLiteral("follow-auth"), {},
+            PrintFault::Kind::None, {}, { QStringLiteral("wrong"), QStringLiteral("secret") } },
         FollowCase { "HeldForAPasswordLaterNotGiven", QStringLiteral("follow-auth"), {},
             PrintFault::Kind::PrinterWantsPassword, {}, { std::nullopt }, {}, true, 0 },
         // The server stops answering for four seconds while the job prints: nothing is told.
