@@ -43,10 +43,10 @@ public:
         return endless;
     }
     double textWidth(const QString &text) const override { return m_measure.textWidth(text); }
-    PrintOutcome print(const PrintedDocument &document) override
+    void printThen(const PrintedDocument &document, PrintStepDone done) override
     {
         m_document = document;
-        return {};
+        done({});
     }
 
     const PrintedDocument &document() const { return m_document; }
@@ -79,7 +79,7 @@ PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEnt
     job.begin();
     for (const PrintedEntry &entry : entries)
         job.addEntry(entry);
-    job.send();
+    job.endDoc([](const PrintOutcome &) {});
     return printer.document();
 }
 

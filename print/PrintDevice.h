@@ -46,7 +46,7 @@ struct PrintOutcome {
 using PrintStepDone = std::function<void(const PrintOutcome &)>;
 
 // Where finished documents go: the default printer in the program, a PDF file or a recorder in
-// tests. Metrics come from the device so that tab columns are measured in its own font; the page
+// tests. Metrics come from the device so that tab columns are measured in its own font; the job
 // asks for them when a document opens and again, after the look-up of the printer, before it
 // hands the document over, and lays the document out anew when they changed.
 class PrintDevice {
@@ -56,27 +56,23 @@ public:
     // Readies the device for printing (loads the print system, finds and measures the font)
     // without asking a printer anything; called when the user turns printing on.
     virtual void prepare() { }
-    // Looks up the printer the document goes to now: once per Print, right before print(). Until
-    // the next look-up, metrics() and textWidth() measure on that printer and print() sends to it.
-    virtual PrintOutcome findPrinter() { return {}; }
 
     // The metrics of the printer last looked up (or a default page before any look-up); never
     // waits on a printer.
     virtual PrinterMetrics metrics() const = 0;
     // Width of a text in the printer font, in twips.
     virtual double textWidth(const QString &text) const = 0;
-    // Renders the document and hands it over as one job.
-    virtual PrintOutcome print(const PrintedDocument &document) = 0;
 
-    // The same two steps for a window that keeps answering while a printer keeps it waiting:
-    // each calls `done` once, on the window's thread, when it has ended, which a device that
-    // need not wait does at once (these defaults). A device that waits on a printer ends every
-    // Print within a deadline.
-    virtual void findPrinterThen(PrintStepDone done) { done(findPrinter()); }
-    virtual void printThen(const PrintedDocument &document, PrintStepDone done)
-    {
-        done(print(document));
-    }
+    // The two steps of a Print, for a window that keeps answering while a printer keeps it
+    // waiting: each calls `done` once, on the window's thread, when it has ended, which a device
+    // that need not wait does at once. A device that waits on a printer ends every Print within a
+    // deadline.
+    // Looks up the printer the document goes to now: once per Print, right before printThen().
+    // Until the next look-up, metrics() and textWidth() measure on that printer and printThen()
+    // sends to it. A device with only one printer has it at once (this default).
+    virtual void findPrinterThen(PrintStepDone done) { done({}); }
+    // Renders the document and hands it over as one job.
+    virtual void printThen(const PrintedDocument &document, PrintStepDone done) = 0;
     // Gives up the Print under way, if any: its `done` is never called, and no part of the
     // document is left at the printer as a job. Never waits on the printer.
     virtual void abandonPrint() { }

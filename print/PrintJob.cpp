@@ -2,6 +2,8 @@
 
 #include "ProgramTitle.h"
 
+#include <utility>
+
 namespace pelmora {
 
 namespace {
@@ -11,65 +13,147 @@ constexpr double headerIndentTwips = 1440;
 } // namespace
 
 PrintJob::PrintJob(PrintDevice &device)
-    : m_page(device)
+    : m_device(device)
+    , m_layout(device)
 {
+}
+
+PrintJob::~PrintJob()
+{
+    if (m_beingSent)
+        m_device.letPrintFinish();
 }
 
 void PrintJob::begin()
 {
-    m_page.setCurrentX(headerIndentTwips);
-    m_page.setCurrentY(headerIndentTwips);
-    m_page.printLine(programTitle());
+    setCurrentX(headerIndentTwips);
+    setCurrentY(headerIndentTwips);
+    printLine(programTitle());
     // The title line went back to the left edge; the second line needs its own indent.
-    m_page.setCurrentX(headerIndentTwips);
-    m_page.printLine(QStringLiteral("Good Luck !!!"));
-    m_page.printEmptyLine();
+    setCurrentX(headerIndentTwips);
+    printLine(QStringLiteral("Good Luck !!!"));
+    printEmptyLine();
 }
 
 void PrintJob::addEntry(const PrintedEntry &entry)
 {
-    m_page.printLine(entry);
-    m_page.printEmptyLine();
+    printLine(entry);
+    printEmptyLine();
 }
 
-PrintOutcome PrintJob::send()
+void PrintJob::setCurrentX(double twips)
 {
-    return m_page.endDoc();
+    take(SetCurrentX { twips });
 }
 
-void PrintJob::send(PrintStepDone done)
+void PrintJob::setCurrentY(double twips)
 {
-    m_page.endDoc(std::move(done));
+    take(SetCurrentY { twips });
 }
 
-void PrintJob::discard()
+double PrintJob::currentX() const
 {
-    m_page.killDoc();
+    return m_layout.currentX();
+}
+
+double PrintJob::currentY() const
+{
+    return m_layout.currentY();
+}
+
+void PrintJob::printLine(const PrintedEntry &items)
+{
+    take(ItemsLine { items });
+}
+
+void PrintJob::printLine(const QString &text)
+{
+    take(TextLine { text });
+}
+
+void PrintJob::printEmptyLine()
+{
+    take(EmptyLine {});
+}
+
+void PrintJob::endDoc(PrintStepDone done)
+{
+    if (m_beingSent)
+        return;
+    if (!hasOpenDocument()) {
+        done({});
+        return;
+    }
+    m_beingSent = true;
+    m_device.findPrinterThen([this, done = std::move(done)](const PrintOutcome &found) {
+        if (!found.sent()) {
+            sent(done, found);
+            return;
+        }
+        layOutAgainIfThePrinterMeasuresDifferently();
+        m_device.printThen(m_layout.document(),
+            [this, done](const PrintOutcome &outcome) { sent(done, outcome); });
+    });
+    if (m_beingSent)
+        m_device.offerDraft(m_layout.document());
+}
+
+void PrintJob::sent(const PrintStepDone &done, const PrintOutcome &outcome)
+{
+    m_beingSent = false;
+    if (outcome.sent())
+        forgetDocument();
+    done(outcome);
+}
+
+// Another default printer, or another page, than the one the document opened on.
+void PrintJob::layOutAgainIfThePrinterMeasuresDifferently()
+{
+    if (m_device.metrics() != m_layout.metrics())
+        m_layout = PageLayout::replay(m_device, m_steps);
+}
+
+void PrintJob::killDoc()
+{
+    if (std::exchange(m_beingSent, false))
+        m_device.abandonPrint();
+    if (hasOpenDocument())
+        forgetDocument();
 }
 
 void PrintJob::leave()
 {
-    m_page.leave();
-}
-
-void PrintJob::prepare()
-{
-    m_page.prepareDevice();
+    if (std::exchange(m_beingSent, false))
+        m_device.letPrintFinish();
+    if (hasOpenDocument())
+        forgetDocument();
 }
 
 bool PrintJob::hasOpenDocument() const
 {
-    return m_page.hasOpenDocument();
+    return m_layout.isOpen();
 }
 
-bool PrintJob::isBeingSent() const
+void PrintJob::prepare()
 {
-    return m_page.isBeingSent();
+    m_device.prepare();
 }
 
 void PrintJob::askForPasswordsWith(PasswordPrompt prompt)
 {
-    m_page.askDeviceForPasswordsWith(std::move(prompt));
+    m_device.askForPasswordsWith(std::move(prompt));
+}
+
+void PrintJob::take(PageStep step)
+{
+    m_layout.apply(step);
+    m_steps.push_back(std::move(step));
+}
+
+void PrintJob::forgetDocument()
+{
+    m_steps.clear();
+    m_layout = PageLayout(m_device);
 }
 
 } // namespace pelmora

@@ -71,14 +71,17 @@ namespace pelmora {
 //                                          out-of-toner      toner-empty, marker-supply-empty
 //                                          offline           offline, shutdown, the device
 //                                                            cannot be reached
-//                                          connecting        connecting-to-device
+//                                          connecting        connecting-to-device, once two
+//                                                            looks in a row find it (every
+//                                                            job connects for a moment)
 //                                          stopped           any other reason the job or its
 //                                                            printer is stopped or held
 //                                        <said> is the server's own words (the printer's state
 //                                        message, else its reasons; for a held job the job's);
 //                                        it may be empty. Written when the job starts waiting
 //                                        and again only when <why> changes (a job that went on
-//                                        and waits again counts as a change).
+//                                        and waits again counts as a change), e.g. "waiting
+//                                        out-of-paper Front Out%20of%20paper".
 //   password <server> <port> <printer> <user> <attempt>
 //                                        as above, whenever the job is held for a password
 //                                        (job-state-reasons job-held-for-authentication or
@@ -89,7 +92,8 @@ namespace pelmora {
 //                                        attempt; no-password cancels the job
 //   finished <fault> [<name>=<value>]... the job's end, written as `outcome` is: none
 //                                        (printed, also when the server has forgotten the job),
-//                                        job-cancelled (cancelled at the server), job-aborted
+//                                        job-cancelled (cancelled at the server; said= its job
+//                                        state message, if any), job-aborted
 //                                        (the server could not print it; said= its job state
 //                                        message or reasons), printer-wants-password (the user
 //                                        gave no password, so the job was cancelled). The

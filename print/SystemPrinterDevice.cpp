@@ -8,8 +8,6 @@
 #include "PrintProcess.h"
 #include "PrinterFont.h"
 
-#include <QEventLoop>
-
 #include <algorithm>
 #include <array>
 
@@ -120,16 +118,6 @@ SystemPrinterDevice::~SystemPrinterDevice()
 void SystemPrinterDevice::prepare()
 {
     measure();
-}
-
-PrintOutcome SystemPrinterDevice::findPrinter()
-{
-    return waitFor([this](PrintStepDone done) { findPrinterThen(std::move(done)); });
-}
-
-PrintOutcome SystemPrinterDevice::print(const PrintedDocument &document)
-{
-    return waitFor([this, &document](PrintStepDone done) { printThen(document, std::move(done)); });
 }
 
 PrinterMetrics SystemPrinterDevice::metrics() const
@@ -526,19 +514,6 @@ SystemPrinterDevice::Print *SystemPrinterDevice::printNumbered(int id) const
         if (followed->id == id)
             return followed.get();
     return nullptr;
-}
-
-PrintOutcome SystemPrinterDevice::waitFor(const std::function<void(PrintStepDone)> &step)
-{
-    std::optional<PrintOutcome> outcome;
-    QEventLoop loop;
-    step([&](const PrintOutcome &ended) {
-        outcome = ended;
-        loop.quit();
-    });
-    if (!outcome)
-        loop.exec();
-    return *outcome;
 }
 
 const QFont &SystemPrinterDevice::font() const

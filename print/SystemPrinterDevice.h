@@ -50,9 +50,6 @@ public:
     SystemPrinterDevice &operator=(const SystemPrinterDevice &) = delete;
 
     void prepare() override;
-    // These wait, in an event loop of their own, for the steps below.
-    PrintOutcome findPrinter() override;
-    PrintOutcome print(const PrintedDocument &document) override;
 
     PrinterMetrics metrics() const override;
     double textWidth(const QString &text) const override;
@@ -108,7 +105,6 @@ private:
     void endPrint(Print &print, const PrintOutcome &outcome);
     std::unique_ptr<Print> takeOut(const Print &print);
     Print *printNumbered(int id) const;
-    PrintOutcome waitFor(const std::function<void(PrintStepDone)> &step);
 
     const QFont &font() const;
     const FontMeasure &measure() const;

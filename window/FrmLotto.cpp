@@ -302,7 +302,7 @@ void FrmLotto::letTheBoardTakeTheFocus()
 
 void FrmLotto::cmdClear_Click()
 {
-    m_printJob.discard();
+    m_printJob.killDoc();
     cmdPrint->setEnabled(false);
     cmdClear->setEnabled(false);
     m_board.removeLines();
@@ -361,7 +361,7 @@ void FrmLotto::cmdPrint_Click()
     const bool clearHadTheFocus = cmdClear->hasFocus();
     cmdClear->setEnabled(false);
     m_focusMovedFromClearTo = clearHadTheFocus ? QApplication::focusWidget() : nullptr;
-    m_printJob.send([this](const PrintOutcome &outcome) { printHandedOver(outcome); });
+    m_printJob.endDoc([this](const PrintOutcome &outcome) { printHandedOver(outcome); });
     showThatPrintIsUnderWay();
 }
 
@@ -409,7 +409,7 @@ void FrmLotto::mnuPrintOn_Click()
 
 void FrmLotto::mnuPrintOff_Click()
 {
-    m_printJob.discard();
+    m_printJob.killDoc();
     mnuPrintOn->setChecked(false);
     mnuPrintOff->setChecked(true);
 }

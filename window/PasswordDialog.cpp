@@ -23,8 +23,8 @@ QLabel *valueLabel(const QString &text, const char *name, QWidget *parent)
 QString questionText(const PasswordQuestion &question)
 {
     if (question.attempt > 1)
-        return QStringLiteral("The password was not accepted. Type it again to print.");
-    return QStringLiteral("The print server asks for a password before it prints.");
+        return PasswordDialog::tr("The password was not accepted. Type it again to print.");
+    return PasswordDialog::tr("The print server asks for a password before it prints.");
 }
 
 // A title bar with a close button and nothing to maximise or minimise it with.
@@ -39,7 +39,7 @@ PasswordDialog::PasswordDialog(const PasswordQuestion &question, QWidget *parent
     , m_field(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("passwordDialog"));
-    setWindowTitle(QStringLiteral("Password for printing"));
+    setWindowTitle(tr("Password for printing"));
     setModal(true);
 
     auto *asked = new QLabel(questionText(question), this);
@@ -48,22 +48,20 @@ PasswordDialog::PasswordDialog(const PasswordQuestion &question, QWidget *parent
 
     m_user->setObjectName(QStringLiteral("passwordUser"));
     m_user->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    m_user->setAccessibleName(QStringLiteral("User name"));
+    m_user->setAccessibleName(tr("User name"));
 
     m_field->setObjectName(QStringLiteral("passwordField"));
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setInputMethodHints(
         Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    m_field->setAccessibleName(QStringLiteral("Password"));
+    m_field->setAccessibleName(tr("Password"));
 
     auto *form = new QFormLayout;
     if (!question.printer.isEmpty())
-        form->addRow(
-            QStringLiteral("Printer:"), valueLabel(question.printer, "passwordPrinter", this));
-    form->addRow(
-        QStringLiteral("Print server:"), valueLabel(question.server, "passwordServer", this));
-    form->addRow(QStringLiteral("&User name:"), m_user);
-    form->addRow(QStringLiteral("&Password:"), m_field);
+        form->addRow(tr("Printer:"), valueLabel(question.printer, "passwordPrinter", this));
+    form->addRow(tr("Print server:"), valueLabel(question.server, "passwordServer", this));
+    form->addRow(tr("&User name:"), m_user);
+    form->addRow(tr("&Password:"), m_field);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("passwordButtons"));

@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
                 pelmora::drawGame(pelmora::GameKind::Lotto, random)));
         std::optional<pelmora::PrintOutcome> outcome;
         QEventLoop loop;
-        job.send([&](const pelmora::PrintOutcome &ended) {
+        job.endDoc([&](const pelmora::PrintOutcome &ended) {
             outcome = ended;
             loop.quit();
         });

@@ -7,11 +7,11 @@ RecordingPrinter::RecordingPrinter()
 {
 }
 
-PrintOutcome RecordingPrinter::print(const PrintedDocument &document)
+void RecordingPrinter::printThen(const PrintedDocument &document, PrintStepDone done)
 {
     m_lastDocument = document;
     ++m_documents;
-    return {};
+    done({});
 }
 
 } // namespace pelmora::bench

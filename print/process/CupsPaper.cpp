@@ -2,11 +2,8 @@
 
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
-#include "DefaultPageLayout.h"
 #include "PrintLog.h"
 
-#include <QPageSize>
-#include <QRectF>
 #include <QSizeF>
 
 #include <cups/pwg.h>
@@ -19,6 +16,18 @@ namespace pelmora {
 namespace {
 
 constexpr double pointsPerMillimetre = 72 / 25.4;
+
+// The page of a printer that describes none, as the window has it too: A4 in whole points, with
+// margins of 10 points.
+const QSizeF a4Points(595, 842);
+const QMarginsF defaultMargins(10, 10, 10, 10);
+
+// A paper side in hundredths of a millimetre, in whole points: the window matches the size to
+// the paper it names.
+double sidePoints(int hundredths)
+{
+    return std::round(hundredths / 100.0 * pointsPerMillimetre);
+}
 
 // A margin in hundredths of a millimetre, in points to a tenth: the print server rounds the
 // printer's own measure (often whole points) to its unit.
@@ -46,23 +55,12 @@ const pwg_media_t *paperNamed(const QByteArray &media)
     return nullptr;
 }
 
-std::optional<QPageSize> pageSizeNamed(const QByteArray &media)
+std::optional<QSizeF> paperSizeNamed(const QByteArray &media)
 {
     const pwg_media_t *paper = media.isEmpty() ? nullptr : paperNamed(media);
     if (!paper || paper->width <= 0 || paper->length <= 0)
         return std::nullopt;
-    return QPageSize(QSizeF(paper->width / 100.0, paper->length / 100.0), QPageSize::Millimeter,
-        QString(), QPageSize::FuzzyMatch);
-}
-
-QPageLayout pageLayoutOf(const cups_size_t &size)
-{
-    const QPageSize pageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
-        QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(pageSize, QPageLayout::Portrait,
-        QMarginsF(marginPoints(size.left), marginPoints(size.top), marginPoints(size.right),
-            marginPoints(size.bottom)),
-        QPageLayout::Point);
+    return QSizeF(sidePoints(paper->width), sidePoints(paper->length));
 }
 
 // The default paper of the network printer a queue without a driver sends to (its device-uri,
@@ -154,15 +152,15 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
         destination.media = media;
     }
     if (described && size.width > 0 && size.length > 0) {
-        destination.pageLayout = pageLayoutOf(size);
-    } else if (const std::optional<QPageSize> named = pageSizeNamed(media)) {
-        destination.pageLayout = defaultPageLayout();
-        destination.pageLayout.setPageSize(*named);
+        destination.paperSize = QSizeF(sidePoints(size.width), sidePoints(size.length));
+        destination.margins = QMarginsF(marginPoints(size.left), marginPoints(size.top),
+            marginPoints(size.right), marginPoints(size.bottom));
     } else {
-        destination.pageLayout = defaultPageLayout();
+        destination.paperSize = paperSizeNamed(media).value_or(a4Points);
+        destination.margins = defaultMargins;
     }
-    qCInfo(lcPrint) << "printer" << destination.name << "paper" << media
-                    << destination.pageLayout.fullRect(QPageLayout::Point);
+    qCInfo(lcPrint) << "printer" << destination.name << "paper" << media << destination.paperSize
+                    << destination.margins;
 }
 
 } // namespace pelmora

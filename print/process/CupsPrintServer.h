@@ -5,7 +5,8 @@
 #include "PrintProtocol.h"
 
 #include <QByteArray>
-#include <QPageLayout>
+#include <QMarginsF>
+#include <QSizeF>
 #include <QString>
 
 #include <cups/cups.h>
@@ -25,7 +26,9 @@ class CupsConnection;
 // option for it, else the printer's default paper).
 struct CupsDestination {
     QString name;
-    QPageLayout pageLayout;
+    // Its page in points: the paper's size and the printer's margins on it.
+    QSizeF paperSize;
+    QMarginsF margins;
     // libcups's description of the printer, which the job is made from.
     std::shared_ptr<cups_dest_t> dest;
     std::shared_ptr<cups_dinfo_t> info;

@@ -9,16 +9,8 @@
 
 namespace pelmora {
 
-namespace {
-
-using Kind = PrintFault::Kind;
-using Clock = std::chrono::steady_clock;
-
-// Between two looks however long the last took.
-constexpr std::chrono::milliseconds minimumPause { 100 };
-
 // What one look at the job and its printer found.
-struct Look {
+struct JobLook {
     int state = 0;
     QStringList reasons {};
     QString message {};
@@ -28,6 +20,14 @@ struct Look {
     QString printerMessage {};
     QStringList authInfoRequired {};
 };
+
+namespace {
+
+using Kind = PrintFault::Kind;
+using Clock = std::chrono::steady_clock;
+
+// Between two looks however long the last took.
+constexpr std::chrono::milliseconds minimumPause { 100 };
 
 // The printer state reasons a job waits for, by the reason they are told as; the first that
 // applies is told.
@@ -78,7 +78,7 @@ QString wordsOf(const QString &message, const QStringList &reasons)
     return told.join(QLatin1String(", "));
 }
 
-bool heldForPassword(const Look &look)
+bool heldForPassword(const JobLook &look)
 {
     if (look.reasons.contains(QLatin1String("job-held-for-authentication"))
         || look.reasons.contains(QLatin1String("cups-held-for-authentication")))
@@ -88,7 +88,7 @@ bool heldForPassword(const Look &look)
     return !asks.isEmpty() && !look.reasons.contains(QLatin1String("job-hold-until-specified"));
 }
 
-bool heldForRelease(const Look &look)
+bool heldForRelease(const JobLook &look)
 {
     return look.reasons.contains(QLatin1String("job-hold-until-specified"))
         || (!look.holdUntil.isEmpty() && look.holdUntil != QLatin1String("no-hold"));
@@ -102,7 +102,7 @@ struct Reading {
     Kind end = Kind::None;
 };
 
-Reading read(const Look &look)
+Reading read(const JobLook &look)
 {
     using Step = Reading::Step;
     switch (look.state) {
@@ -175,16 +175,42 @@ JobFollower::JobFollower(CupsPrintServer &server, Pause pause, Present present)
         requestBound, [this] { return m_present() && Clock::now() - m_asked < requestBound; });
 }
 
+// The server's connection outlives the follower: it no longer asks it whether to go on.
+JobFollower::~JobFollower()
+{
+    m_server.followOn(requestBound, {});
+}
+
+std::optional<JobLook> JobFollower::lookAt(const UnconfirmedJob &job)
+{
+    m_asked = Clock::now();
+    const std::unique_ptr<Answer> jobSays = m_server.ask(jobStateRequest(job));
+    // A server that keeps no job history forgets a job once it has printed it.
+    if (jobSays && ippGetStatusCode(jobSays->get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        return JobLook { .state = IPP_JSTATE_COMPLETED };
+    if (!answered(jobSays) || !m_present())
+        return std::nullopt;
+    JobLook look { jobSays->integer("job-state").value_or(0),
+        jobSays->keywordList("job-state-reasons"), jobSays->text("job-state-message"),
+        jobSays->text("job-hold-until") };
+    m_asked = Clock::now();
+    const std::unique_ptr<Answer> printerSays = m_server.ask(printerRequest(job));
+    if (answered(printerSays)) {
+        look.printerState = printerSays->integer("printer-state").value_or(0);
+        look.printerReasons = printerSays->keywordList("printer-state-reasons");
+        look.printerMessage = printerSays->text("printer-state-message");
+        look.authInfoRequired = printerSays->keywordList("auth-info-required");
+    }
+    qCDebug(lcPrint) << "job" << job.jobId << "state" << look.state << look.reasons << look.message
+                     << "printer" << look.printerState << look.printerReasons
+                     << look.printerMessage;
+    return look;
+}
+
 std::optional<PrintFault> JobFollower::follow(const UnconfirmedJob &job, const Waits &waits)
 {
-    const auto ended = [&](Kind kind, const QString &said = {}) {
-        return PrintFault { .kind = kind,
-            .printer = job.printer,
-            .server = CupsPrintServer::server(),
-            .port = CupsPrintServer::port(),
-            .said = said };
-    };
     QByteArray told; // the reason last told; empty while the job goes on
+    QByteArray seen; // the reason of the last look
     // The hand-over's own check has just looked at the job.
     Clock::time_point next = Clock::now() + period;
     for (;;) {
@@ -193,53 +219,39 @@ std::optional<PrintFault> JobFollower::follow(const UnconfirmedJob &job, const W
         if (!m_pause(std::max(left, minimumPause)))
             return std::nullopt;
         next = std::max(next, Clock::now()) + period;
-        m_asked = Clock::now();
-        const std::unique_ptr<Answer> jobSays = m_server.ask(jobStateRequest(job));
+        const std::optional<JobLook> look = lookAt(job);
         if (!m_present())
             return std::nullopt;
-        // A server that keeps no job history forgets a job once it has printed it.
-        if (jobSays && ippGetStatusCode(jobSays->get()) == IPP_STATUS_ERROR_NOT_FOUND)
-            return ended(Kind::None);
-        if (answered(jobSays)) {
-            m_asked = Clock::now();
-            const std::unique_ptr<Answer> printerSays = m_server.ask(printerRequest(job));
-            if (!m_present())
-                return std::nullopt;
-            Look look { jobSays->integer("job-state").value_or(0),
-                jobSays->keywordList("job-state-reasons"), jobSays->text("job-state-message"),
-                jobSays->text("job-hold-until") };
-            if (answered(printerSays)) {
-                look.printerState = printerSays->integer("printer-state").value_or(0);
-                look.printerReasons = printerSays->keywordList("printer-state-reasons");
-                look.printerMessage = printerSays->text("printer-state-message");
-                look.authInfoRequired = printerSays->keywordList("auth-info-required");
-            }
-            qCDebug(lcPrint) << "job" << job.jobId << "state" << look.state << look.reasons
-                             << look.message << "printer" << look.printerState
-                             << look.printerReasons << look.printerMessage;
-            const Reading reading = read(look);
-            switch (reading.step) {
-            case Reading::Step::Ended:
-                return ended(reading.end, reading.said);
-            case Reading::Step::WantsPassword:
-                // A password the server could not be given is asked again while the job waits
-                // for it.
-                if (const PrintFault given = m_server.givePassword(job);
-                    given.kind == Kind::PrinterWantsPassword)
-                    return given;
-                if (!m_present())
-                    return std::nullopt;
-                told.clear();
+        if (!look)
+            continue; // asked again quietly: the job is in the server's spool
+        const Reading reading = read(*look);
+        const QByteArray before = std::exchange(seen, reading.why);
+        switch (reading.step) {
+        case Reading::Step::Ended:
+            return PrintFault { .kind = reading.end,
+                .printer = job.printer,
+                .server = CupsPrintServer::server(),
+                .port = CupsPrintServer::port(),
+                .said = reading.said };
+        case Reading::Step::WantsPassword:
+            // A password the server could not be given is asked again while the job waits for
+            // it; one it turned down too, as the next attempt.
+            if (const PrintFault given = m_server.givePassword(job);
+                given.kind == Kind::PrinterWantsPassword)
+                return given;
+            told.clear();
+            break;
+        case Reading::Step::Waits:
+            // Every job on a network printer is connecting for a moment: told only when it lasts.
+            if (reading.why == "connecting" && before != reading.why)
                 break;
-            case Reading::Step::Waits:
-                if (reading.why != told)
-                    waits({ reading.why, job.printer, reading.said });
-                told = reading.why;
-                break;
-            case Reading::Step::Goes:
-                told.clear();
-                break;
-            }
+            if (reading.why != told)
+                waits({ reading.why, job.printer, reading.said });
+            told = reading.why;
+            break;
+        case Reading::Step::Goes:
+            told.clear();
+            break;
         }
     }
 }

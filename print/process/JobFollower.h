@@ -10,14 +10,18 @@
 namespace pelmora {
 
 class CupsPrintServer;
+struct JobLook;
 
 // A job the server holds whole, followed after its hand-over until its end: the job and its
-// printer are asked after every two seconds (one request a second on average, IPP polling, which
-// every print server answers; the server's own notifications would need a subscription that
-// outlives the process). A job that waits is told once for each reason it waits; one held for a
-// password gets the user's (the server's password callback on this thread asks the user);
-// a server that cannot be reached is asked again quietly, as the job is in its spool. Nothing is
-// cancelled but a job the user gave no password for.
+// printer are asked after every two seconds (Get-Job-Attributes and Get-Printer-Attributes, one
+// request a second on average), so a change is noticed within two seconds. Polling works with
+// every IPP server; the server's notifications would need a subscription made and cancelled
+// around each job, and the pull kind is polled too (Get-Notifications), at an interval the server
+// chooses. The job's own job-printer-state-reasons would save a request, but the print server
+// gives them only once the job is printing, not while it waits in a paused queue. A job that
+// waits is told once for each reason it waits; one held for a password gets the user's; a server
+// that cannot be reached is asked again quietly, as the job is in its spool. Nothing is cancelled
+// but a job the user gave no password for.
 //
 // Used on the thread that made the CupsPrintServer.
 class JobFollower {
@@ -29,6 +33,9 @@ public:
     using Waits = std::function<void(const protocol::Waiting &)>;
 
     JobFollower(CupsPrintServer &server, Pause pause, Present present);
+    ~JobFollower();
+    JobFollower(const JobFollower &) = delete;
+    JobFollower &operator=(const JobFollower &) = delete;
 
     // Follows the job to its end, which is returned (Kind::None: printed); nullopt once whatever
     // the follower reports to has gone.
@@ -40,6 +47,9 @@ public:
     static constexpr std::chrono::milliseconds requestBound { 10000 };
 
 private:
+    // The job and its printer as the server tells them now; nullopt when it did not answer.
+    std::optional<JobLook> lookAt(const UnconfirmedJob &job);
+
     CupsPrintServer &m_server;
     Pause m_pause;
     Present m_present;

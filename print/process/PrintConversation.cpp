@@ -10,7 +10,7 @@
 #include "WindowLink.h"
 
 #include <QFile>
-#include <QRectF>
+#include <QMarginsF>
 #include <QSizeF>
 
 #include <cstdio>
@@ -106,6 +106,31 @@ private:
     bool m_told = false;
 };
 
+// The fault a Print run by hand tells when its deadline passes, as far as the Print has come:
+// written on the main thread, read on the backstop's.
+class LateFault {
+public:
+    explicit LateFault(PrintFault fault)
+        : m_fault(std::move(fault))
+    {
+    }
+
+    void printerIs(const QString &printer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fault.printer = printer;
+    }
+    PrintFault fault() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_fault;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    PrintFault m_fault;
+};
+
 bool stillUnsettled(const PrintFault &fault)
 {
     return fault.status() == Status::NotAnswering || fault.status() == Status::ServerNotReachable;
@@ -143,12 +168,47 @@ PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
 
 QByteArray printerLine(const CupsDestination &destination)
 {
-    const QSizeF size = destination.pageLayout.fullRect(QPageLayout::Point).size();
-    const QMarginsF margins = destination.pageLayout.margins(QPageLayout::Point);
+    const QSizeF &size = destination.paperSize;
+    const QMarginsF &margins = destination.margins;
     return line("printer",
         { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
             field(size.height()), field(margins.left()), field(margins.top()),
             field(margins.right()), field(margins.bottom()) });
+}
+
+// The job followed to its end, each wait and the end told to the window; the window's end
+// closing ends the process at once, the job left as it is at the server.
+void followForTheWindow(WindowLink &link, CupsPrintServer &server, const UnconfirmedJob &job)
+{
+    WindowLink::endTheProcessWhenTheWindowGoes();
+    JobFollower follower(
+        server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
+        [&] { return link.there(); });
+    const std::optional<PrintFault> end
+        = follower.follow(job, [&](const Waiting &waiting) { link.send(waitingLine(waiting)); });
+    if (end)
+        link.send(finishedLine(*end));
+}
+
+// The job followed to its end, each wait told on standard error; the end returned.
+PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &job)
+{
+    JobFollower follower(
+        server,
+        [](std::chrono::milliseconds time) {
+            std::this_thread::sleep_for(time);
+            return true;
+        },
+        [] { return true; });
+    const auto waits = [](const Waiting &waiting) {
+        std::fprintf(stderr, "pelmora-print: the job waits at %s: %s%s%s\n",
+            qUtf8Printable(waiting.printer), waiting.why.constData(),
+            waiting.said.isEmpty() ? "" : ": ", qUtf8Printable(waiting.said));
+    };
+    const PrintFault end = follower.follow(job, waits).value_or(PrintFault {});
+    if (end.none())
+        std::fprintf(stderr, "pelmora-print: printed\n");
+    return end;
 }
 
 } // namespace
@@ -202,13 +262,7 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     if (!heard || !outcome.none() || !handedOver)
         return 0;
     following = true;
-    JobFollower follower(
-        server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
-        [&] { return link.there(); });
-    const std::optional<PrintFault> end = follower.follow(
-        *handedOver, [&](const Waiting &waiting) { link.send(waitingLine(waiting)); });
-    if (end)
-        link.send(finishedLine(*end));
+    followForTheWindow(link, server, *handedOver);
     return 0;
 }
 
@@ -221,13 +275,13 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
         return 2;
     }
     const QByteArray pdf = file.readAll();
-    PrintFault late { .kind = Kind::NotAnswering,
+    LateFault late({ .kind = Kind::NotAnswering,
         .server = CupsPrintServer::server(),
         .port = CupsPrintServer::port(),
-        .deadline = deadline };
+        .deadline = deadline });
     Backstop backstop(deadline, [&] {
-        std::fprintf(
-            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(late).reason));
+        std::fprintf(stderr, "pelmora-print: %s\n",
+            qUtf8Printable(faultWords::outcome(late.fault()).reason));
     });
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
@@ -242,7 +296,7 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
     PrintFault fault = server.lookUpDefault(destination);
     std::optional<UnconfirmedJob> handedOver;
     if (fault.none()) {
-        late.printer = destination->name;
+        late.printerIs(destination->name);
         std::optional<UnconfirmedJob> unconfirmed;
         fault = server.send(*destination, pdf, unconfirmed, [&](const UnconfirmedJob &job) {
             handedOver = job;
@@ -251,23 +305,8 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
         });
     }
     backstop.stop();
-    if (fault.none() && follow && handedOver) {
-        JobFollower follower(
-            server,
-            [](std::chrono::milliseconds time) {
-                std::this_thread::sleep_for(time);
-                return true;
-            },
-            [] { return true; });
-        const auto waits = [](const Waiting &waiting) {
-            std::fprintf(stderr, "pelmora-print: the job waits at %s: %s%s%s\n",
-                qUtf8Printable(waiting.printer), waiting.why.constData(),
-                waiting.said.isEmpty() ? "" : ": ", qUtf8Printable(waiting.said));
-        };
-        fault = follower.follow(*handedOver, waits).value_or(PrintFault {});
-        if (fault.none())
-            std::fprintf(stderr, "pelmora-print: printed\n");
-    }
+    if (fault.none() && follow && handedOver)
+        fault = followOnTheTerminal(server, *handedOver);
     if (!fault.none()) {
         std::fprintf(
             stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));

@@ -1,6 +1,7 @@
 #include "WindowLink.h"
 
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 #include <poll.h>
@@ -135,6 +136,23 @@ bool WindowLink::waitWhileThere(std::chrono::milliseconds time)
 bool WindowLink::there()
 {
     return readWhatCame(std::chrono::milliseconds(0));
+}
+
+} // namespace pelmora
+
+namespace pelmora {
+
+// Its own thread asks only whether the window's end has closed, which reads nothing.
+void WindowLink::endTheProcessWhenTheWindowGoes()
+{
+    std::thread([] {
+        for (;;) {
+            pollfd window { STDIN_FILENO, POLLRDHUP, 0 };
+            if (::poll(&window, 1, -1) > 0
+                && (window.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+                ::_exit(0);
+        }
+    }).detach();
 }
 
 } // namespace pelmora

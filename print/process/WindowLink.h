@@ -36,6 +36,8 @@ public:
     bool waitWhileThere(std::chrono::milliseconds time);
     // Whether the window is still there, without waiting.
     bool there();
+    // From now on the window's end closing ends the process at once, whatever it is doing.
+    static void endTheProcessWhenTheWindowGoes();
 
 private:
     std::optional<QByteArray> readLine();

@@ -13,30 +13,40 @@ namespace {
 // The window's deadline for a Print, which it gives the process.
 constexpr int defaultDeadlineMs = 30000;
 
-const char *const helpText
-    = "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
-      "       pelmora-print --window [--deadline-ms N]\n"
-      "\n"
-      "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
-      "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
-      "that the print server holds the whole document. Prints the job's name on standard output\n"
-      "and a fault on standard error; a password the server asks for is asked on the terminal.\n"
-      "It then follows the job until it has printed, telling on standard error why it waits\n"
-      "(held, paused, out of paper, ...), and ends when the job has printed or ended otherwise.\n"
-      "\n"
-      "The Pelmora window starts pelmora-print --window for each Print and talks with it over its\n"
-      "standard input and output.\n"
-      "\n"
-      "Options:\n"
-      "  --window          talk with the Pelmora window\n"
-      "  --deadline-ms N   end the Print after N milliseconds (default 30000); following the\n"
-      "                    job has no deadline\n"
-      "  --no-follow       end once the print server holds the whole document\n"
-      "  -h, --help        show this text\n"
-      "  -v, --version     show the version\n"
-      "\n"
-      "Exit status: 0 printed (or the window told; with --no-follow, handed over), 1 nothing\n"
-      "printed, 2 wrong use, 3 the deadline passed.\n";
+// The usage and options as the user reads them, in the user's language.
+QString helpText()
+{
+    return QCoreApplication::translate("pelmora::PrintProcess",
+        "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
+        "       pelmora-print --window [--deadline-ms N]\n"
+        "\n"
+        "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
+        "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
+        "that the print server holds the whole document. Prints the job's name on standard output\n"
+        "and a fault on standard error; a password the server asks for is asked on the terminal.\n"
+        "It then follows the job until it has printed, telling on standard error why it waits\n"
+        "(held, paused, out of paper, ...), and ends when the job has printed or ended otherwise.\n"
+        "\n"
+        "The Pelmora window starts pelmora-print --window for each Print and talks with it over "
+        "its\n"
+        "standard input and output.\n"
+        "\n"
+        "Options:\n"
+        "  --window          talk with the Pelmora window\n"
+        "  --deadline-ms N   end the Print after N milliseconds (default 30000); following the\n"
+        "                    job has no deadline\n"
+        "  --no-follow       end once the print server holds the whole document\n"
+        "  -h, --help        show this text\n"
+        "  -v, --version     show the version\n"
+        "\n"
+        "Exit status: 0 printed (or the window told; with --no-follow, handed over), 1 nothing\n"
+        "printed, 2 wrong use, 3 the deadline passed.\n");
+}
+
+void write(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
 
 } // namespace
 
@@ -58,11 +68,11 @@ int main(int argc, char *argv[])
         QStringList { QStringLiteral("v"), QStringLiteral("version") });
     parser.addOptions({ window, noFollow, deadline, help, version });
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "pelmora-print: %s\n%s", qUtf8Printable(parser.errorText()), helpText);
+        write(stderr, QStringLiteral("pelmora-print: %1\n%2").arg(parser.errorText(), helpText()));
         return 2;
     }
     if (parser.isSet(help)) {
-        std::fputs(helpText, stdout);
+        write(stdout, helpText());
         return 0;
     }
     if (parser.isSet(version)) {
@@ -72,8 +82,11 @@ int main(int argc, char *argv[])
     bool valid = false;
     const int ms = parser.value(deadline).toInt(&valid);
     const QStringList files = parser.positionalArguments();
-    if (!valid || ms <= 0 || (parser.isSet(window) ? !files.isEmpty() : files.size() != 1)) {
-        std::fputs(helpText, stderr);
+    // --no-follow is for a file printed by hand.
+    const bool wrongFiles
+        = parser.isSet(window) ? !files.isEmpty() || parser.isSet(noFollow) : files.size() != 1;
+    if (!valid || ms <= 0 || wrongFiles) {
+        write(stderr, helpText());
         return 2;
     }
     if (parser.isSet(window))

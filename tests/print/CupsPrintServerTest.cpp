@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -69,6 +71,7 @@ struct FoundPrinter {
 struct Following {
     std::function<void()> afterOutcome = {}; // e.g. a fault set on timers
     int leaveAfterWaits = 0; // the window goes once this many waits were told (0: never)
+    bool leaveAtHandOver = false; // the window goes as soon as it has sent the document
     QStringList waits = {}; // "why at printer: said" for each waiting message
     std::optional<PrintFault> finished = {};
     std::optional<int> waitStatus = {}; // the process's, once it has ended
@@ -123,6 +126,10 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                     lines = protocol::line(
                         "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
                 process->send(lines + protocol::linesOf(sampleSheet()));
+                if (following && following->leaveAtHandOver) {
+                    process->release();
+                    loop.quit();
+                }
             } else if (message.word == "password") {
                 const PasswordQuestion question = protocol::passwordQuestionOf(message);
                 run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
@@ -426,8 +433,11 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     EXPECT_EQ(following.waits, row.waits);
     EXPECT_EQ(run.asked.size(), row.answers.size()) << run.asked.join(u'\n').toStdString();
     if (!row.answers.isEmpty()) {
-        EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on")))
+        EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on"))
+            && run.asked.front().endsWith(QStringLiteral(", attempt 1")))
             << run.asked.front().toStdString();
+        EXPECT_TRUE(run.asked.back().endsWith(QStringLiteral(", attempt %1").arg(run.asked.size())))
+            << run.asked.back().toStdString();
     }
     EXPECT_EQ(following.finished.has_value(), row.finished.has_value());
     if (following.finished && row.finished) {
@@ -452,10 +462,14 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     if (!row.answers.isEmpty() && row.answers.back()) {
         EXPECT_EQ(standin.jobs().front().user, row.user.isEmpty() ? processUser() : row.user);
     }
-    // At most one request a second on average while the job was followed.
+    // Looking at the job (Get-Job-Attributes, Get-Printer-Attributes) takes at most one request a
+    // second on average while it is followed; a password given or declined adds its own request.
+    const QStringList looks
+        = operations.mid(askedAtOutcome).filter(QRegularExpression(QStringLiteral("^0x000[9b]$")));
+    RecordProperty("looksWhileFollowed", std::to_string(looks.size()));
+    RecordProperty("followedMs", std::to_string(following.followedMs));
     if (row.finished) {
-        EXPECT_LE(operations.size() - askedAtOutcome, following.followedMs / 1000 + 1)
-            << following.followedMs << " ms";
+        EXPECT_LE(looks.size(), following.followedMs / 1000 + 1) << following.followedMs << " ms";
     }
 }
 
@@ -476,6 +490,9 @@ INSTANTIATE_TEST_SUITE_P(AfterTheHandOver, FollowTest,
         FollowCase { "HeldForAPasswordLaterGivenAsAnotherUser", QStringLiteral("follow-auth"), {},
             PrintFault::Kind::None, {}, { QStringLiteral("secret") },
             QStringLiteral("print-clerk") },
+        // A wrong password: the job is held for it again, and asked again as the next attempt.
+        FollowCase { "HeldForAPasswordLaterWrongThenRight", QStringLiteral("follow-auth"), {},
+            PrintFault::Kind::None, {}, { QStringLiteral("wrong"), QStringLiteral("secret") } },
         FollowCase { "HeldForAPasswordLaterNotGiven", QStringLiteral("follow-auth"), {},
             PrintFault::Kind::PrinterWantsPassword, {}, { std::nullopt }, {}, true, 0 },
         // The server stops answering for four seconds while the job prints: nothing is told.
@@ -487,6 +504,28 @@ INSTANTIATE_TEST_SUITE_P(AfterTheHandOver, FollowTest,
             { QStringLiteral("held-for-release at Standin: job-hold-until-specified") },
             std::nullopt, {}, {}, {}, false, 1, std::nullopt, 1 }),
     caseName<FollowCase>);
+
+// A window that went before the outcome hears nothing more: the process hands the document over
+// and ends, and the server is asked nothing after the hand-over's check.
+TEST_F(PrintServerTest, JobHandedOverAfterTheWindowWentIsNotFollowed)
+{
+    IppStandin standin(QStringLiteral("follow-long"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    Following following;
+    following.leaveAtHandOver = true;
+    printOnWorker(std::nullopt, std::nullopt, printDeadline, {}, &following);
+    for (int wait = 0; wait < 100 && !standin.operations().contains(QStringLiteral("0x0009"));
+         ++wait)
+        QThread::msleep(50);
+    // Longer than the follower waits between two looks.
+    QThread::msleep(3000);
+    EXPECT_EQ(standin.operations(),
+        QStringList({ QStringLiteral("0x4001"), QStringLiteral("0x000b"), QStringLiteral("0x0005"),
+            QStringLiteral("0x0006"), QStringLiteral("0x0009") }));
+    EXPECT_EQ(standin.heldJobs(), 1);
+}
 
 TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)
 {
@@ -617,6 +656,34 @@ TEST_F(PrintServerTest, EndingThePrintProcessEndsTheRequestInProgressAtOnce)
     const PrintRun run = printOnWorker(std::nullopt, std::nullopt, 500ms);
     EXPECT_EQ(run.outcome.status, Status::NotAnswering) << run.outcome.reason.toStdString();
     EXPECT_LT(run.elapsedMs, 500 + slackMs);
+}
+
+// Run by hand, the print process ends itself at its deadline and names the printer it found and
+// the server that kept it waiting: here the job is made whole and its check never comes.
+TEST_F(PrintServerTest, PrintProcessRunByHandEndsAtItsDeadlineNamingThePrinter)
+{
+    IppStandin standin(QStringLiteral("drip-check"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("run.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(sampleDocument()) > 0);
+    file.close();
+
+    QProcess byHand;
+    QElapsedTimer clock;
+    clock.start();
+    byHand.start(PrintProcess::programPath(),
+        { QStringLiteral("--deadline-ms"), QStringLiteral("2000"), file.fileName() });
+    ASSERT_TRUE(byHand.waitForFinished(2000 + 2 * slackMs));
+    EXPECT_LT(clock.elapsed(), 2000 + slackMs);
+    EXPECT_EQ(byHand.exitCode(), 3);
+    EXPECT_EQ(byHand.readAllStandardOutput(), "Standin-1\n");
+    const QString said = QString::fromLocal8Bit(byHand.readAllStandardError());
+    EXPECT_TRUE(said.contains(QLatin1String("The printer \"Standin\" is not answering")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String("within 2 seconds"))) << said.toStdString();
+    EXPECT_EQ(standin.heldJobs(), 1);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "NeededTool.h"
 #include "PrivateCupsEnvironment.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = PrintFault::Kind;
+using pelmora::PrintTo;
 
 const QString printerName = QStringLiteral("Test");
 
@@ -130,6 +134,20 @@ INSTANTIATE_TEST_SUITE_P(RealServer, JobWaitTest,
         WaitCase { "PausedBeforePrint", { QStringLiteral("-v"), QStringLiteral("capture:/") },
             [] { runTool(QStringLiteral("cupsdisable"), { printerName }); }, "paused",
             [](int) { runTool(QStringLiteral("cupsenable"), { printerName }); }, Kind::None, 1 },
+        // The server stops and starts again while the job waits: asked again quietly, the job
+        // still paused is not told twice.
+        WaitCase { "PausedWhileTheServerRestarts",
+            { QStringLiteral("-v"), QStringLiteral("capture:/") },
+            [] { runTool(QStringLiteral("cupsdisable"), { printerName }); }, "paused",
+            [](int) {
+                ASSERT_TRUE(PrivateCupsEnvironment::server().stopScheduler());
+                QThread::sleep(3);
+                ASSERT_TRUE(PrivateCupsEnvironment::server().restartScheduler())
+                    << PrivateCupsEnvironment::server().error().toStdString();
+                QThread::sleep(3);
+                runTool(QStringLiteral("cupsenable"), { printerName });
+            },
+            Kind::None, 1 },
         WaitCase { "BackendFailsAndTheJobIsAborted",
             { QStringLiteral("-v"), QStringLiteral("fail:/"), QStringLiteral("-o"),
                 QStringLiteral("printer-error-policy=abort-job") },
@@ -149,8 +167,11 @@ TEST_F(JobFollowingTest, PrinterAskingForAPasswordIsAskedAndNoPasswordCancelsThe
 
     FollowedPrint print;
     expectHandedOver(print);
+    QElapsedTimer asking;
+    asking.start();
     ASSERT_TRUE(print.waitUntil([&] { return !print.asked.isEmpty(); }, changeBound))
         << server().logTail().toStdString();
+    RecordProperty("questionAfterTheOutcomeMs", std::to_string(asking.elapsed()));
     EXPECT_EQ(print.asked, QStringList { printerName });
     expectFinished(print, Kind::PrinterWantsPassword);
     EXPECT_TRUE(everywhere.documents().isEmpty());

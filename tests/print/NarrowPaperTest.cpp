@@ -5,6 +5,7 @@
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
 #include "PdfWords.h"
+#include "PrintAndWait.h"
 #include "PrintJob.h"
 #include "PrivateCupsEnvironment.h"
 #include "SampleRun.h"
@@ -69,7 +70,7 @@ TEST_P(NarrowPaperTest, EveryGameIsWholeOnThePaperOrNothingIsSent)
         job.begin();
         for (const SampleGame &game : games)
             job.addEntry(game.entry());
-        const PrintOutcome outcome = job.send();
+        const PrintOutcome outcome = endDocAndWait(job);
         ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
         if (!paper.points) {
             EXPECT_FALSE(outcome.sent());

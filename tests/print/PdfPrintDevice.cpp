@@ -17,11 +17,6 @@ PdfPrintDevice::PdfPrintDevice(QString filePath, const QPageLayout &pageLayout)
 {
 }
 
-PrintOutcome PdfPrintDevice::findPrinter()
-{
-    return m_fit.outcome;
-}
-
 PrinterMetrics PdfPrintDevice::metrics() const
 {
     return m_measure.metrics();

@@ -18,10 +18,16 @@ class PdfPrintDevice final : public PrintDevice {
 public:
     explicit PdfPrintDevice(QString filePath, const QPageLayout &pageLayout = defaultPageLayout());
 
-    PrintOutcome findPrinter() override;
+    // The page is checked when the device is made: the look-up and the print answer at once.
+    void findPrinterThen(PrintStepDone done) override { done(m_fit.outcome); }
     PrinterMetrics metrics() const override;
     double textWidth(const QString &text) const override;
-    PrintOutcome print(const PrintedDocument &document) override;
+    void printThen(const PrintedDocument &document, PrintStepDone done) override
+    {
+        done(print(document));
+    }
+    // Writes the document to the file.
+    PrintOutcome print(const PrintedDocument &document);
 
     const QString &filePath() const { return m_filePath; }
     // The page and the printer font documents are laid out on and printed with.

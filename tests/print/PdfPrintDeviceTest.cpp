@@ -7,6 +7,7 @@
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
 #include "PdfWords.h"
+#include "PrintAndWait.h"
 #include "PrintJob.h"
 #include "SampleRun.h"
 #include "WholeRun.h"
@@ -84,7 +85,7 @@ protected:
         job.begin();
         for (const SampleGame &game : games)
             job.addEntry(game.entry());
-        const PrintOutcome outcome = job.send();
+        const PrintOutcome outcome = endDocAndWait(job);
         EXPECT_EQ(job.hasOpenDocument(), !outcome.sent());
         return outcome;
     }
@@ -187,7 +188,7 @@ TEST(PdfPrintDeviceFailureTest, UnwritableFileFailsAndTheDocumentStaysOpen)
     PrintJob job(device);
     job.begin();
 
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     EXPECT_EQ(outcome.status, PrintOutcome::Status::Failed);
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("missing/run.pdf")))
         << outcome.reason.toStdString();

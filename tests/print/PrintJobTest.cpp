@@ -2,6 +2,7 @@
 // 144 twips and one line 240 twips, so every text must stand on a whole column and line.
 #include "PrintJob.h"
 #include "GTestQtPrinters.h"
+#include "PrintAndWait.h"
 #include "RecordingPrintDevice.h"
 #include "ResultText.h"
 #include "SampleRun.h"
@@ -50,7 +51,7 @@ protected:
 
     PrintedDocument sendTheOnlyJob()
     {
-        EXPECT_TRUE(job.send().sent());
+        EXPECT_TRUE(endDocAndWait(job).sent());
         EXPECT_EQ(device.handedOver().size(), 1);
         return device.handedOver().value(0);
     }
@@ -144,9 +145,9 @@ TEST_F(PrintJobTest, PrintPressedTwiceSendsOneJob)
     job.begin();
     job.addEntry(sampleGames().front().entry());
 
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_FALSE(job.hasOpenDocument());
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.handedOver().size(), 1);
 }
 
@@ -154,9 +155,9 @@ TEST_F(PrintJobTest, DiscardedRunPrintsNothingAndTheNextRunHasItsOwnHeader)
 {
     job.begin();
     job.addEntry(lottoEntry(1));
-    job.discard();
+    job.killDoc();
     EXPECT_FALSE(job.hasOpenDocument());
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_TRUE(device.handedOver().isEmpty());
 
     job.begin();
@@ -166,9 +167,9 @@ TEST_F(PrintJobTest, DiscardedRunPrintsNothingAndTheNextRunHasItsOwnHeader)
 
 TEST_F(PrintJobTest, DiscardWithoutADocumentDoesNothing)
 {
-    job.discard();
+    job.killDoc();
     EXPECT_FALSE(job.hasOpenDocument());
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_TRUE(device.handedOver().isEmpty());
 }
 
@@ -183,20 +184,20 @@ TEST_P(RefusedDocumentTest, StaysOpenAndGoesOutWholeOnTheNextSend)
     job.begin();
     job.addEntry(lottoEntry(1));
 
-    const PrintOutcome refused = job.send();
+    const PrintOutcome refused = endDocAndWait(job);
     EXPECT_EQ(refused.status, GetParam());
     EXPECT_EQ(refused.reason, QStringLiteral("not now"));
     EXPECT_FALSE(refused.sent());
     EXPECT_TRUE(job.hasOpenDocument());
 
     device.succeed();
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_FALSE(job.hasOpenDocument());
     ASSERT_EQ(device.printed().size(), 1);
     EXPECT_EQ(device.printed().front(), device.handedOver().front());
     EXPECT_EQ(runLines(device.printed().front()), headerLines() + QStringList { lottoLine(1) });
 
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.handedOver().size(), 2);
 }
 
@@ -237,17 +238,17 @@ TEST_F(PrintJobTest, ThePrinterIsLookedUpOncePerDocumentAndNeverDuringTheRun)
     EXPECT_EQ(device.lookUps(), 0);
     EXPECT_EQ(device.metricsTaken(), 1);
 
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.lookUps(), 1);
     EXPECT_EQ(device.metricsTaken(), 2);
 
     // Print pressed again: no document, no look-up.
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.lookUps(), 1);
 
     job.begin();
     job.addEntry(lottoEntry(1));
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.lookUps(), 2);
     EXPECT_EQ(device.handedOver().size(), 2);
 }
@@ -259,7 +260,7 @@ TEST_F(PrintJobTest, AFailedLookUpKeepsTheDocumentAndEachPrintLooksUpOnce)
     job.begin();
     job.addEntry(lottoEntry(1));
 
-    const PrintOutcome failed = job.send();
+    const PrintOutcome failed = endDocAndWait(job);
     EXPECT_EQ(failed.status, PrintOutcome::Status::NotAnswering);
     EXPECT_EQ(failed.reason, QStringLiteral("no answer"));
     EXPECT_TRUE(job.hasOpenDocument());
@@ -267,7 +268,7 @@ TEST_F(PrintJobTest, AFailedLookUpKeepsTheDocumentAndEachPrintLooksUpOnce)
     EXPECT_EQ(device.lookUps(), 1);
 
     device.succeed();
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.lookUps(), 2);
     ASSERT_EQ(device.printed().size(), 1);
     EXPECT_EQ(runLines(device.printed().front()), headerLines() + QStringList { lottoLine(1) });
@@ -293,7 +294,7 @@ TEST_F(PrintJobTest, APrinterChangedBetweenTheRunAndPrintGetsTheDocumentLaidOutF
     // The next run is laid out for that printer from the start, the same page again.
     job.begin();
     job.addEntry(pick10().entry());
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.lookUps(), 2);
     EXPECT_EQ(device.handedOver().value(1), document);
 }

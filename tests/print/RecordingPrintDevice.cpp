@@ -19,7 +19,7 @@ void RecordingPrintDevice::failLookUpWith(PrintOutcome::Status status, const QSt
     m_lookUpOutcome = { status, reason };
 }
 
-PrintOutcome RecordingPrintDevice::findPrinter()
+PrintOutcome RecordingPrintDevice::lookUp()
 {
     ++m_lookUps;
     if (m_nextPrinter)
@@ -32,13 +32,13 @@ void RecordingPrintDevice::findPrinterThen(PrintStepDone done)
     if (m_holding)
         m_held = std::move(done);
     else
-        done(findPrinter());
+        done(lookUp());
 }
 
 void RecordingPrintDevice::releasePrint()
 {
     if (PrintStepDone held = std::exchange(m_held, nullptr))
-        held(findPrinter());
+        held(lookUp());
 }
 
 void RecordingPrintDevice::abandonPrint()
@@ -57,12 +57,12 @@ double RecordingPrintDevice::textWidth(const QString &text) const
     return static_cast<double>(text.size()) * m_metrics.averageCharWidth;
 }
 
-PrintOutcome RecordingPrintDevice::print(const PrintedDocument &document)
+void RecordingPrintDevice::printThen(const PrintedDocument &document, PrintStepDone done)
 {
     m_handedOver.append(document);
     if (m_outcome.sent())
         m_printed.append(document);
-    return m_outcome;
+    done(m_outcome);
 }
 
 } // namespace pelmora

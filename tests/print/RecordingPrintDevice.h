@@ -34,7 +34,6 @@ public:
     // Asks the way the window told the device to ask.
     std::optional<PasswordAnswer> askForPassword(const PasswordQuestion &question);
 
-    PrintOutcome findPrinter() override;
     void findPrinterThen(PrintStepDone done) override;
     void abandonPrint() override;
     void askForPasswordsWith(PasswordPrompt prompt) override { m_prompt = std::move(prompt); }
@@ -44,7 +43,7 @@ public:
         return m_metrics;
     }
     double textWidth(const QString &text) const override;
-    PrintOutcome print(const PrintedDocument &document) override;
+    void printThen(const PrintedDocument &document, PrintStepDone done) override;
 
     // Every document handed over, taken or refused, and the ones taken.
     const QList<PrintedDocument> &handedOver() const { return m_handedOver; }
@@ -55,6 +54,8 @@ public:
     int abandoned() const { return m_abandoned; }
 
 private:
+    PrintOutcome lookUp();
+
     PrinterMetrics m_metrics;
     std::optional<PrinterMetrics> m_nextPrinter;
     PrintOutcome m_outcome;

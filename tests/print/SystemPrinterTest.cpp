@@ -6,9 +6,9 @@
 #include "NeededTool.h"
 #include "PdfPrintDevice.h"
 #include "PdfWords.h"
+#include "PrintAndWait.h"
 #include "PrintJob.h"
 #include "PrintProcess.h"
-#include "PrinterPage.h"
 #include "PrivateCupsEnvironment.h"
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
@@ -136,14 +136,14 @@ TEST_F(SystemPrinterTest, RunArrivesAsOneJobWithItsTextWhereThePrinterPutsIt)
     addTestPrinter();
     writeRun();
 
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     EXPECT_FALSE(job.hasOpenDocument());
     expectJobs(1);
     expectRunPage(server().capturedDocuments().value(0));
 
     // Print pressed again: no document is open, so no second copy.
-    EXPECT_TRUE(job.send().sent());
+    EXPECT_TRUE(endDocAndWait(job).sent());
     expectJobs(1);
 }
 
@@ -169,30 +169,30 @@ INSTANTIATE_TEST_SUITE_P(Drops, DroppedDocumentTest,
                             PrintJob run(device);
                             run.begin();
                             run.addEntry(sampleGames().front().entry());
-                            run.discard();
-                            EXPECT_TRUE(run.send().sent());
+                            run.killDoc();
+                            EXPECT_TRUE(endDocAndWait(run).sent());
                         } },
         DropCase { "KillDocWithoutEndDoc",
             [](SystemPrinterDevice &device) {
-                PrinterPage page(device);
-                page.printLine(QStringLiteral("never printed"));
-                page.killDoc();
+                PrintJob run(device);
+                run.printLine(QStringLiteral("never printed"));
+                run.killDoc();
             } }),
     caseName<DropCase>);
 
 TEST_F(SystemPrinterTest, WithoutAPrinterTheRunWaitsUntilOneIsSetUp)
 {
-    ASSERT_EQ(device.findPrinter().status, PrintOutcome::Status::NoDefaultPrinter);
+    ASSERT_EQ(findPrinterAndWait(device).status, PrintOutcome::Status::NoDefaultPrinter);
     writeRun();
 
-    const PrintOutcome missing = job.send();
+    const PrintOutcome missing = endDocAndWait(job);
     EXPECT_EQ(missing.status, PrintOutcome::Status::NoDefaultPrinter);
     EXPECT_FALSE(missing.reason.isEmpty());
     EXPECT_TRUE(job.hasOpenDocument());
     EXPECT_EQ(server().jobCount(), 0);
 
     addTestPrinter();
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     EXPECT_FALSE(job.hasOpenDocument());
     expectJobs(1);
@@ -206,7 +206,7 @@ TEST_F(SystemPrinterTest, PrinterThatRefusesJobsFailsAndTheRunIsKept)
         << server().error().toStdString();
     writeRun();
 
-    const PrintOutcome refused = job.send();
+    const PrintOutcome refused = endDocAndWait(job);
     EXPECT_EQ(refused.status, PrintOutcome::Status::Refused);
     EXPECT_TRUE(refused.reason.contains(printerName)) << refused.reason.toStdString();
     EXPECT_TRUE(job.hasOpenDocument());
@@ -214,7 +214,7 @@ TEST_F(SystemPrinterTest, PrinterThatRefusesJobsFailsAndTheRunIsKept)
 
     ASSERT_TRUE(server().run(QStringLiteral("cupsaccept"), { printerName }))
         << server().error().toStdString();
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     expectJobs(1);
     expectRunPage(server().capturedDocuments().value(0));
@@ -227,14 +227,14 @@ TEST_F(SystemPrinterTest, StoppedServerCannotBeReachedAndTheRunIsKept)
     writeRun();
     ASSERT_TRUE(server().stopScheduler()) << server().error().toStdString();
 
-    const PrintOutcome unreachable = job.send();
+    const PrintOutcome unreachable = endDocAndWait(job);
     ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString();
     EXPECT_EQ(unreachable.status, PrintOutcome::Status::ServerNotReachable);
     EXPECT_TRUE(unreachable.reason.contains(QStringLiteral("is not running")))
         << unreachable.reason.toStdString();
     EXPECT_TRUE(job.hasOpenDocument());
 
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     expectJobs(1);
     expectRunPage(server().capturedDocuments().value(0));
@@ -246,7 +246,7 @@ TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
 {
     addTestPrinter();
     qputenv("CUPS_ENCRYPTION", "Required");
-    const PrintOutcome outcome = device.findPrinter();
+    const PrintOutcome outcome = findPrinterAndWait(device);
     qunsetenv("CUPS_ENCRYPTION");
     EXPECT_EQ(outcome.status, PrintOutcome::Status::ServerNotReachable);
     EXPECT_TRUE(outcome.reason.contains(
@@ -255,8 +255,8 @@ TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
     EXPECT_EQ(server().jobCount(), 0);
 }
 
-// The print process run by hand prints a PDF file as one job, byte for byte, and says so; one
-// that cannot be read is named.
+// The print process run by hand prints a PDF file as one job, byte for byte, follows it until it
+// has printed and says so; one that cannot be read is named.
 TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
 {
     addTestPrinter();
@@ -267,13 +267,16 @@ TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
     run.begin();
     for (const SampleGame &game : sampleGames())
         run.addEntry(game.entry());
-    ASSERT_TRUE(run.send().sent());
+    ASSERT_TRUE(endDocAndWait(run).sent());
 
     QProcess byHand;
     byHand.start(PrintProcess::programPath(), { file });
     ASSERT_TRUE(byHand.waitForFinished(30000));
-    EXPECT_EQ(byHand.exitCode(), 0) << byHand.readAllStandardError().toStdString();
+    const QByteArray told = byHand.readAllStandardError();
+    EXPECT_EQ(byHand.exitCode(), 0) << told.toStdString();
     EXPECT_TRUE(byHand.readAllStandardOutput().startsWith(printerName.toUtf8() + '-'));
+    // It followed the job until the server had printed it.
+    EXPECT_EQ(told, "pelmora-print: printed\n");
     expectJobs(1);
     QFile sent(file), received(server().capturedDocuments().value(0));
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && received.open(QIODevice::ReadOnly));
@@ -300,7 +303,7 @@ TEST_F(SystemPrinterTest, FilteredQueuePrintsThePageThroughItsFilter)
         << server().error().toStdString();
     writeRun();
 
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     expectJobs(1);
     EXPECT_TRUE(server().logTail().contains(QStringLiteral("Started filter")))
@@ -332,7 +335,7 @@ TEST_P(EverywhereTest, PrinterReceivesTheRunOnItsOwnPaper)
         QStringLiteral("lpadmin"), { QStringLiteral("-d"), QStringLiteral("Everywhere") }));
     writeRun();
 
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
@@ -445,7 +448,7 @@ TEST_P(UserSettingsTest, PrintGoesWhereLpSendsTheSameFileOnThePaperItAsksFor)
 
     QElapsedTimer clock;
     clock.start();
-    const PrintOutcome outcome = job.send();
+    const PrintOutcome outcome = endDocAndWait(job);
     RecordProperty("printMs", std::to_string(clock.elapsed()));
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     expectJobs(1);

@@ -55,7 +55,8 @@ state following it:
     follow-cancelled  printing for 1 s, then cancelled at the server
     follow-aborted    printing for 1 s, then aborted by the server
     follow-auth       printing for 1 s, then held for authentication until
-                      CUPS-Authenticate-Job, then printing for 1 s and completed
+                      CUPS-Authenticate-Job, then printing for 1 s and completed with the
+                      password "secret", held for authentication again with another
 """
 import base64
 import json
@@ -261,6 +262,8 @@ def parse_ipp(body):
         if name_length and name not in attributes:
             attributes[name] = (struct.unpack(">i", data)[0]
                                 if tag in (INTEGER, ENUM) and len(data) == 4 else data)
+        if name == "auth-info":
+            attributes.setdefault("auth-info-values", []).append(data)
     return operation, request_id, attributes, body[offset:]
 
 
@@ -322,7 +325,12 @@ def respond(operation, request_id, attributes, document, port, fault, user):
     elif operation == CUPS_AUTHENTICATE_JOB:
         job["state"], job["reasons"] = 9, "none"
         if job.get("life"):
-            job["life"], job["sent_at"] = AUTHENTICATED, time.time()
+            # As the real server does, the job goes on with any password; the printer turns a
+            # wrong one down a moment later, and the job is held for it again.
+            given = attributes.get("auth-info-values", [])
+            right = len(given) > 1 and given[1] == PASSWORD.encode()
+            job["life"] = AUTHENTICATED if right else LIVES["follow-auth"]
+            job["sent_at"] = time.time()
             live(job)
         job["user"] = attributes.get("auth-info", b"").decode(errors="replace")
     return answer(0, request_id, job_group(job, fault))

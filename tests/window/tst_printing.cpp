@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -72,6 +73,20 @@ bool answerWhatOpens(const std::function<void()> &step, const std::function<void
     step();
     return answered;
 }
+
+// Marks every text it is asked to translate with its context, so that a text that does not go
+// through the translator stands out.
+class MarkingTranslator final : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+        int n) const override
+    {
+        (void)disambiguation;
+        (void)n;
+        return QStringLiteral("<%1>%2").arg(QLatin1String(context), QString::fromUtf8(sourceText));
+    }
+};
 
 // A window after a run with printing on, its Print held by the printer.
 struct PrintUnderWay : WindowFixture {
@@ -326,6 +341,8 @@ private slots:
     void theProgramsEndWaitsOnNoFollowedJob();
     void followingCostsTheWindowNothing_data();
     void followingCostsTheWindowNothing();
+    void thePasswordDialogsWordsAreTranslatedAndItsNamesAreNot_data();
+    void thePasswordDialogsWordsAreTranslatedAndItsNamesAreNot();
     // Last: Exit ends the event loop, and no modal dialog opens after it.
     void exitGivesThePrintUp();
 };
@@ -857,6 +874,46 @@ void PrintingTest::followingCostsTheWindowNothing()
     f.standin.say(1, "finished none");
     QTRY_COMPARE(f.device->followedJobs(), 0);
     QVERIFY(visibleBoxes("printNotice").isEmpty());
+}
+
+void PrintingTest::thePasswordDialogsWordsAreTranslatedAndItsNamesAreNot_data()
+{
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("first ask") << 1 << "asks for a password";
+    QTest::newRow("asked again") << 2 << "was not accepted";
+}
+
+void PrintingTest::thePasswordDialogsWordsAreTranslatedAndItsNamesAreNot()
+{
+    QFETCH(int, attempt);
+    QFETCH(QString, question);
+    MarkingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const PasswordDialog dialog({ QStringLiteral("print.example.org:631"), 631,
+                                    QStringLiteral("Front"), QStringLiteral("pat"), attempt },
+        nullptr);
+
+    const QString marked = QStringLiteral("<pelmora::PasswordDialog>");
+    // The printer, the server and the user are names: never translated.
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("passwordPrinter"))->text(),
+        QStringLiteral("Front"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("passwordServer"))->text(),
+        QStringLiteral("print.example.org:631"));
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("passwordUser"))->text(),
+        QStringLiteral("pat"));
+    QStringList words { dialog.windowTitle() };
+    for (const QLineEdit *field : dialog.findChildren<QLineEdit *>())
+        words << field->accessibleName();
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        if (!label->objectName().startsWith(QStringLiteral("passwordPrinter"))
+            && !label->objectName().startsWith(QStringLiteral("passwordServer")))
+            words << label->text();
+    QCOMPARE(words.size(), 1 + 2 + 5); // the question and the four labels of the form
+    for (const QString &word : words)
+        QVERIFY2(word.startsWith(marked), qPrintable(word));
+    const QString asked = dialog.findChild<QLabel *>(QStringLiteral("passwordQuestion"))->text();
+    QVERIFY2(asked.contains(question), qPrintable(asked));
 }
 
 QTEST_MAIN(PrintingTest)

@@ -1,7 +1,8 @@
-// The printer's page: the tab rule, the current position, sending the document and throwing it
-// away, on a device with fixed metrics (144 twips a column, 240 twips a line).
-#include "PrinterPage.h"
+// The print job's printer object: the tab rule, the current position, ending the document and
+// killing it, on a device with fixed metrics (144 twips a column, 240 twips a line).
 #include "GTestQtPrinters.h"
+#include "PrintAndWait.h"
+#include "PrintJob.h"
 #include "RecordingPrintDevice.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,15 @@ TEST_P(TabRuleTest, ItemsStandAtTheirColumnsAndNeverOverEarlierText)
 {
     const TabCase &tab = GetParam();
     RecordingPrintDevice device;
-    PrinterPage page(device);
-    page.setCurrentX(tab.startX);
-    page.setCurrentY(0);
+    PrintJob job(device);
+    job.setCurrentX(tab.startX);
+    job.setCurrentY(0);
 
-    page.printLine(tab.items);
+    job.printLine(tab.items);
 
-    EXPECT_EQ(page.currentX(), 0);
-    EXPECT_EQ(page.currentY(), tab.linesTaken * line);
-    ASSERT_TRUE(page.endDoc().sent());
+    EXPECT_EQ(job.currentX(), 0);
+    EXPECT_EQ(job.currentY(), tab.linesTaken * line);
+    ASSERT_TRUE(endDocAndWait(job).sent());
     ASSERT_EQ(device.printed().size(), 1);
     EXPECT_EQ(device.printed().front().texts, tab.expected);
 }
@@ -65,44 +66,44 @@ INSTANTIATE_TEST_SUITE_P(Items, TabRuleTest,
             2 }),
     caseName<TabCase>);
 
-class PrinterPageTest : public testing::Test {
+class PrinterObjectTest : public testing::Test {
 protected:
     RecordingPrintDevice device;
-    PrinterPage page { device };
+    PrintJob job { device };
 };
 
-TEST_F(PrinterPageTest, TextLineStartsAtThePositionAndEndsAtTheLeftEdgeOneLineLower)
+TEST_F(PrinterObjectTest, TextLineStartsAtThePositionAndEndsAtTheLeftEdgeOneLineLower)
 {
-    page.setCurrentX(500);
-    page.setCurrentY(700);
-    page.printLine(QStringLiteral("Hi"));
-    EXPECT_EQ(page.currentX(), 0);
-    EXPECT_EQ(page.currentY(), 700 + line);
+    job.setCurrentX(500);
+    job.setCurrentY(700);
+    job.printLine(QStringLiteral("Hi"));
+    EXPECT_EQ(job.currentX(), 0);
+    EXPECT_EQ(job.currentY(), 700 + line);
 
-    page.setCurrentX(300);
-    page.printEmptyLine();
-    EXPECT_EQ(page.currentX(), 0);
-    EXPECT_EQ(page.currentY(), 700 + 2 * line);
+    job.setCurrentX(300);
+    job.printEmptyLine();
+    EXPECT_EQ(job.currentX(), 0);
+    EXPECT_EQ(job.currentY(), 700 + 2 * line);
 
-    ASSERT_TRUE(page.endDoc().sent());
+    ASSERT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.printed().front().texts,
         (QList<PlacedText> { { 0, 500, 700, QStringLiteral("Hi") } }));
 }
 
-TEST_F(PrinterPageTest, SettingThePositionOpensNoDocument)
+TEST_F(PrinterObjectTest, SettingThePositionOpensNoDocument)
 {
-    page.setCurrentX(1440);
-    page.setCurrentY(1440);
-    EXPECT_FALSE(page.hasOpenDocument());
-    EXPECT_EQ(page.currentX(), 1440);
-    EXPECT_EQ(page.currentY(), 1440);
-    EXPECT_TRUE(page.endDoc().sent());
+    job.setCurrentX(1440);
+    job.setCurrentY(1440);
+    EXPECT_FALSE(job.hasOpenDocument());
+    EXPECT_EQ(job.currentX(), 1440);
+    EXPECT_EQ(job.currentY(), 1440);
+    EXPECT_TRUE(endDocAndWait(job).sent());
     EXPECT_TRUE(device.handedOver().isEmpty());
 }
 
 struct EndCase {
     std::string name;
-    std::function<void(PrinterPage &)> steps;
+    std::function<void(PrintJob &)> steps;
     int jobs;
 };
 
@@ -111,76 +112,75 @@ class EndAndKillTest : public testing::TestWithParam<EndCase> { };
 TEST_P(EndAndKillTest, JobsSent)
 {
     RecordingPrintDevice device;
-    PrinterPage page(device);
-    GetParam().steps(page);
+    PrintJob job(device);
+    GetParam().steps(job);
     EXPECT_EQ(device.handedOver().size(), GetParam().jobs);
-    EXPECT_FALSE(page.hasOpenDocument());
+    EXPECT_FALSE(job.hasOpenDocument());
 }
 
-void write(PrinterPage &page)
+void write(PrintJob &job)
 {
-    page.printLine(QStringLiteral("text"));
+    job.printLine(QStringLiteral("text"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, EndAndKillTest,
     testing::Values(EndCase { "EndDocWithoutADocumentSendsNothing",
-                        [](PrinterPage &page) { EXPECT_TRUE(page.endDoc().sent()); }, 0 },
-        EndCase {
-            "KillDocWithoutADocumentDoesNothing", [](PrinterPage &page) { page.killDoc(); }, 0 },
+                        [](PrintJob &job) { EXPECT_TRUE(endDocAndWait(job).sent()); }, 0 },
+        EndCase { "KillDocWithoutADocumentDoesNothing", [](PrintJob &job) { job.killDoc(); }, 0 },
         EndCase { "EndDocSendsTheDocument",
-            [](PrinterPage &page) {
-                write(page);
-                EXPECT_TRUE(page.hasOpenDocument());
-                EXPECT_TRUE(page.endDoc().sent());
+            [](PrintJob &job) {
+                write(job);
+                EXPECT_TRUE(job.hasOpenDocument());
+                EXPECT_TRUE(endDocAndWait(job).sent());
             },
             1 },
         EndCase { "KillDocThrowsTheDocumentAway",
-            [](PrinterPage &page) {
-                write(page);
-                page.killDoc();
-                page.endDoc();
+            [](PrintJob &job) {
+                write(job);
+                job.killDoc();
+                endDocAndWait(job);
             },
             0 },
         EndCase { "SecondEndDocFindsNoDocument",
-            [](PrinterPage &page) {
-                write(page);
-                page.endDoc();
-                page.endDoc();
+            [](PrintJob &job) {
+                write(job);
+                endDocAndWait(job);
+                endDocAndWait(job);
             },
             1 },
         EndCase { "KillDocAfterEndDocDoesNothing",
-            [](PrinterPage &page) {
-                write(page);
-                page.endDoc();
-                page.killDoc();
-                page.endDoc();
+            [](PrintJob &job) {
+                write(job);
+                endDocAndWait(job);
+                job.killDoc();
+                endDocAndWait(job);
             },
             1 }),
     caseName<EndCase>);
 
-TEST_F(PrinterPageTest, OutputAfterAnEndedDocumentOpensANewOneOnItsFirstPage)
+TEST_F(PrinterObjectTest, OutputAfterAnEndedDocumentOpensANewOneOnItsFirstPage)
 {
     device.setMetrics({ column, line, 4 * line });
     for (int text = 0; text < 6; ++text)
-        write(page);
-    ASSERT_TRUE(page.endDoc().sent());
+        write(job);
+    ASSERT_TRUE(endDocAndWait(job).sent());
     ASSERT_EQ(device.printed().front().pageCount, 2);
 
-    page.printLine(QStringLiteral("next"));
-    ASSERT_TRUE(page.endDoc().sent());
+    job.printLine(QStringLiteral("next"));
+    ASSERT_TRUE(endDocAndWait(job).sent());
     const PrintedDocument &next = device.printed().at(1);
     EXPECT_EQ(next.texts, (QList<PlacedText> { { 0, 0, 0, QStringLiteral("next") } }));
     EXPECT_EQ(next.pageCount, 1);
 }
 
-TEST_F(PrinterPageTest, KilledDocumentLeavesNothingForTheNext)
+TEST_F(PrinterObjectTest, KilledDocumentLeavesNothingForTheNext)
 {
-    page.setCurrentY(1000);
-    write(page);
-    page.killDoc();
+    job.setCurrentY(1000);
+    write(job);
+    job.killDoc();
 
-    page.printLine(QStringLiteral("next"));
-    ASSERT_TRUE(page.endDoc().sent());
+    job.printLine(QStringLiteral("next"));
+    ASSERT_TRUE(endDocAndWait(job).sent());
     EXPECT_EQ(device.printed().front().texts,
         (QList<PlacedText> { { 0, 0, 0, QStringLiteral("next") } }));
 }
