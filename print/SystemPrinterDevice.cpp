@@ -9,7 +9,6 @@
 #include "PrinterFont.h"
 
 #include <algorithm>
-#include <array>
 
 #include <cstring>
 
@@ -23,13 +22,6 @@ namespace {
 
 using Kind = PrintFault::Kind;
 using protocol::Message;
-
-// The question as the password dialog shows it: the server named in the user's words.
-PasswordQuestion questionForTheUser(PasswordQuestion question)
-{
-    question.server = faultWords::serverName(question.server, question.port);
-    return question;
-}
 
 // A print process that ended before its outcome, by how it ended.
 PrintFault endedEarly(std::optional<int> waitStatus)
@@ -47,49 +39,7 @@ PrintFault endedEarly(std::optional<int> waitStatus)
     return fault;
 }
 
-// Why a followed job waits, as the print process names it (PrintProtocol.h); a word this side does
-// not know is a stop in the server's own words.
-JobWait waitOf(const QByteArray &word)
-{
-    static constexpr std::array words {
-        std::pair { "held-for-release", JobWait::HeldForRelease },
-        std::pair { "paused", JobWait::Paused },
-        std::pair { "out-of-paper", JobWait::OutOfPaper },
-        std::pair { "paper-jam", JobWait::PaperJam },
-        std::pair { "door-open", JobWait::DoorOpen },
-        std::pair { "out-of-toner", JobWait::OutOfToner },
-        std::pair { "offline", JobWait::Offline },
-        std::pair { "connecting", JobWait::Connecting },
-    };
-    for (const auto &[each, why] : words)
-        if (word == each)
-            return why;
-    return JobWait::Stopped;
-}
-
 } // namespace
-
-// One Print, from Print pressed until its job has printed or failed: its print process and
-// deadline, the print server and printer it found, the document it handed over.
-struct SystemPrinterDevice::Print {
-    int id = 0;
-    std::unique_ptr<PrintProcess> process;
-    QTimer deadline;
-    std::chrono::milliseconds deadlineLeft { -1 }; // while the user answers a password question
-    QString server; // as the print process named it (PrintFault::server and port)
-    int port = 0;
-    std::optional<QString> printer;
-    std::optional<QPageLayout> page;
-    bool handedOver = false;
-    bool draftGiven = false;
-    PrintStepDone waiting;
-    PrintedDocument document;
-    QByteArray lines; // the document as handed over
-    std::optional<UnconfirmedJob> reportedUnconfirmed;
-    // A kept document printed again, in place of the print job's.
-    std::optional<KeptDocument> again;
-    bool following = false; // the hand-over has ended: the job is followed
-};
 
 SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
     : m_deadline(deadline)
@@ -234,31 +184,6 @@ void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
     m_passwordPrompt = std::move(prompt);
 }
 
-void SystemPrinterDevice::tellJobNewsWith(JobNewsArrived news)
-{
-    m_news = std::move(news);
-}
-
-bool SystemPrinterDevice::keepsDocumentOf(int job) const
-{
-    return m_kept && m_kept->job == job;
-}
-
-// A Print of its own, beside any other under way: the kept document goes as it went before, once
-// the process has found the printer.
-bool SystemPrinterDevice::printAgain(int job, PrintStepDone done)
-{
-    if (!keepsDocumentOf(job) || m_again)
-        return false;
-    QString whyNot;
-    m_again = startPrint(std::move(done), whyNot);
-    m_again->again = std::exchange(m_kept, std::nullopt);
-    if (!m_again->process)
-        endPrint(
-            *m_again, faultWords::outcome({ .kind = Kind::PrintProcessMissing, .said = whyNot }));
-    return true;
-}
-
 void SystemPrinterDevice::heard(Print &print, const Message &message)
 {
     const QByteArray &word = message.word;
@@ -322,60 +247,6 @@ void SystemPrinterDevice::printerFound(Print &print, const Message &message)
         std::exchange(print.waiting, nullptr)({});
 }
 
-void SystemPrinterDevice::sendTheKeptDocument(Print &print)
-{
-    QByteArray lines;
-    if (print.again->earlier)
-        lines = protocol::line(
-            "earlier-job", protocol::jobFields(*print.again->earlier) << protocol::field(1));
-    print.lines = print.again->lines;
-    print.handedOver = print.process->send(lines + print.lines);
-}
-
-// The user's time to answer is not the server's: the deadline stops meanwhile, here and in the
-// print process. A question asked while the user answers another waits its turn.
-void SystemPrinterDevice::askForPassword(Print &print, const Message &message)
-{
-    if (print.deadline.isActive()) {
-        print.deadlineLeft = std::chrono::milliseconds(print.deadline.remainingTime());
-        print.deadline.stop();
-    }
-    if (m_askingForAPassword || !m_questions.isEmpty()) {
-        m_questions.append({ print.id, message });
-        return;
-    }
-    answerPassword(print, message);
-}
-
-void SystemPrinterDevice::askTheNextPasswordQuestion()
-{
-    while (!m_askingForAPassword && !m_questions.isEmpty()) {
-        const auto [id, message] = m_questions.takeFirst();
-        if (Print *print = printNumbered(id))
-            answerPassword(*print, message);
-    }
-}
-
-void SystemPrinterDevice::answerPassword(Print &print, const Message &message)
-{
-    const int id = print.id;
-    std::optional<PasswordAnswer> answer;
-    m_askingForAPassword = true;
-    if (m_passwordPrompt)
-        answer = m_passwordPrompt(questionForTheUser(protocol::passwordQuestionOf(message)));
-    m_askingForAPassword = false;
-    if (!m_questions.isEmpty())
-        m_nextQuestion.start(0);
-    Print *asking = printNumbered(id);
-    if (!asking || !asking->process)
-        return; // the Print ended while the user answered
-    asking->process->send(protocol::passwordAnswerLine(answer));
-    if (answer)
-        answer->password.fill(QChar(0));
-    if (!asking->following && asking->deadlineLeft.count() >= 0)
-        asking->deadline.start(std::exchange(asking->deadlineLeft, std::chrono::milliseconds(-1)));
-}
-
 // The printer's page checked against what the print needs (PageFit): the document is laid out
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
 PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage()
@@ -401,63 +272,6 @@ void SystemPrinterDevice::handOverEnded(Print &print, const PrintFault &fault)
         followTheJob(print);
     else
         endPrint(print, faultWords::outcome(fault));
-}
-
-// The server holds the job whole: the Print has ended for its caller, and its process follows the
-// job, with no deadline.
-void SystemPrinterDevice::followTheJob(Print &print)
-{
-    print.deadline.stop();
-    print.following = true;
-    m_kept = KeptDocument { .job = print.id, .lines = print.lines, .earlier = {} };
-    const PrintStepDone done = std::exchange(print.waiting, nullptr);
-    qCInfo(lcPrint) << "Print" << print.id << "handed over; its job is followed";
-    m_followed.push_back(takeOut(print));
-    if (done)
-        done({});
-}
-
-void SystemPrinterDevice::jobWaits(Print &print, const Message &message)
-{
-    protocol::Waiting waiting = protocol::waitingOf(message);
-    if (waiting.printer.isEmpty())
-        waiting.printer = print.printer.value_or(QString());
-    qCInfo(lcPrint) << "The job of Print" << print.id << "waits:" << waiting.why << waiting.said;
-    tellNews({ .kind = JobNews::Kind::Waiting,
-        .job = print.id,
-        .text = faultWords::jobWaiting(waitOf(waiting.why), waiting.printer, waiting.said) });
-}
-
-// The process ends by itself after its job's end.
-void SystemPrinterDevice::jobFinished(Print &print, const Message &message)
-{
-    PrintFault fault = protocol::faultOf(message);
-    if (fault.printer.isEmpty())
-        fault.printer = print.printer.value_or(QString());
-    if (fault.server.isEmpty()) {
-        fault.server = print.server;
-        fault.port = print.port;
-    }
-    const int job = print.id;
-    const bool kept = keepsDocumentOf(job);
-    if (fault.none() && kept)
-        m_kept.reset();
-    qCInfo(lcPrint) << "The job of Print" << job << "finished:" << protocol::faultWord(fault.kind);
-    print.process->release();
-    takeOut(print).reset();
-    if (fault.none())
-        tellNews({ .kind = JobNews::Kind::Printed, .job = job });
-    else
-        tellNews({ .kind = JobNews::Kind::Failed,
-            .job = job,
-            .text = faultWords::jobEnded(fault),
-            .canPrintAgain = kept });
-}
-
-void SystemPrinterDevice::tellNews(const JobNews &news)
-{
-    if (m_news)
-        m_news(news);
 }
 
 void SystemPrinterDevice::deadlinePassed(Print &print)

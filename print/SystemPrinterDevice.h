@@ -77,13 +77,33 @@ public:
     int followedJobs() const { return int(m_followed.size()); }
 
 private:
-    struct Print;
     // The document of the last job handed over, as it went, and the Print it went with.
     struct KeptDocument {
         int job = 0;
         QByteArray lines; // the document as the print process took it
         // A job of an earlier printing of it that the server may hold whole: asked first.
         std::optional<UnconfirmedJob> earlier;
+    };
+    // One Print, from Print pressed until its job has printed or failed: its print process and
+    // deadline, the print server and printer it found, the document it handed over.
+    struct Print {
+        int id = 0;
+        std::unique_ptr<PrintProcess> process;
+        QTimer deadline;
+        std::chrono::milliseconds deadlineLeft { -1 }; // while the user answers a password question
+        QString server; // as the print process named it (PrintFault::server and port)
+        int port = 0;
+        std::optional<QString> printer;
+        std::optional<QPageLayout> page;
+        bool handedOver = false;
+        bool draftGiven = false;
+        PrintStepDone waiting;
+        PrintedDocument document;
+        QByteArray lines; // the document as handed over
+        std::optional<UnconfirmedJob> reportedUnconfirmed;
+        // A kept document printed again, in place of the print job's.
+        std::optional<KeptDocument> again;
+        bool following = false; // the hand-over has ended: the job is followed
     };
 
     std::unique_ptr<Print> startPrint(PrintStepDone done, QString &whyNot);
