@@ -22,6 +22,8 @@ void PrintNotices::tellWaiting(int job, const QString &text)
         notice->setObjectName(QStringLiteral("printNotice"));
         notice->setTextFormat(Qt::PlainText);
         notice->setWindowModality(Qt::NonModal);
+        // It comes unasked: the keys stay where the user is typing.
+        notice->setAttribute(Qt::WA_ShowWithoutActivating);
         notice->setAttribute(Qt::WA_DeleteOnClose);
     }
     notice->setText(text);

@@ -15,9 +15,9 @@ namespace pelmora {
 
 // What the window tells of printing, which may come at any moment while jobs are followed after
 // their hand-over. No box opens an event loop of its own on top of another:
-// - a notice for each job that waits: a box that leaves the window working, its text replaced
-//   when the reason changes (and shown again if the user had closed it), closed once the job has
-//   printed or failed;
+// - a notice for each job that waits: a box that leaves the window working (and the keyboard
+//   where it was), its text replaced when the reason changes (and shown again if the user had
+//   closed it), closed once the job has printed or failed;
 // - warnings, one at a time: each window-modal, shown with open(), a later one once the earlier
 //   has been closed. The warning that answers the user's own Print is shown at once, in an event
 //   loop of its own, as Print waits for it; later warnings wait for it too.

@@ -60,8 +60,7 @@ other_window() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | gre
 notice=$(other_window)
 xdotool windowmove --sync "$notice" 0 650 2>/dev/null || true
 
-# The notice leaves the window working: Clear and a new run under it.
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+# The notice leaves the window working, the keys where they were: Clear and a new run under it.
 key alt+c
 wait_until 10 "the board cleared under the notice" board_is "$empty"
 key alt+q
