@@ -56,36 +56,47 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 # The value of KEY=VALUE in a line.
 value_of() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
 
-echo "== $runs runs of $prints Prints (Lotto 20), each Print from Print pressed to the print" \
-    "process's end; ms"
-printf '| run | load average | longest event: median | worst | its step | gap between 1 ms ticks: median | worst |\n'
-printf '|---|---|---:|---:|---|---:|---:|\n'
+echo "== $runs runs of $prints Prints (Lotto 20) of the window and of its floor in turns, each Print" \
+    "from Print pressed to the print process's end; ms"
+printf '| run | what | load average | longest event: median | worst | its step | gap between 1 ms ticks: median | worst |\n'
+printf '|---|---|---|---:|---:|---|---:|---:|\n'
 for run in $(seq 1 "$runs"); do
-    before=$(load)
-    dbus-run-session -- "$program" "$prints" "${steps[@]}" >"$work/run-$run" 2>"$work/run-$run.err" \
-        || { echo "run $run failed:" >&2; cat "$work/run-$run.err" >&2; exit 1; }
-    summary=$(grep '^later ' "$work/run-$run")
-    # "later N: event_ms median=A worst=B  gap_ms median=C worst=D  print_ms ... worst event="E""
-    read -r event_median event_worst gap_median gap_worst < <(echo "$summary" \
-        | sed 's/.*event_ms median=\([^ ]*\) worst=\([^ ]*\)  gap_ms median=\([^ ]*\) worst=\([^ ]*\) .*/\1 \2 \3 \4/')
-    worst_step=$(echo "$summary" | sed 's/.*worst event="\(.*\)" (Print.*/\1/')
-    printf '| %d | %s | %s | %s | %s | %s | %s |\n' "$run" "$before" "$event_median" \
-        "$event_worst" "$worst_step" "$gap_median" "$gap_worst"
-    echo "$event_worst" >>"$work/worsts"
-    echo "$event_median" >>"$work/medians"
+    for kind in window floor; do
+        options=("${steps[@]}")
+        [[ $kind == window ]] || options+=(--floor)
+        before=$(load)
+        dbus-run-session -- "$program" "$prints" "${options[@]}" >"$work/$kind-$run" \
+            2>"$work/$kind-$run.err" \
+            || { echo "$kind run $run failed:" >&2; cat "$work/$kind-$run.err" >&2; exit 1; }
+        summary=$(grep '^later ' "$work/$kind-$run")
+        # later N: event_ms median=A worst=B  gap_ms median=C worst=D  print_ms ... worst event="E"
+        read -r event_median event_worst gap_median gap_worst < <(echo "$summary" \
+            | sed 's/.*event_ms median=\([^ ]*\) worst=\([^ ]*\)  gap_ms median=\([^ ]*\) worst=\([^ ]*\) .*/\1 \2 \3 \4/')
+        worst_step=$(echo "$summary" | sed 's/.*worst event="\(.*\)" (Print.*/\1/; s/ \[.*//')
+        printf '| %d | %s | %s | %s | %s | %s | %s | %s |\n' "$run" "$kind" "$before" \
+            "$event_median" "$event_worst" "$worst_step" "$gap_median" "$gap_worst"
+        echo "$event_worst" >>"$work/worsts-$kind"
+        echo "$event_median" >>"$work/medians-$kind"
+    done
 done
-echo "least of the runs' worst events: $(sort -g "$work/worsts" | head -n 1) ms;" \
-    "medians from $(sort -g "$work/medians" | head -n 1) to $(sort -g "$work/medians" | tail -n 1) ms"
+for kind in window floor; do
+    echo "$kind: least of the runs' worst events $(sort -g "$work/worsts-$kind" | head -n 1) ms," \
+        "their medians $(sort -g "$work/medians-$kind" | head -n 1) to" \
+        "$(sort -g "$work/medians-$kind" | tail -n 1) ms"
+done
 
-# Each step's longest event over all Prints after the first of each run, and its median.
-echo "== each step: the median and the worst of its events over the runs' later Prints (ms)"
-grep -h '^print=' "$work"/run-* | grep -v '^print=1 ' | sed 's/.* long="\(.*\)"$/\1/' | tr ';' '\n' \
-    | sed -n 's/^ *\([0-9.]*\) ms at [0-9.-]*: \(.*\)$/\1\t\2/p' | sed 's/ \[.*//' \
-    | sort -t$'\t' -k2,2 -k1,1g | awk -F'\t' '
-        function flush() { if (n) printf "  %-62s %4d events  median %6.3f  worst %6.3f\n",
-            step, n, v[int((n + 1) / 2)], v[n] }
-        $2 != step { flush(); step = $2; n = 0 } { v[++n] = $1 } END { flush() }'
-echo "(events under 0.5 ms are not listed; a step with fewer events than Prints was shorter in the others)"
+# Each step's events over the later Prints of every run: the time, and the window thread's own
+# processor time in it (the rest it waited: on the kernel, the X server, a processor).
+echo "== the window's steps over the runs' later Prints: events of 0.5 ms or more (ms)"
+grep -h '^print=' "$work"/window-[0-9]* | grep -v '^print=1 ' | sed 's/.* long="\(.*\)"$/\1/' \
+    | tr ';' '\n' \
+    | sed -n 's/^ *\([0-9.]*\) ms (cpu \([0-9.-]*\), preempted \([0-9]*\)) at [0-9.-]*: \(.*\)$/\4\t\1\t\2\t\3/p' \
+    | sed 's/ \[[^\t]*//' | sort -t$'\t' -k1,1 -k2,2g | awk -F'\t' '
+        function flush() { if (n) printf "  %-56s %4d events  median %6.3f (cpu %5.3f)  worst %6.3f  preempted %d\n",
+            step, n, v[int((n + 1) / 2)], c[int((n + 1) / 2)], v[n], p }
+        $1 != step { flush(); step = $1; n = 0; p = 0 } { v[++n] = $2; c[n] = $3; p += $4 }
+        END { flush() }'
+echo "(the processor time beside the median is that of the median event)"
 echo "jobs at the print server: $(find "$work/cups/out" -name 'job-*' | wc -l)" \
     "(expected $((runs * prints)))"
 
@@ -99,8 +110,8 @@ dbus-run-session -- valgrind --tool=callgrind --collect-atstart=no \
     || { echo "the run under callgrind failed:" >&2; tail "$work/callgrind.log" >&2; exit 1; }
 # Each dump: "desc: Trigger: Client Request: PRINT at MS ms: STEP" and "summary: N".
 for dump in "$work"/callgrind/out.*; do
-    awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); name = $0 }
-        /^(summary|totals): / { total = $2 } END { if (name != "") print total "\t" name }' "$dump"
+    awk -v file="$dump" '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); name = $0 }
+        /^(summary|totals): / { total = $2 } END { if (name != "") print total "\t" name "\t" file }' "$dump"
 done | sort -t$'\t' -k2,2V >"$work/instructions"
 awk -F'\t' '{ split($2, part, ": "); print_number = part[1]; sub(/ at .*/, "", print_number)
         step = substr($2, index($2, ": ") + 2)
@@ -110,3 +121,15 @@ awk -F'\t' '{ split($2, part, ": "); print_number = part[1]; sub(/ at .*/, "", p
             sum[step] / count[step] / 1e6, most[step] / 1e6, count[step]
         for (step in first) printf "  first Print: %-49s %6.3f M\n", step, first[step] / 1e6 }' \
     "$work/instructions" | sort
+# The largest event of each of the three largest steps of the later Prints, by its largest parts.
+echo "== the largest steps of the later Prints under callgrind, by their largest parts (M)"
+grep -v $'^[0-9]*\t1 at ' "$work/instructions" | sort -t$'\t' -k1,1gr \
+    | awk -F'\t' '{ step = substr($2, index($2, ": ") + 2) } !seen[step]++' | head -n 3 \
+    | while IFS=$'\t' read -r total name dump; do
+        printf '%s: %.3f M\n' "$name" "$(awk -v t="$total" 'BEGIN { print t / 1e6 }')"
+        callgrind_annotate --inclusive=yes "$dump" 2>/dev/null \
+            | grep -E '^ *[0-9,]+ .*(pelmora::|QFontDatabase::hasFamily|QFontMetricsF::horizontalAdvance)' \
+            | grep -Ev 'pelmora::bench::|QtPrivate::|std::_Function_handler' \
+            | awk '{ gsub(",", "", $1); name = $0; sub(/^[^?]*\?\?\?:/, "", name); sub(/ \[.*$/, "", name)
+                if (++shown <= 12) printf "  %7.3f  %s\n", $1 / 1e6, substr(name, 1, 100) }'
+    done

@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include <sys/resource.h>
+#include <time.h>
+
 // Under callgrind, each event of an open stretch is counted apart (bench/print-pause.sh).
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -34,6 +37,21 @@ void keepPrintLogLines(QtMsgType type, const QMessageLogContext &context, const 
     }
     if (earlierHandler)
         earlierHandler(type, context, text);
+}
+
+// The window thread's own processor time, and how often it was made to wait for the processor.
+struct ThreadUse {
+    double cpuMs = 0;
+    long preempted = 0;
+};
+
+ThreadUse threadUse()
+{
+    timespec cpu {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    rusage use {};
+    ::getrusage(RUSAGE_THREAD, &use);
+    return { double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, use.ru_nivcsw };
 }
 
 QString nameOf(QEvent::Type type, const char *receiverClass)
@@ -65,6 +83,7 @@ void EventLoopWatch::open()
 {
     m_pauses = {};
     ++m_stretch;
+    m_repaints = 0;
     m_open = true;
     m_openedAt = now();
 }
@@ -100,8 +119,10 @@ bool EventLoopWatch::notify(QObject *receiver, QEvent *event)
     m_step.clear();
     m_notes.clear();
     notesOfTheEvent = &m_notes;
-    const bool counted = m_countInstructions && m_open && receiver != &m_ticker;
+    const bool wasOpen = m_open;
+    const bool counted = m_countInstructions && wasOpen && receiver != &m_ticker;
     const bool hadHappened = !m_happened || m_happened();
+    const ThreadUse usedBefore = wasOpen ? threadUse() : ThreadUse {};
     const double began = now();
     if (counted)
         CALLGRIND_TOGGLE_COLLECT;
@@ -112,26 +133,35 @@ bool EventLoopWatch::notify(QObject *receiver, QEvent *event)
         CALLGRIND_TOGGLE_COLLECT;
     const double took = now() - began;
     notesOfTheEvent = nullptr;
+    // Only events of an open stretch, from their start to their end, are kept.
+    if (!wasOpen || !m_open)
+        return handled;
+    // The repaints of a stretch by their order: the first after Print pressed is not the last.
+    QString name = nameOf(type, receiverClass);
+    if (type == QEvent::UpdateRequest)
+        name += QStringLiteral(" #%1").arg(++m_repaints);
     if (!hadHappened && m_step.isEmpty() && m_happened())
         m_step = m_happenedStep;
     if (counted) {
-        const QByteArray name = QStringLiteral("%1 at %2 ms: %3")
-                                    .arg(m_stretch)
-                                    .arg(began - m_openedAt, 0, 'f', 1)
-                                    .arg(m_step.isEmpty() ? nameOf(type, receiverClass) : m_step)
-                                    .toUtf8();
-        CALLGRIND_DUMP_STATS_AT(name.constData());
+        const QByteArray dumpName = QStringLiteral("%1 at %2 ms: %3")
+                                        .arg(m_stretch)
+                                        .arg(began - m_openedAt, 0, 'f', 1)
+                                        .arg(m_step.isEmpty() ? name : m_step)
+                                        .toUtf8();
+        CALLGRIND_DUMP_STATS_AT(dumpName.constData());
     }
-    if (m_open && took >= longEventMs)
-        m_pauses.longEvents.append(
-            QStringLiteral("%1 ms at %2: %3")
-                .arg(took, 0, 'f', 2)
-                .arg(began - m_openedAt, 0, 'f', 1)
-                .arg((m_step.isEmpty() ? nameOf(type, receiverClass) : m_step) + m_notes));
-    if (m_open && took > m_longestSinceTick) {
+    if (took >= longEventMs) {
+        const ThreadUse usedAfter = threadUse();
+        m_pauses.longEvents.append(QStringLiteral("%1 ms (cpu %2, preempted %3) at %4: %5")
+                                       .arg(took, 0, 'f', 2)
+                                       .arg(usedAfter.cpuMs - usedBefore.cpuMs, 0, 'f', 2)
+                                       .arg(usedAfter.preempted - usedBefore.preempted)
+                                       .arg(began - m_openedAt, 0, 'f', 1)
+                                       .arg((m_step.isEmpty() ? name : m_step) + m_notes));
+    }
+    if (took > m_longestSinceTick) {
         m_longestSinceTick = took;
-        m_longestSinceTickName
-            = (m_step.isEmpty() ? nameOf(type, receiverClass) : m_step) + m_notes;
+        m_longestSinceTickName = (m_step.isEmpty() ? name : m_step) + m_notes;
         if (took > m_pauses.longestEventMs) {
             m_pauses.longestEventMs = took;
             m_pauses.longestEvent = m_longestSinceTickName;

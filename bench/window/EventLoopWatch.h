@@ -18,7 +18,9 @@ struct LoopPauses {
     double longestEventAtMs = 0; // when it began, from the stretch's opening
     double longestGapMs = 0; // between two ticks: the event's handling and the loop's own work
     QString longestGapEvent; // the longest event handled within that gap
-    QStringList longEvents; // every event of half a millisecond or more: its time, when, what
+    // Every event of half a millisecond or more: its time, the window thread's processor time in
+    // it and how often the thread was made to wait for a processor, when it began, what it was.
+    QStringList longEvents;
 };
 
 // The program's application, which times every event it dispatches (not those sent from inside
@@ -62,6 +64,7 @@ private:
     int m_depth = 0;
     bool m_countInstructions = false; // under callgrind: each event of a stretch dumped apart
     int m_stretch = 0;
+    int m_repaints = 0; // of the open stretch
     bool m_open = false;
     double m_openedAt = 0;
     double m_lastTick = 0;

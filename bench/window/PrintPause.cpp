@@ -6,15 +6,19 @@
 // loop (and which step that was), and the longest gap between the ticks of a precise 1 ms timer;
 // then the median and the worst of each over the Prints after the first.
 //
-//   pelmora_bench_print_pause [COUNT] [--steps]
+//   pelmora_bench_print_pause [COUNT] [--steps] [--floor]
 //
-// COUNT is 50 by default. --steps adds the print log's lines written during the longest event to
-// its name (the logging costs a little time of its own). PELMORA_PRINT_PROGRAM names the print
-// process to start when it is not beside this program.
+// COUNT is 50 by default. --floor measures the floor of the pause instead: the same window and
+// Prints with a printer that takes the document at once on the window's thread, without a print
+// process or a print server, so that what is left is the window's own part of a Print (its
+// handler and the repaints after it). --steps adds the print log's lines written during the longest
+// event to its name (the logging costs a little time of its own). PELMORA_PRINT_PROGRAM names the
+// print process to start when it is not beside this program.
 #include "EventLoopWatch.h"
 #include "GameKind.h"
 #include "WindowDriver.h"
 
+#include "RecordingPrinter.h"
 #include "SystemPrinterDevice.h"
 
 #include <QMessageBox>
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -169,10 +174,17 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(QStringLiteral("--steps")))
         watch.noteLogLines();
-    const int count = arguments.size() > 1 && arguments[1] != QStringLiteral("--steps")
+    const int count = arguments.size() > 1 && !arguments[1].startsWith(QLatin1String("--"))
         ? arguments[1].toInt()
         : 50;
-    pelmora::SystemPrinterDevice printer;
+    // The floor: the same window whose printer takes the document at once, on the window's
+    // thread (no print process, no print server): the window's own part of a Print.
+    const bool floor = arguments.contains(QStringLiteral("--floor"));
+    std::optional<pelmora::SystemPrinterDevice> systemPrinter;
+    std::optional<pelmora::bench::RecordingPrinter> recordingPrinter;
+    pelmora::PrintDevice &printer = floor
+        ? static_cast<pelmora::PrintDevice &>(recordingPrinter.emplace())
+        : systemPrinter.emplace();
     pelmora::bench::WindowDriver driver(printer);
     driver.switchPrintingOn();
     driver.chooseGame(pelmora::GameKind::Lotto);
