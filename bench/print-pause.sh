@@ -90,13 +90,15 @@ done
 echo "== the window's steps over the runs' later Prints: events of 0.5 ms or more (ms)"
 grep -h '^print=' "$work"/window-[0-9]* | grep -v '^print=1 ' | sed 's/.* long="\(.*\)"$/\1/' \
     | tr ';' '\n' \
-    | sed -n 's/^ *\([0-9.]*\) ms (cpu \([0-9.-]*\), preempted \([0-9]*\)) at [0-9.-]*: \(.*\)$/\4\t\1\t\2\t\3/p' \
+    | sed -n 's/^ *\([0-9.]*\) ms (cpu \([0-9.-]*\), runqueue \([0-9.-]*\)) at [0-9.-]*: \(.*\)$/\4\t\1\t\2\t\3/p' \
     | sed 's/ \[[^\t]*//' | sort -t$'\t' -k1,1 -k2,2g | awk -F'\t' '
-        function flush() { if (n) printf "  %-56s %4d events  median %6.3f (cpu %5.3f)  worst %6.3f  preempted %d\n",
-            step, n, v[int((n + 1) / 2)], c[int((n + 1) / 2)], v[n], p }
-        $1 != step { flush(); step = $1; n = 0; p = 0 } { v[++n] = $2; c[n] = $3; p += $4 }
+        function flush() { m = int((n + 1) / 2)
+            if (n) printf "  %-56s %4d events  median %6.3f (cpu %5.3f, runqueue %5.3f)  worst %6.3f (cpu %5.3f, runqueue %5.3f)\n",
+                step, n, v[m], c[m], q[m], v[n], c[n], q[n] }
+        $1 != step { flush(); step = $1; n = 0 } { v[++n] = $2; c[n] = $3; q[n] = $4 }
         END { flush() }'
-echo "(the processor time beside the median is that of the median event)"
+echo "(cpu: the window thread's processor time in the event; runqueue: the time it waited, ready," \
+    "for a processor; the rest it slept, waiting on the kernel, the X server or another process)"
 echo "jobs at the print server: $(find "$work/cups/out" -name 'job-*' | wc -l)" \
     "(expected $((runs * prints)))"
 

@@ -1,12 +1,12 @@
 #include "EventLoopWatch.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 
 #include <cstring>
 
-#include <sys/resource.h>
 #include <time.h>
 
 // Under callgrind, each event of an open stretch is counted apart (bench/print-pause.sh).
@@ -39,19 +39,27 @@ void keepPrintLogLines(QtMsgType type, const QMessageLogContext &context, const 
         earlierHandler(type, context, text);
 }
 
-// The window thread's own processor time, and how often it was made to wait for the processor.
+// The window thread's own processor time, and how long it waited, ready to run, for a processor
+// (the scheduler's figure).
 struct ThreadUse {
     double cpuMs = 0;
-    long preempted = 0;
+    double waitedForProcessorMs = 0;
 };
 
 ThreadUse threadUse()
 {
+    ThreadUse use;
     timespec cpu {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    rusage use {};
-    ::getrusage(RUSAGE_THREAD, &use);
-    return { double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, use.ru_nivcsw };
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        use.cpuMs = double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+    // Its second field: the time on a run queue, in nanoseconds.
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (schedstat.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = schedstat.readAll().simplified().split(' ');
+        if (fields.size() >= 2)
+            use.waitedForProcessorMs = fields[1].toDouble() / 1e6;
+    }
+    return use;
 }
 
 QString nameOf(QEvent::Type type, const char *receiverClass)
@@ -152,12 +160,13 @@ bool EventLoopWatch::notify(QObject *receiver, QEvent *event)
     }
     if (took >= longEventMs) {
         const ThreadUse usedAfter = threadUse();
-        m_pauses.longEvents.append(QStringLiteral("%1 ms (cpu %2, preempted %3) at %4: %5")
-                                       .arg(took, 0, 'f', 2)
-                                       .arg(usedAfter.cpuMs - usedBefore.cpuMs, 0, 'f', 2)
-                                       .arg(usedAfter.preempted - usedBefore.preempted)
-                                       .arg(began - m_openedAt, 0, 'f', 1)
-                                       .arg((m_step.isEmpty() ? name : m_step) + m_notes));
+        m_pauses.longEvents.append(
+            QStringLiteral("%1 ms (cpu %2, runqueue %3) at %4: %5")
+                .arg(took, 0, 'f', 2)
+                .arg(usedAfter.cpuMs - usedBefore.cpuMs, 0, 'f', 2)
+                .arg(usedAfter.waitedForProcessorMs - usedBefore.waitedForProcessorMs, 0, 'f', 2)
+                .arg(began - m_openedAt, 0, 'f', 1)
+                .arg((m_step.isEmpty() ? name : m_step) + m_notes));
     }
     if (took > m_longestSinceTick) {
         m_longestSinceTick = took;

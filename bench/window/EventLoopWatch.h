@@ -19,7 +19,8 @@ struct LoopPauses {
     double longestGapMs = 0; // between two ticks: the event's handling and the loop's own work
     QString longestGapEvent; // the longest event handled within that gap
     // Every event of half a millisecond or more: its time, the window thread's processor time in
-    // it and how often the thread was made to wait for a processor, when it began, what it was.
+    // it and how long the thread waited in it, ready to run, for a processor, when it began,
+    // what it was.
     QStringList longEvents;
 };
 
