@@ -130,7 +130,8 @@ bool EventLoopWatch::notify(QObject *receiver, QEvent *event)
     const bool wasOpen = m_open;
     const bool counted = m_countInstructions && wasOpen && receiver != &m_ticker;
     const bool hadHappened = !m_happened || m_happened();
-    const ThreadUse usedBefore = wasOpen ? threadUse() : ThreadUse {};
+    // The ticks are the watch's own: they are not read about, only counted between.
+    const ThreadUse usedBefore = wasOpen && receiver != &m_ticker ? threadUse() : ThreadUse {};
     const double began = now();
     if (counted)
         CALLGRIND_TOGGLE_COLLECT;
@@ -158,7 +159,7 @@ bool EventLoopWatch::notify(QObject *receiver, QEvent *event)
                                         .toUtf8();
         CALLGRIND_DUMP_STATS_AT(dumpName.constData());
     }
-    if (took >= longEventMs) {
+    if (took >= longEventMs && receiver != &m_ticker) {
         const ThreadUse usedAfter = threadUse();
         m_pauses.longEvents.append(
             QStringLiteral("%1 ms (cpu %2, runqueue %3) at %4: %5")
