@@ -85,11 +85,18 @@ QString reason(const PrintFault &fault)
             return tr("The printer \"%1\" is refusing jobs.").arg(printer);
         return tr("The printer \"%1\" is refusing jobs: %2.").arg(printer, said);
     case Kind::ServerNotRunning:
-        return tr("The print server %1 is not running.").arg(server);
+        if (isThisComputer(fault.server))
+            return tr("The print server %1 is not running.").arg(server);
+        return tr("The print server %1 is not running: its computer refused the connection.")
+            .arg(server);
     case Kind::ServerNotFound:
         if (said.isEmpty())
             return tr("The print server %1 cannot be found.").arg(server);
         return tr("The print server %1 cannot be found: %2.").arg(server, said);
+    case Kind::ServerNameNotLookedUp:
+        return tr("The print server %1 cannot be found: its name could not be looked up within %2 "
+                  "seconds.")
+            .arg(server, QString::number(double(fault.deadline.count()) / 1000.0));
     case Kind::ServerUnreachable:
         return tr("The print server %1 cannot be reached.").arg(server);
     case Kind::NoEncryptionOffered:
@@ -121,6 +128,10 @@ QString reason(const PrintFault &fault)
         return tr("The printer \"%1\" did not take the job: the print server %2 answered with an "
                   "error: %3.")
             .arg(printer, server, ippErrorText(fault));
+    case Kind::PrinterGone:
+        return tr("The printer \"%1\" is no longer on the print server %2.").arg(printer, server);
+    case Kind::FormatRefused:
+        return tr("The printer \"%1\" does not take this kind of document.").arg(printer);
     case Kind::NoJobNumber:
         return tr("The print server %1 answered the request for a job for the printer \"%2\" "
                   "without the job's number, so the document was not sent.")

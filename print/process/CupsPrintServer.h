@@ -75,6 +75,7 @@ private:
     PrintFault checkJob(const UnconfirmedJob &job);
     PrintFault authenticate(const UnconfirmedJob &job);
     PrintFault failure(const QString &printer) const;
+    PrintFault printerFailure(const QString &printer) const;
     // A fault of the kind on this server, for the printer.
     PrintFault fault(PrintFault::Kind kind, const QString &printer = {}) const;
     void cancel(const UnconfirmedJob &job);
