@@ -99,6 +99,8 @@ void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
     m_handedOver = false;
     m_draftGiven = false;
     m_reportedUnconfirmed.reset();
+    m_server.clear();
+    m_serverLookedUp = false;
     QString whyNot;
     if (!m_process->start(m_deadline, whyNot)) {
         endPrint(faultWords::outcome({ .kind = Kind::PrintProcessMissing, .said = whyNot }));
@@ -177,6 +179,8 @@ void SystemPrinterDevice::heard(const Message &message)
     if (message.word == "server") {
         m_server = message.text(0);
         m_serverPort = message.integer(1);
+    } else if (message.word == "server-looked-up") {
+        m_serverLookedUp = true;
     } else if (message.word == "printer") {
         printerFound(message);
     } else if (message.word == "password") {
@@ -251,11 +255,14 @@ void SystemPrinterDevice::deadlinePassed()
         return;
     qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
                        << m_deadline.count() << "ms";
-    endPrint(faultWords::outcome({ .kind = Kind::NotAnswering,
-        .printer = m_printer.value_or(QString()),
-        .server = m_server,
-        .port = m_serverPort,
-        .deadline = m_deadline }));
+    // A process that named its server and not yet looked the name up is still at the look-up.
+    const bool lookingUp = !m_server.isEmpty() && !m_serverLookedUp;
+    endPrint(
+        faultWords::outcome({ .kind = lookingUp ? Kind::ServerNameNotLookedUp : Kind::NotAnswering,
+            .printer = m_printer.value_or(QString()),
+            .server = m_server,
+            .port = m_serverPort,
+            .deadline = m_deadline }));
 }
 
 void SystemPrinterDevice::endPrint(const PrintOutcome &outcome)

@@ -90,6 +90,19 @@ int CupsPrintServer::port()
     return ippPort();
 }
 
+PrintFault CupsPrintServer::lookUpName() const
+{
+    const QByteArray service = QByteArray::number(port());
+    http_addrlist_t *addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, service.constData());
+    if (addresses) {
+        httpAddrFreeList(addresses);
+        return {};
+    }
+    PrintFault unknown = fault(Kind::ServerNotFound);
+    unknown.said = detailOf(cupsLastErrorString());
+    return unknown;
+}
+
 PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destination)
 {
     destination.reset();

@@ -43,6 +43,9 @@ public:
     CupsPrintServer(const CupsPrintServer &) = delete;
     CupsPrintServer &operator=(const CupsPrintServer &) = delete;
 
+    // The server's name looked up, as the connection to it does next; the name look-up can take
+    // the whole deadline on its own.
+    PrintFault lookUpName() const;
     // The default printer and its page.
     PrintFault lookUpDefault(std::optional<CupsDestination> &destination);
     // Sends the PDF as one job, then asks the server whether it holds all of it. A job the

@@ -45,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace pelmora {
 namespace {
@@ -127,6 +128,32 @@ void setProxyMode(const char *mode)
 PrivateCupsServer &server()
 {
     return *FaultEnvironment::server;
+}
+
+// The print processes started from now on look up the print server's name for ever, as with a
+// resolver that never answers; until told to stop.
+void makeTheNameLookUpStuck(bool stuck)
+{
+    static QByteArray server, preload, sanitizer;
+    if (stuck) {
+        server = qgetenv("CUPS_SERVER");
+        preload = qgetenv("LD_PRELOAD");
+        sanitizer = qgetenv("ASAN_OPTIONS");
+        qputenv("CUPS_SERVER", "stuck-name-lookup.invalid:631");
+        qputenv("LD_PRELOAD", PELMORA_STUCK_NAME_LOOKUP_LIBRARY);
+        // A sanitizer build must let the look-up library come first.
+        qputenv("ASAN_OPTIONS",
+            (sanitizer.isEmpty() ? QByteArray() : sanitizer + ':') + "verify_asan_link_order=0");
+        return;
+    }
+    qputenv("CUPS_SERVER", server);
+    for (const auto &[name, value] :
+        { std::pair { "LD_PRELOAD", preload }, std::pair { "ASAN_OPTIONS", sanitizer } }) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
 }
 
 void signalScheduler(int signal)
@@ -504,6 +531,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
             QStringLiteral("print process (pelmora-print) ended before the Print did") },
         FaultCase { "ServerNeverAnswers", [] { setProxyMode("silent"); },
             [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
+        FaultCase { "ServerNameLookUpNeverEnds", [] { makeTheNameLookUpStuck(true); },
+            [] { makeTheNameLookUpStuck(false); },
+            QStringLiteral(
+                "The print server stuck-name-lookup.invalid:631 cannot be found: its name "
+                "could not be looked up within 30 seconds."),
+            true },
         FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
             QStringLiteral("did not receive the whole document") },
         // The document arrives whole but the answer is lost, and so is the check after it: the
