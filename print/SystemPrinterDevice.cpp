@@ -30,6 +30,13 @@ PasswordQuestion questionForTheUser(PasswordQuestion question)
     return question;
 }
 
+// The page and margins of a printer message, as the printer described them.
+DescribedPaper describedPaper(const Message &printer)
+{
+    return { QSizeF(printer.number(2), printer.number(3)),
+        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)) };
+}
+
 // A print process that ended before its outcome, by how it ended.
 PrintFault endedEarly(std::optional<int> waitStatus)
 {
@@ -210,7 +217,8 @@ void SystemPrinterDevice::printerFound(const Message &message)
     qCInfo(lcPrint) << "printer" << *m_printer << "paper" << message.text(1)
                     << m_printersPage->fullRect(QPageLayout::Point);
     // A look-up that found the printer always describes its page.
-    if (const PrintOutcome fitted = fitPrintToPrinterPage(); !fitted.sent()) {
+    if (const PrintOutcome fitted = fitPrintToPrinterPage(describedPaper(message));
+        !fitted.sent()) {
         endPrint(fitted);
         return;
     }
@@ -238,9 +246,9 @@ void SystemPrinterDevice::answerPassword(const Message &message)
 
 // The printer's page checked against what the print needs (PageFit): the document is laid out
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
-PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage()
+PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const DescribedPaper &described)
 {
-    const PageFit fit = fitPrintToPage(*m_printer, *m_printersPage, printerFont());
+    const PageFit fit = fitPrintToPage(*m_printer, *m_printersPage, printerFont(), described);
     m_printersPage = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;

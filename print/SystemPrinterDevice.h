@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageFit.h"
 #include "PageRenderer.h"
 #include "PrintDevice.h"
 #include "PrintProtocol.h"
@@ -69,7 +70,7 @@ private:
     void processEnded(std::optional<int> waitStatus);
     void printerFound(const protocol::Message &message);
     void answerPassword(const protocol::Message &message);
-    PrintOutcome fitPrintToPrinterPage();
+    PrintOutcome fitPrintToPrinterPage(const DescribedPaper &described);
     QByteArray documentLines(const PrintedDocument &document, const QPageLayout &page) const;
     void deadlinePassed();
     void endPrint(const PrintOutcome &outcome);

@@ -153,7 +153,8 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
         described = askPrinterForItsPaper(connection, *dest, media, size);
         destination.media = media;
     }
-    if (described && size.width > 0 && size.length > 0) {
+    const bool sized = described && size.width > 0 && size.length > 0;
+    if (sized) {
         destination.pageLayout = pageLayoutOf(size);
     } else if (const std::optional<QPageSize> named = pageSizeNamed(media)) {
         destination.pageLayout = defaultPageLayout();
@@ -161,8 +162,14 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
     } else {
         destination.pageLayout = defaultPageLayout();
     }
+    destination.paper = sized ? QSizeF(size.width, size.length) / 100 * pointsPerMillimetre
+                              : destination.pageLayout.fullRect(QPageLayout::Point).size();
+    destination.margins = sized ? QMarginsF(marginPoints(size.left), marginPoints(size.top),
+                              marginPoints(size.right), marginPoints(size.bottom))
+                                : destination.pageLayout.margins(QPageLayout::Point);
     qCInfo(lcPrint) << "printer" << destination.name << "paper" << media
-                    << destination.pageLayout.fullRect(QPageLayout::Point);
+                    << destination.pageLayout.fullRect(QPageLayout::Point) << "described as"
+                    << destination.paper << destination.margins;
 }
 
 } // namespace pelmora

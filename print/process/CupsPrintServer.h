@@ -25,6 +25,11 @@ class CupsConnection;
 struct CupsDestination {
     QString name;
     QPageLayout pageLayout;
+    // The page and its margins as the printer describes them, in points: not rounded to whole
+    // points, and margins as large as the printer says, where the page layout keeps them within
+    // the page.
+    QSizeF paper;
+    QMarginsF margins;
     // libcups's description of the printer, which the job is made from.
     std::shared_ptr<cups_dest_t> dest;
     std::shared_ptr<cups_dinfo_t> info;

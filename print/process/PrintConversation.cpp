@@ -137,8 +137,8 @@ PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
 
 QByteArray printerLine(const CupsDestination &destination)
 {
-    const QSizeF size = destination.pageLayout.fullRect(QPageLayout::Point).size();
-    const QMarginsF margins = destination.pageLayout.margins(QPageLayout::Point);
+    const QSizeF &size = destination.paper;
+    const QMarginsF &margins = destination.margins;
     return line("printer",
         { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
             field(size.height()), field(margins.left()), field(margins.top()),

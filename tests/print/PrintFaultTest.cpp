@@ -694,6 +694,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
             QStringLiteral("without the job's number, so the document was not sent") },
         StandinCase { "PrinterDeletedAfterItsLookUp", QStringLiteral("printer-deleted"),
             QStringLiteral("The printer \"Standin\" is no longer on the print server") },
+        // The margins named are the server's own, however small the page.
+        StandinCase { "PageOfOneByOneMillimetre", QStringLiteral("tiny-page"),
+            QStringLiteral("its margins (left 6.3, top 4.2, right 6.3, bottom 4.2 mm) take the "
+                           "whole page of 1 x 1 mm") },
         StandinCase { "DocumentFormatRefused", QStringLiteral("format-refused"),
             QStringLiteral("The printer \"Standin\" does not take this kind of document.") },
         StandinCase { "ServerHoldsPartOfTheDocument", QStringLiteral("keep-part"),
