@@ -35,6 +35,19 @@ QString marginsText(const QMarginsF &points)
             millimetres(points.bottom()));
 }
 
+// A message of the print system as long as a warning may quote it: its first words, as far as
+// about three lines of the warning go, cut after the last whole word (a message of one long word
+// is cut where it reaches the length).
+QString shortened(const QString &message)
+{
+    constexpr qsizetype longest = 200;
+    const QString simplified = message.simplified();
+    if (simplified.size() <= longest)
+        return simplified;
+    const qsizetype wordEnd = simplified.lastIndexOf(QLatin1Char(' '), longest);
+    return simplified.left(wordEnd > longest / 2 ? wordEnd : longest);
+}
+
 // An IPP error as the server gave it: its status, and its own message when that says more.
 QString ippErrorText(const PrintFault &fault)
 {
@@ -83,6 +96,8 @@ QString reason(const PrintFault &fault)
     case Kind::Refusing:
         if (said.isEmpty())
             return tr("The printer \"%1\" is refusing jobs.").arg(printer);
+        if (const QString shortMessage = shortened(said); shortMessage != said)
+            return tr("The printer \"%1\" is refusing jobs: %2...").arg(printer, shortMessage);
         return tr("The printer \"%1\" is refusing jobs: %2.").arg(printer, said);
     case Kind::ServerNotRunning:
         if (isThisComputer(fault.server))

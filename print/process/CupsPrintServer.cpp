@@ -5,6 +5,7 @@
 #include "CupsPaper.h"
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
+#include "RefusalReader.h"
 
 #include <QUrl>
 
@@ -115,7 +116,7 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
         [&] { return cupsGetNamedDest(m_connection->http(), nullptr, nullptr); });
     forgetPassword();
     if (!found)
-        return noDefault();
+        return refusalOr(noDefault());
     CupsDestination chosen;
     chosen.dest
         = std::shared_ptr<cups_dest_t>(found, [](cups_dest_t *dest) { cupsFreeDests(1, dest); });
@@ -427,6 +428,27 @@ bool CupsPrintServer::connect(PrintFault &broken)
     }
     broken = fault(m_connection->refused() ? Kind::ServerNotRunning : Kind::ServerUnreachable);
     return false;
+}
+
+// An answer about the default printer that libcups could not read may tell a refusal to take
+// jobs with a message longer than libcups reads: asked again, and read here.
+PrintFault CupsPrintServer::refusalOr(const PrintFault &missing)
+{
+    if (missing.kind != Kind::AnswerNotUnderstood)
+        return missing;
+    m_connection->close();
+    PrintFault broken;
+    if (!connect(broken))
+        return missing;
+    const std::optional<Refusal> refusal
+        = m_connection->run([&] { return readRefusal(m_connection->http()); });
+    forgetPassword();
+    if (!refusal)
+        return missing;
+    printerIs(refusal->printer);
+    PrintFault refusing = fault(Kind::Refusing, refusal->printer);
+    refusing.said = refusal->message;
+    return refusing;
 }
 
 // A request about the printer found that got no usable answer: the printer may have gone since.

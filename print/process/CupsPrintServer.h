@@ -80,6 +80,7 @@ private:
 
     bool connect(PrintFault &failure);
     PrintFault noDefault();
+    PrintFault refusalOr(const PrintFault &missing);
     PrintFault checkJob(const UnconfirmedJob &job);
     PrintFault authenticate(const UnconfirmedJob &job);
     PrintFault failure(const QString &printer) const;

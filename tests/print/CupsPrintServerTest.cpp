@@ -232,6 +232,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("answered without describing its default printer") },
         FaultCase { "OverLongStateMessage", QStringLiteral("long-message"), Status::Failed,
             QStringLiteral("gave an answer that could not be understood") },
+        // libcups cannot read the answer that tells the refusal: it is read all the same, and
+        // its message quoted as far as a warning may.
+        FaultCase { "RefusingWithAnOverLongMessage", QStringLiteral("refusing-long-message"),
+            Status::Refused,
+            QStringLiteral("The printer \"Standin\" is refusing jobs: ") + QString(200, u'M')
+                + QStringLiteral("...") },
         FaultCase { "OverLongPrinterName", QStringLiteral("long-name"), Status::Failed,
             QStringLiteral("gave an answer that could not be understood") },
         FaultCase { "IppInternalError", QStringLiteral("ipp-error"), Status::Failed,
