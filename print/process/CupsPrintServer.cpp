@@ -485,8 +485,10 @@ PrintFault CupsPrintServer::failure(const QString &printer) const
     // libcups marks an answer it could not read (a bad status line, a cut or garbled message).
     if (error == EINVAL)
         return fault(Kind::AnswerNotUnderstood);
-    // libcups's word for a connection it could not make again: the server may have stopped.
-    if (answered == HTTP_STATUS_ERROR && error == EHOSTDOWN && m_connection->refused())
+    // A connection that broke, or that libcups could not make again (its "Host is down" for
+    // every cause), to a server whose computer now refuses connections: the server stopped.
+    if (answered == HTTP_STATUS_ERROR
+        && (error == EHOSTDOWN || error == EPIPE || error == ECONNRESET) && m_connection->refused())
         return fault(Kind::ServerNotRunning);
     // libcups reports a connection that broke as server-error-internal-error too, which a
     // server that answered may have said itself.

@@ -250,6 +250,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("without the job's number, so the document was not sent") },
         FaultCase { "JobNumberMissing", QStringLiteral("no-job-id"), Status::Failed,
             QStringLiteral("without the job's number, so the document was not sent") },
+        // The server stopped between the printer's look-up and the job.
+        FaultCase { "ServerStoppedAfterTheLookUp", QStringLiteral("stop-after-description"),
+            Status::ServerNotReachable, QStringLiteral(") is not running.") },
         // The printer was deleted between its look-up and the job.
         FaultCase { "PrinterDeletedAfterItsLookUp", QStringLiteral("printer-deleted"),
             Status::Failed,

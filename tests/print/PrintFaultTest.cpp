@@ -694,6 +694,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
             QStringLiteral("gave an answer that could not be understood") },
         StandinCase { "JobNumberZero", QStringLiteral("job-id-0"),
             QStringLiteral("without the job's number, so the document was not sent") },
+        StandinCase { "ServerStoppedAfterTheLookUp", QStringLiteral("stop-after-description"),
+            QStringLiteral(") is not running.") },
         StandinCase { "PrinterDeletedAfterItsLookUp", QStringLiteral("printer-deleted"),
             QStringLiteral("The printer \"Standin\" is no longer on the print server") },
         // The margins named are the server's own, however small the page.

@@ -46,6 +46,8 @@ Modes, each a fault of the answers named:
     printer-deleted   Create-Job: client-error-not-found, the printer deleted after its look-up
     refusing-long-message  the printer refuses jobs, with a 42 KB printer-state-message
     tiny-page         a printer on paper of 1 x 1 mm with its usual margins
+    stop-after-description  the server stops once it has described the printer: its connections
+                      closed, and every new one refused until the mode changes
 """
 import base64
 import json
@@ -412,6 +414,9 @@ class Handler(socketserver.StreamRequestHandler):
                 or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
                 or (fault == "busy-then-drip" and describes_printer and told_busy))
         self.http(200, "OK", ipp, fault="drip" if drip else "ok")
+        if fault == "stop-after-description" and operation == GET_PRINTER_ATTRIBUTES:
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+            return False
         return True
 
 
@@ -430,9 +435,15 @@ def main():
     server = Server(("127.0.0.1", 0), Handler)
     with lock:
         save_jobs()
-    print(server.server_address[1], flush=True)
+    port = server.server_address[1]
+    print(port, flush=True)
     threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
-    server.serve_forever()
+    while True:
+        server.serve_forever()
+        server.server_close()  # stopped: connections are refused
+        while mode() == "stop-after-description":
+            time.sleep(0.05)
+        server = Server(("127.0.0.1", port), Handler)
 
 
 if __name__ == "__main__":
