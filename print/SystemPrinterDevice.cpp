@@ -106,8 +106,7 @@ void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
     m_handedOver = false;
     m_draftGiven = false;
     m_reportedUnconfirmed.reset();
-    m_server.clear();
-    m_serverLookedUp = false;
+    m_lookingUpServer = false;
     QString whyNot;
     if (!m_process->start(m_deadline, whyNot)) {
         endPrint(faultWords::outcome({ .kind = Kind::PrintProcessMissing, .said = whyNot }));
@@ -186,8 +185,9 @@ void SystemPrinterDevice::heard(const Message &message)
     if (message.word == "server") {
         m_server = message.text(0);
         m_serverPort = message.integer(1);
+        m_lookingUpServer = true;
     } else if (message.word == "server-looked-up") {
-        m_serverLookedUp = true;
+        m_lookingUpServer = false;
     } else if (message.word == "printer") {
         printerFound(message);
     } else if (message.word == "password") {
@@ -263,10 +263,8 @@ void SystemPrinterDevice::deadlinePassed()
         return;
     qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
                        << m_deadline.count() << "ms";
-    // A process that named its server and not yet looked the name up is still at the look-up.
-    const bool lookingUp = !m_server.isEmpty() && !m_serverLookedUp;
-    endPrint(
-        faultWords::outcome({ .kind = lookingUp ? Kind::ServerNameNotLookedUp : Kind::NotAnswering,
+    endPrint(faultWords::outcome(
+        { .kind = m_lookingUpServer ? Kind::ServerNameNotLookedUp : Kind::NotAnswering,
             .printer = m_printer.value_or(QString()),
             .server = m_server,
             .port = m_serverPort,

@@ -90,7 +90,8 @@ private:
     PasswordPrompt m_passwordPrompt;
     QString m_server; // as the last print process named it (PrintFault::server and port)
     int m_serverPort = 0;
-    bool m_serverLookedUp = false; // the print process has looked up the server's name
+    // The print process has named its server and not yet looked the name up.
+    bool m_lookingUpServer = false;
 
     // The Print under way: its process, the printer it found, the step waited for.
     std::unique_ptr<PrintProcess> m_process;
