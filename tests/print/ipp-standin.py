@@ -415,6 +415,8 @@ class Handler(socketserver.StreamRequestHandler):
                 or (fault == "busy-then-drip" and describes_printer and told_busy))
         self.http(200, "OK", ipp, fault="drip" if drip else "ok")
         if fault == "stop-after-description" and operation == GET_PRINTER_ATTRIBUTES:
+            # New connections are refused at once, before this one closes.
+            self.server.socket.shutdown(socket.SHUT_RDWR)
             threading.Thread(target=self.server.shutdown, daemon=True).start()
             return False
         return True
