@@ -35,17 +35,28 @@ QString marginsText(const QMarginsF &points)
             millimetres(points.bottom()));
 }
 
-// A message of the print system as long as a warning may quote it: its first words, as far as
-// about three lines of the warning go, cut after the last whole word (a message of one long word
-// is cut where it reaches the length).
+// A message of the print system (simplified: on one line) as far as a warning may quote it: its
+// whole words within about three lines of the warning, and of a word too long to wrap, which
+// would widen the warning past the screen, its beginning.
 QString shortened(const QString &message)
 {
     constexpr qsizetype longest = 200;
-    const QString simplified = message.simplified();
-    if (simplified.size() <= longest)
-        return simplified;
-    const qsizetype wordEnd = simplified.lastIndexOf(QLatin1Char(' '), longest);
-    return simplified.left(wordEnd > longest / 2 ? wordEnd : longest);
+    constexpr qsizetype longestWord = 60;
+    qsizetype end = 0; // of the words kept
+    for (qsizetype start = 0; start < message.size();) {
+        qsizetype wordEnd = message.indexOf(QLatin1Char(' '), start);
+        if (wordEnd < 0)
+            wordEnd = message.size();
+        if (wordEnd - start > longestWord) {
+            end = start + longestWord;
+            break;
+        }
+        if (wordEnd > longest)
+            break;
+        end = wordEnd;
+        start = wordEnd + 1;
+    }
+    return message.left(end);
 }
 
 // An IPP error as the server gave it: its status, and its own message when that says more.
@@ -96,8 +107,9 @@ QString reason(const PrintFault &fault)
     case Kind::Refusing:
         if (said.isEmpty())
             return tr("The printer \"%1\" is refusing jobs.").arg(printer);
-        if (const QString shortMessage = shortened(said); shortMessage != said)
-            return tr("The printer \"%1\" is refusing jobs: %2...").arg(printer, shortMessage);
+        if (const QString message = said.simplified(); shortened(message) != message)
+            return tr("The printer \"%1\" is refusing jobs: %2...")
+                .arg(printer, shortened(message));
         return tr("The printer \"%1\" is refusing jobs: %2.").arg(printer, said);
     case Kind::ServerNotRunning:
         if (isThisComputer(fault.server))

@@ -233,10 +233,16 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
         FaultCase { "OverLongStateMessage", QStringLiteral("long-message"), Status::Failed,
             QStringLiteral("gave an answer that could not be understood") },
         // libcups cannot read the answer that tells the refusal: it is read all the same, and
-        // its message quoted as far as a warning may.
+        // its message quoted as far as a warning may: its words within 200 characters, and of
+        // a word too long to wrap its first 60 characters.
         FaultCase { "RefusingWithAnOverLongMessage", QStringLiteral("refusing-long-message"),
             Status::Refused,
-            QStringLiteral("The printer \"Standin\" is refusing jobs: ") + QString(200, u'M')
+            QStringLiteral("The printer \"Standin\" is refusing jobs: ")
+                + QStringLiteral("Closed for service; ").repeated(10).trimmed()
+                + QStringLiteral("...") },
+        FaultCase { "RefusingWithAnOverLongWord", QStringLiteral("refusing-long-word"),
+            Status::Refused,
+            QStringLiteral("The printer \"Standin\" is refusing jobs: ") + QString(60, u'M')
                 + QStringLiteral("...") },
         FaultCase { "OverLongPrinterName", QStringLiteral("long-name"), Status::Failed,
             QStringLiteral("gave an answer that could not be understood") },

@@ -44,7 +44,9 @@ Modes, each a fault of the answers named:
     format-unlisted   the printer lists no PDF among its formats, and Send-Document is answered
                       client-error-attributes-or-values-not-supported naming document-format
     printer-deleted   Create-Job: client-error-not-found, the printer deleted after its look-up
-    refusing-long-message  the printer refuses jobs, with a 42 KB printer-state-message
+    refusing-long-message  the printer refuses jobs, with a printer-state-message of 42 KB of
+                      words ("Closed for service; Closed for service; ...")
+    refusing-long-word  the printer refuses jobs, with a printer-state-message of one 42 KB word
     tiny-page         a printer on paper of 1 x 1 mm with its usual margins
     stop-after-description  the server stops once it has described the printer: its connections
                       closed, and every new one refused until the mode changes
@@ -166,8 +168,9 @@ def printer_group(port, fault):
     papers = list(PAGES) + ([TINY] if fault == "tiny-page" else [])
     media = {"letter": "na_letter_8.5x11in", "tiny-page": TINY}.get(fault, "iso_a4_210x297mm")
     name = "S" * 65535 if fault == "long-name" else "Standin"
-    long_message = fault in ("long-message", "refusing-long-message")
-    message = "M" * 42 * 1024 if long_message else "ready"
+    message = {"long-message": "M" * 42 * 1024, "refusing-long-word": "M" * 42 * 1024,
+               "refusing-long-message": ("Closed for service; " * 2200)[:42 * 1024]
+               }.get(fault, "ready")
     formats = "image/urf" if fault == "format-unlisted" else "application/pdf"
     return (bytes([PRINTER])
             + attribute(NAME, "printer-name", name)
@@ -175,7 +178,7 @@ def printer_group(port, fault):
             + attribute(ENUM, "printer-state", 3)
             + attribute(KEYWORD, "printer-state-reasons", "none")
             + attribute(TEXT, "printer-state-message", message)
-            + attribute(BOOLEAN, "printer-is-accepting-jobs", fault != "refusing-long-message")
+            + attribute(BOOLEAN, "printer-is-accepting-jobs", not fault.startswith("refusing-"))
             + attribute(ENUM, "printer-type", 0x1004)
             + attribute(MIME, "document-format-supported", formats)
             + attribute(KEYWORD, "media-default", media)
