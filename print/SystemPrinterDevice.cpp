@@ -28,6 +28,13 @@ PasswordQuestion questionForTheUser(PasswordQuestion question)
     return question;
 }
 
+// The page and margins of a printer message, as the printer described them.
+DescribedPaper describedPaper(const Message &printer)
+{
+    return { QSizeF(printer.number(2), printer.number(3)),
+        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)) };
+}
+
 // A print process that ended before its outcome, by how it ended.
 PrintFault endedEarly(std::optional<int> waitStatus)
 {
@@ -87,6 +94,7 @@ void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
     m_handedOver = false;
     m_draftGiven = false;
     m_reportedUnconfirmed.reset();
+    m_lookingUpServer = false;
     QString whyNot;
     if (!m_process->start(m_deadline, whyNot)) {
         endPrint(faultWords::outcome({ .kind = Kind::PrintProcessMissing, .said = whyNot }));
@@ -165,6 +173,9 @@ void SystemPrinterDevice::heard(const Message &message)
     if (message.word == "server") {
         m_server = message.text(0);
         m_serverPort = message.integer(1);
+        m_lookingUpServer = true;
+    } else if (message.word == "server-looked-up") {
+        m_lookingUpServer = false;
     } else if (message.word == "printer") {
         printerFound(message);
     } else if (message.word == "password") {
@@ -194,7 +205,8 @@ void SystemPrinterDevice::printerFound(const Message &message)
     qCInfo(lcPrint) << "printer" << *m_printer << "paper" << message.text(1)
                     << m_printersPage->fullRect(QPageLayout::Point);
     // A look-up that found the printer always describes its page.
-    if (const PrintOutcome fitted = fitPrintToPrinterPage(); !fitted.sent()) {
+    if (const PrintOutcome fitted = fitPrintToPrinterPage(describedPaper(message));
+        !fitted.sent()) {
         endPrint(fitted);
         return;
     }
@@ -222,9 +234,9 @@ void SystemPrinterDevice::answerPassword(const Message &message)
 
 // The printer's page checked against what the print needs (PageFit): the document is laid out
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
-PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage()
+PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const DescribedPaper &described)
 {
-    const PageFit fit = fitPrintToPage(*m_printer, *m_printersPage, printerFont());
+    const PageFit fit = fitPrintToPage(*m_printer, *m_printersPage, printerFont(), described);
     m_printersPage = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;
@@ -239,11 +251,12 @@ void SystemPrinterDevice::deadlinePassed()
         return;
     qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
                        << m_deadline.count() << "ms";
-    endPrint(faultWords::outcome({ .kind = Kind::NotAnswering,
-        .printer = m_printer.value_or(QString()),
-        .server = m_server,
-        .port = m_serverPort,
-        .deadline = m_deadline }));
+    endPrint(faultWords::outcome(
+        { .kind = m_lookingUpServer ? Kind::ServerNameNotLookedUp : Kind::NotAnswering,
+            .printer = m_printer.value_or(QString()),
+            .server = m_server,
+            .port = m_serverPort,
+            .deadline = m_deadline }));
 }
 
 void SystemPrinterDevice::endPrint(const PrintOutcome &outcome)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageFit.h"
 #include "PageRenderer.h"
 #include "PrintDevice.h"
 #include "PrintProtocol.h"
@@ -66,7 +67,7 @@ private:
     void processEnded(std::optional<int> waitStatus);
     void printerFound(const protocol::Message &message);
     void answerPassword(const protocol::Message &message);
-    PrintOutcome fitPrintToPrinterPage();
+    PrintOutcome fitPrintToPrinterPage(const DescribedPaper &described);
     QByteArray documentLines(const PrintedDocument &document, const QPageLayout &page) const;
     void deadlinePassed();
     void endPrint(const PrintOutcome &outcome);
@@ -85,6 +86,8 @@ private:
     PasswordPrompt m_passwordPrompt;
     QString m_server; // as the last print process named it (PrintFault::server and port)
     int m_serverPort = 0;
+    // The print process has named its server and not yet looked the name up.
+    bool m_lookingUpServer = false;
 
     // The Print under way: its process, the printer it found, the step waited for.
     std::unique_ptr<PrintProcess> m_process;

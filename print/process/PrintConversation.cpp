@@ -34,7 +34,7 @@ class Conclusion {
 public:
     Conclusion(WindowLink &link, std::chrono::milliseconds deadline)
         : m_link(link)
-        , m_late { .kind = Kind::NotAnswering, .deadline = deadline }
+        , m_late { .kind = Kind::ServerNameNotLookedUp, .deadline = deadline }
     {
     }
 
@@ -43,6 +43,11 @@ public:
         const std::lock_guard lock(m_mutex);
         m_late.server = server;
         m_late.port = port;
+    }
+    void serverLookedUp()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_late.kind = Kind::NotAnswering;
     }
     void printerIs(const QString &printer)
     {
@@ -111,6 +116,11 @@ public:
     {
     }
 
+    void kindIs(PrintFault::Kind kind)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fault.kind = kind;
+    }
     void printerIs(const QString &printer)
     {
         const std::lock_guard lock(m_mutex);
@@ -185,6 +195,12 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     conclusion.serverIs(serverName, port);
     // The window words the server's name itself, here and in a password question.
     link.send(line("server", { field(serverName), field(port) }));
+    if (const PrintFault named = server.lookUpName(); !named.none()) {
+        conclusion.tell(named);
+        return 0;
+    }
+    conclusion.serverLookedUp();
+    link.send(line("server-looked-up"));
 
     std::optional<CupsDestination> destination;
     const PrintFault found = server.lookUpDefault(destination);
@@ -218,7 +234,7 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
         return 2;
     }
     const QByteArray pdf = file.readAll();
-    LateFault late({ .kind = Kind::NotAnswering,
+    LateFault late({ .kind = Kind::ServerNameNotLookedUp,
         .server = CupsPrintServer::server(),
         .port = CupsPrintServer::port(),
         .deadline = deadline });
@@ -236,7 +252,11 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
             : std::nullopt;
     });
     std::optional<CupsDestination> destination;
-    PrintFault fault = server.lookUpDefault(destination);
+    PrintFault fault = server.lookUpName();
+    if (fault.none()) {
+        late.kindIs(Kind::NotAnswering);
+        fault = server.lookUpDefault(destination);
+    }
     if (fault.none()) {
         late.printerIs(destination->name);
         std::optional<UnconfirmedJob> unconfirmed;
