@@ -112,7 +112,9 @@ QByteArray faultWord(Kind kind)
     return "unknown";
 }
 
-QByteArray outcomeLine(const PrintFault &fault)
+namespace {
+
+QByteArray faultLine(const QByteArray &word, const PrintFault &fault)
 {
     QList<QByteArray> fields { faultWord(fault.kind) };
     const auto add = [&](const char *name, const QByteArray &value) {
@@ -136,7 +138,30 @@ QByteArray outcomeLine(const PrintFault &fault)
         add("sent-kb", field(fault.sentKilobytes));
     if (fault.deadline.count() != 0)
         add("deadline-ms", QByteArray::number(qint64(fault.deadline.count())));
-    return line("outcome", fields);
+    return line(word, fields);
+}
+
+} // namespace
+
+QByteArray outcomeLine(const PrintFault &fault)
+{
+    return faultLine("outcome", fault);
+}
+
+QByteArray finishedLine(const PrintFault &fault)
+{
+    return faultLine("finished", fault);
+}
+
+QByteArray waitingLine(const Waiting &waiting)
+{
+    return line("waiting",
+        { field(QString::fromUtf8(waiting.why)), field(waiting.printer), field(waiting.said) });
+}
+
+Waiting waitingOf(const Message &message)
+{
+    return { message.text(0).toUtf8(), message.text(1), message.text(2) };
 }
 
 // A kind this side does not know (never from the window's own print process) tells no more than

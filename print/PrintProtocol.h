@@ -60,10 +60,51 @@ namespace pelmora {
 //                                        server=localhost port=631 held-kb=10 sent-kb=11".
 //                                        No words for the user: the window words the fault
 //                                        (PrintFaultWords.h).
-// The outcome is the process's last message today, and the window ends the process once it has
-// read it. Messages about the job after the hand-over (its state, the printer's state, further
-// password questions) may come to follow it; a window that knows them reads on until the process
-// ends.
+// After `outcome none` the process follows the job it handed over (one the server holds whole)
+// until its end, and writes:
+//   waiting <why> <printer> <said>       the job waits and would print once something changes;
+//                                        it is never cancelled for it. <why> is one of:
+//                                          held-for-release  held until it is released
+//                                                            (job-hold-until), by the queue or
+//                                                            by someone at the server
+//                                          paused            the queue is stopped (disabled)
+//                                          out-of-paper      media-empty, media-needed
+//                                          paper-jam         media-jam
+//                                          door-open         door-open, cover-open,
+//                                                            interlock-open
+//                                          out-of-toner      toner-empty, marker-supply-empty
+//                                          offline           offline, shutdown, the device
+//                                                            cannot be reached
+//                                          connecting        connecting-to-device, once two
+//                                                            looks in a row find it (every
+//                                                            job connects for a moment)
+//                                          stopped           any other reason the job or its
+//                                                            printer is stopped or held
+//                                        <said> is the server's own words (the printer's state
+//                                        message, else its reasons; for a held job the job's);
+//                                        it may be empty. Written when the job starts waiting
+//                                        and again only when <why> changes (a job that went on
+//                                        and waits again counts as a change), e.g. "waiting
+//                                        out-of-paper Front Out%20of%20paper".
+//   password <server> <port> <printer> <user> <attempt>
+//                                        as above, whenever the job is held for a password
+//                                        (job-state-reasons job-held-for-authentication or
+//                                        cups-held-for-authentication, or held while the
+//                                        printer's auth-info-required asks): the answer is
+//                                        given to the job (CUPS-Authenticate-Job) and the job
+//                                        followed on, a wrong one asks again with the next
+//                                        attempt; no-password cancels the job
+//   finished <fault> [<name>=<value>]... the job's end, written as `outcome` is: none
+//                                        (printed, also when the server has forgotten the job),
+//                                        job-cancelled (cancelled at the server; said= its job
+//                                        state message, if any), job-aborted
+//                                        (the server could not print it; said= its job state
+//                                        message or reasons), printer-wants-password (the user
+//                                        gave no password, so the job was cancelled). The
+//                                        process then ends, with exit status 0.
+// Following has no deadline, and the server is asked about the job and its printer every two
+// seconds (two requests); one that cannot be reached meanwhile is asked again quietly, as the job
+// is in its spool. A process whose window went before the outcome does not follow the job.
 //
 // From the window to the print process:
 //   earlier-job <printer> <uri> <id> <bytes> <same>
@@ -84,7 +125,9 @@ namespace pelmora {
 //
 // The window's end of the connection closing means the window is gone: a document not yet whole
 // is thrown away, a draft is printed; one whose hand-over began is handed over still, within the
-// deadline, and a fault is then told through the desktop's notifications. A process that ends
+// deadline, and a fault is then told through the desktop's notifications. While the job is
+// followed it means the program has ended: the process ends at once and the job stays at the
+// server as it is. A process that ends
 // without an outcome (killed at the deadline, crashed) leaves the window to say so.
 namespace protocol {
 
@@ -109,6 +152,18 @@ std::optional<Message> parse(const QByteArray &line);
 QByteArray outcomeLine(const PrintFault &fault);
 PrintFault faultOf(const Message &outcome);
 QByteArray faultWord(PrintFault::Kind kind);
+// The job's end after it was followed, written as an outcome is.
+QByteArray finishedLine(const PrintFault &fault);
+
+// Why a followed job waits ("held-for-release", "paused", ..., "stopped"), at which printer, in
+// the server's own words.
+struct Waiting {
+    QByteArray why;
+    QString printer;
+    QString said;
+};
+QByteArray waitingLine(const Waiting &waiting);
+Waiting waitingOf(const Message &message);
 
 // A job the server may hold the whole document of: the answer to the upload did not say so.
 struct UnconfirmedJob {

@@ -14,12 +14,17 @@ Backstop::Backstop(std::chrono::milliseconds deadline, std::function<void()> exp
 
 Backstop::~Backstop()
 {
+    stop();
+    m_thread.join();
+}
+
+void Backstop::stop()
+{
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
 }
 
 void Backstop::pause()

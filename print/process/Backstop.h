@@ -20,6 +20,8 @@ public:
 
     void pause();
     void resume();
+    // The hand-over is over: the deadline no longer holds.
+    void stop();
 
     // How much later than the window's deadline the process ends itself.
     static constexpr std::chrono::milliseconds grace { 500 };

@@ -20,11 +20,6 @@ constexpr double silenceSeconds = 1;
 // its addresses: a refusal comes within a round trip.
 constexpr int refusalMs = 1000;
 
-int keepWaiting(http_t *, void *)
-{
-    return 1;
-}
-
 bool refusedAt(const http_addr_t &address)
 {
     const int socket = ::socket(httpAddrFamily(const_cast<http_addr_t *>(&address)),
@@ -68,7 +63,7 @@ bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryp
         return true;
     m_http = httpConnect2(host, port, nullptr, AF_UNSPEC, encryption, 1, connectMs(), nullptr);
     if (m_http)
-        httpSetTimeout(m_http, silenceSeconds, &keepWaiting, nullptr);
+        httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
     return m_http != nullptr;
 }
 
@@ -92,9 +87,24 @@ bool CupsConnection::refused() const
     return refused;
 }
 
+// Until the Print's deadline libcups always goes on: the deadline ends the process.
+int CupsConnection::goOnWaiting(http_t *, void *self)
+{
+    const auto *connection = static_cast<const CupsConnection *>(self);
+    return !connection->m_goOn || connection->m_goOn() ? 1 : 0;
+}
+
+void CupsConnection::outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn)
+{
+    m_connectBound = bound;
+    m_goOn = std::move(goOn);
+}
+
 // A connection may take what is left of the Print's time.
 int CupsConnection::connectMs() const
 {
+    if (m_connectBound)
+        return int(m_connectBound->count());
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - m_started);
     return int(std::max<std::chrono::milliseconds::rep>(1, (m_length - spent).count()));

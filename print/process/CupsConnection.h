@@ -3,6 +3,8 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 namespace pelmora {
 
@@ -41,15 +43,22 @@ public:
         return call();
     }
 
+    // Once the Print's deadline no longer holds (its job is followed): each connection may take
+    // `bound`, and a call goes on through silence only while `goOn` says so.
+    void outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn);
+
     // The whole Print's time, for messages.
     std::chrono::milliseconds length() const { return m_length; }
 
 private:
     int connectMs() const;
+    static int goOnWaiting(http_t *, void *self);
 
     http_t *m_http = nullptr;
     std::chrono::milliseconds m_length;
     std::chrono::steady_clock::time_point m_started;
+    std::optional<std::chrono::milliseconds> m_connectBound;
+    std::function<bool()> m_goOn;
 };
 
 } // namespace pelmora

@@ -32,17 +32,6 @@ QString detailOf(const char *message)
     return text;
 }
 
-ipp_t *jobRequest(ipp_op_t operation, const UnconfirmedJob &job)
-{
-    ipp_t *request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-        job.printerUri.constData());
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.jobId);
-    ippAddString(
-        request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    return request;
-}
-
 bool isRefusal(ipp_status_t status)
 {
     return status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || status == IPP_STATUS_ERROR_NOT_POSSIBLE
@@ -262,7 +251,7 @@ PrintFault CupsPrintServer::confirm(const UnconfirmedJob &job)
 // What the server holds of a job right after its upload. A job that holds less than was sent is
 // cancelled; one whose size the answer does not tell is left as it is (it may be whole); one held
 // for a password is authenticated with the user's password; one held or stopped for any other
-// reason is cancelled, so that printing again gives one job.
+// reason would print once that changes, and is left to print (JobFollower follows it).
 PrintFault CupsPrintServer::checkJob(const UnconfirmedJob &job)
 {
     printerIs(job.printer);
@@ -313,13 +302,6 @@ PrintFault CupsPrintServer::checkJob(const UnconfirmedJob &job)
         return fault(Kind::JobCancelled, job.printer);
     if (state == IPP_JSTATE_ABORTED)
         return fault(Kind::JobAborted, job.printer);
-    if (state == IPP_JSTATE_HELD || state == IPP_JSTATE_STOPPED) {
-        PrintFault kept
-            = fault(state == IPP_JSTATE_HELD ? Kind::JobHeld : Kind::JobStopped, job.printer);
-        kept.said = answer.keywords("job-state-reasons");
-        cancel(job);
-        return kept;
-    }
     if (!sizeKnown)
         return fault(Kind::JobSizeUnknown, job.printer);
     return {};
@@ -331,23 +313,56 @@ PrintFault CupsPrintServer::checkJob(const UnconfirmedJob &job)
 // held for it; without a password the job is cancelled.
 PrintFault CupsPrintServer::authenticate(const UnconfirmedJob &job)
 {
+    const PrintFault given = givePassword(job);
+    if (given.kind == Kind::PrinterWantsPassword)
+        return given;
+    if (!given.none()) {
+        cancel(job);
+        return given;
+    }
+    return checkJob(job);
+}
+
+PrintFault CupsPrintServer::givePassword(const UnconfirmedJob &job)
+{
+    printerIs(job.printer);
     const char *password = askPassword();
     if (!password) {
         cancel(job);
         return fault(Kind::PrinterWantsPassword, job.printer);
     }
+    PrintFault broken;
+    if (!connect(broken))
+        return broken;
     ipp_t *request = jobRequest(IPP_OP_CUPS_AUTHENTICATE_JOB, job);
     const char *const authInfo[] = { m_user.constData(), password };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
     const Answer answer(
         m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/jobs/"); }));
     forgetPassword();
-    if (!answer.get() || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) {
-        const PrintFault refused = failure(job.printer);
-        cancel(job);
-        return refused;
+    if (!answer.get() || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
+        return failure(job.printer);
+    return {};
+}
+
+void CupsPrintServer::followOn(std::chrono::milliseconds connectBound, std::function<bool()> goOn)
+{
+    m_connection->outliveTheDeadline(connectBound, std::move(goOn));
+}
+
+std::unique_ptr<Answer> CupsPrintServer::ask(ipp_t *request)
+{
+    PrintFault ignored;
+    if (!connect(ignored)) {
+        ippDelete(request);
+        return nullptr;
     }
-    return checkJob(job);
+    ipp_t *answer
+        = m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/"); });
+    forgetPassword();
+    if (!answer)
+        m_connection->close();
+    return answer ? std::make_unique<Answer>(answer) : nullptr;
 }
 
 void CupsPrintServer::cancel(const UnconfirmedJob &job)

@@ -18,6 +18,7 @@
 
 namespace pelmora {
 
+class Answer;
 class CupsConnection;
 
 // The printer a Print goes to, as libcups found it: the user's default (LPDEST, PRINTER,
@@ -66,6 +67,18 @@ public:
     // cannot tell.
     PrintFault confirm(const UnconfirmedJob &job);
 
+    // Following the job after its hand-over (JobFollower), with no deadline: each connection
+    // may take `connectBound`, and a request goes on through silence while `goOn` says so.
+    void followOn(std::chrono::milliseconds connectBound, std::function<bool()> goOn);
+    // One request over the Print's connection; its answer, or nullptr when none came (the
+    // connection is then closed, and the next request connects anew).
+    std::unique_ptr<Answer> ask(ipp_t *request);
+    // A job held for a password: the user is asked, and the answer given to the job. No fault
+    // when the server took it; PrinterWantsPassword, and the job cancelled, when the user gave
+    // none; the request's fault when the server could not be asked.
+    PrintFault givePassword(const UnconfirmedJob &job);
+    void cancel(const UnconfirmedJob &job);
+
     // The server as the user's settings name it (PrintFault::server and port).
     static QString server();
     static int port();
@@ -86,7 +99,6 @@ private:
     PrintFault printerFailure(const QString &printer) const;
     // A fault of the kind on this server, for the printer.
     PrintFault fault(PrintFault::Kind kind, const QString &printer = {}) const;
-    void cancel(const UnconfirmedJob &job);
 
     PasswordPrompt m_prompt;
     std::unique_ptr<CupsConnection> m_connection;

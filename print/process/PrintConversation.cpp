@@ -3,6 +3,7 @@
 #include "Backstop.h"
 #include "CupsPrintServer.h"
 #include "DesktopNotice.h"
+#include "JobFollower.h"
 #include "PdfSheet.h"
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -65,17 +67,19 @@ public:
         m_job = job;
     }
 
-    void tell(const PrintFault &fault, const std::optional<UnconfirmedJob> &unconfirmed = {})
+    // Whether the window heard it.
+    bool tell(const PrintFault &fault, const std::optional<UnconfirmedJob> &unconfirmed = {})
     {
         const std::lock_guard lock(m_mutex);
         if (std::exchange(m_told, true))
-            return;
+            return false;
         bool windowThere
             = !unconfirmed || m_link.send(line("unconfirmed", jobFields(*unconfirmed)));
         windowThere = windowThere && m_link.send(outcomeLine(fault));
         if (!windowThere && m_handOverBegan && !fault.none())
             tellTheDesktop(faultWords::notificationSummary(),
                 faultWords::notificationBody(faultWords::outcome(fault).reason));
+        return windowThere;
     }
     // The deadline passed with the window gone: the job the document went in is asked after, on a
     // connection of its own, within a few seconds. One the server holds whole is left to print,
@@ -143,9 +147,10 @@ bool stillUnsettled(const PrintFault &fault)
 }
 
 // An earlier job first: the same document may be there whole already, and must not go twice.
+// `handedOver` is the job that holds the document once no fault is returned.
 PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
     const WindowLink::HandOver &document, std::optional<UnconfirmedJob> &unconfirmed,
-    const CupsPrintServer::JobMade &jobMade)
+    std::optional<UnconfirmedJob> &handedOver, const CupsPrintServer::JobMade &jobMade)
 {
     if (document.earlier) {
         const PrintFault settled = server.confirm(*document.earlier);
@@ -159,10 +164,16 @@ PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
             unconfirmed = document.earlier;
             return settled;
         }
-        if (settled.none() && document.sameDocument)
+        if (settled.none() && document.sameDocument) {
+            handedOver = document.earlier;
             return {};
+        }
     }
-    return server.send(destination, pdfOf(document.sheet), unconfirmed, jobMade);
+    return server.send(
+        destination, pdfOf(document.sheet), unconfirmed, [&](const UnconfirmedJob &job) {
+            handedOver = job;
+            jobMade(job);
+        });
 }
 
 QByteArray printerLine(const CupsDestination &destination)
@@ -175,6 +186,41 @@ QByteArray printerLine(const CupsDestination &destination)
             field(margins.right()), field(margins.bottom()) });
 }
 
+// The job followed to its end, each wait and the end told to the window; the window's end
+// closing ends the process at once, the job left as it is at the server.
+void followForTheWindow(WindowLink &link, CupsPrintServer &server, const UnconfirmedJob &job)
+{
+    WindowLink::endTheProcessWhenTheWindowGoes();
+    JobFollower follower(
+        server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
+        [&] { return link.there(); });
+    const std::optional<PrintFault> end
+        = follower.follow(job, [&](const Waiting &waiting) { link.send(waitingLine(waiting)); });
+    if (end)
+        link.send(finishedLine(*end));
+}
+
+// The job followed to its end, each wait told on standard error; the end returned.
+PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &job)
+{
+    JobFollower follower(
+        server,
+        [](std::chrono::milliseconds time) {
+            std::this_thread::sleep_for(time);
+            return true;
+        },
+        [] { return true; });
+    const auto waits = [](const Waiting &waiting) {
+        std::fprintf(stderr, "pelmora-print: the job waits at %s: %s%s%s\n",
+            qUtf8Printable(waiting.printer), waiting.why.constData(),
+            waiting.said.isEmpty() ? "" : ": ", qUtf8Printable(waiting.said));
+    };
+    const PrintFault end = follower.follow(job, waits).value_or(PrintFault {});
+    if (end.none())
+        std::fprintf(stderr, "pelmora-print: printed\n");
+    return end;
+}
+
 } // namespace
 
 int converseWithTheWindow(std::chrono::milliseconds deadline)
@@ -182,11 +228,15 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     WindowLink link;
     Conclusion conclusion(link, deadline);
     Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(); });
+    bool following = false;
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
         std::optional<PasswordAnswer> answer;
         if (link.send(passwordQuestionLine(question)))
             answer = link.receivePassword();
+        // The program ended while the followed job waited for a password: the job stays held.
+        if (following && !answer && !link.there())
+            ::_exit(0);
         backstop.resume();
         return answer;
     });
@@ -215,17 +265,24 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     if (!document)
         return 0; // the window threw the document away
     conclusion.handOverBegins();
-    std::optional<UnconfirmedJob> unconfirmed;
-    const PrintFault outcome
-        = handOver(server, *destination, *document, unconfirmed, [&](const UnconfirmedJob &job) {
-              conclusion.jobMade(job);
-              link.send(line("job", jobFields(job)));
-          });
-    conclusion.tell(outcome, unconfirmed);
+    std::optional<UnconfirmedJob> unconfirmed, handedOver;
+    const PrintFault outcome = handOver(
+        server, *destination, *document, unconfirmed, handedOver, [&](const UnconfirmedJob &job) {
+            conclusion.jobMade(job);
+            link.send(line("job", jobFields(job)));
+        });
+    const bool heard = conclusion.tell(outcome, unconfirmed);
+    // The deadline covers the hand-over only; a window that went before its outcome does not
+    // hear of the job again.
+    backstop.stop();
+    if (!heard || !outcome.none() || !handedOver)
+        return 0;
+    following = true;
+    followForTheWindow(link, server, *handedOver);
     return 0;
 }
 
-int printFile(const QString &path, std::chrono::milliseconds deadline)
+int printFile(const QString &path, std::chrono::milliseconds deadline, bool follow)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -257,14 +314,19 @@ int printFile(const QString &path, std::chrono::milliseconds deadline)
         late.kindIs(Kind::NotAnswering);
         fault = server.lookUpDefault(destination);
     }
+    std::optional<UnconfirmedJob> handedOver;
     if (fault.none()) {
         late.printerIs(destination->name);
         std::optional<UnconfirmedJob> unconfirmed;
-        fault = server.send(*destination, pdf, unconfirmed, [](const UnconfirmedJob &job) {
+        fault = server.send(*destination, pdf, unconfirmed, [&](const UnconfirmedJob &job) {
+            handedOver = job;
             std::fprintf(stdout, "%s-%d\n", qUtf8Printable(job.printer), job.jobId);
             std::fflush(stdout);
         });
     }
+    backstop.stop();
+    if (fault.none() && follow && handedOver)
+        fault = followOnTheTerminal(server, *handedOver);
     if (!fault.none()) {
         std::fprintf(
             stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));

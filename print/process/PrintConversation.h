@@ -7,12 +7,13 @@
 namespace pelmora {
 
 // One Print for the window, over standard input and output (PrintProtocol.h): the printer looked
-// up, the document taken from the window and handed over, the outcome told. Returns the process's
-// exit status.
+// up, the document taken from the window and handed over, the outcome told, and the job then
+// followed to its end. Returns the process's exit status.
 int converseWithTheWindow(std::chrono::milliseconds deadline);
 
 // The PDF file printed on the user's default printer, as lp would, with the outcome on standard
-// error; a password is asked on the terminal. Returns the process's exit status.
-int printFile(const QString &path, std::chrono::milliseconds deadline);
+// error; a password is asked on the terminal. With `follow`, the job is then followed to its end,
+// each wait told on standard error. Returns the process's exit status.
+int printFile(const QString &path, std::chrono::milliseconds deadline, bool follow);
 
 } // namespace pelmora

@@ -1,8 +1,10 @@
 #include "WindowLink.h"
 
 #include <cerrno>
+#include <thread>
 #include <utility>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace pelmora {
@@ -89,6 +91,68 @@ std::optional<PasswordAnswer> WindowLink::receivePassword()
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace pelmora
+
+namespace pelmora {
+
+bool WindowLink::readWhatCame(std::chrono::milliseconds wait)
+{
+    if (m_ended)
+        return false;
+    pollfd window { STDIN_FILENO, POLLIN | POLLRDHUP, 0 };
+    const int ready = ::poll(&window, 1, int(wait.count()));
+    if (ready <= 0)
+        return true; // nothing came, or a signal broke the wait
+    char buffer[4096];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0)
+        return errno == EINTR || errno == EAGAIN;
+    if (got == 0) {
+        m_ended = true;
+        return false;
+    }
+    m_read.append(buffer, got);
+    // Nothing is asked of the window while it waits: what it says is left unanswered.
+    if (const qsizetype end = m_read.lastIndexOf('\n'); end >= 0)
+        m_read.remove(0, end + 1);
+    return true;
+}
+
+bool WindowLink::waitWhileThere(std::chrono::milliseconds time)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + time;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0)
+            return !m_ended;
+        if (!readWhatCame(left))
+            return false;
+    }
+}
+
+bool WindowLink::there()
+{
+    return readWhatCame(std::chrono::milliseconds(0));
+}
+
+} // namespace pelmora
+
+namespace pelmora {
+
+// Its own thread asks only whether the window's end has closed, which reads nothing.
+void WindowLink::endTheProcessWhenTheWindowGoes()
+{
+    std::thread([] {
+        for (;;) {
+            pollfd window { STDIN_FILENO, POLLRDHUP, 0 };
+            if (::poll(&window, 1, -1) > 0
+                && (window.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+                ::_exit(0);
+        }
+    }).detach();
 }
 
 } // namespace pelmora

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <chrono>
+
 #include <mutex>
 #include <optional>
 
@@ -29,8 +31,18 @@ public:
     // gone) gave none.
     std::optional<PasswordAnswer> receivePassword();
 
+    // While the job is followed: waits this long, or less when the window goes (false then); a
+    // message that comes meanwhile is read and left unanswered.
+    bool waitWhileThere(std::chrono::milliseconds time);
+    // Whether the window is still there, without waiting.
+    bool there();
+    // From now on the window's end closing ends the process at once, whatever it is doing.
+    static void endTheProcessWhenTheWindowGoes();
+
 private:
     std::optional<QByteArray> readLine();
+    // Reads what has come, if anything; false once the window's end has closed.
+    bool readWhatCame(std::chrono::milliseconds wait);
 
     std::mutex m_writing;
     QByteArray m_read;

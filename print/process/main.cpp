@@ -17,13 +17,15 @@ constexpr int defaultDeadlineMs = 30000;
 QString helpText()
 {
     return QCoreApplication::translate("pelmora::PrintProcess",
-        "Usage: pelmora-print [--deadline-ms N] FILE.pdf\n"
+        "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
         "       pelmora-print --window [--deadline-ms N]\n"
         "\n"
         "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
         "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
         "that the print server holds the whole document. Prints the job's name on standard output\n"
         "and a fault on standard error; a password the server asks for is asked on the terminal.\n"
+        "It then follows the job until it has printed, telling on standard error why it waits\n"
+        "(held, paused, out of paper, ...), and ends when the job has printed or ended otherwise.\n"
         "\n"
         "The Pelmora window starts pelmora-print --window for each Print and talks with it over "
         "its\n"
@@ -31,12 +33,14 @@ QString helpText()
         "\n"
         "Options:\n"
         "  --window          talk with the Pelmora window\n"
-        "  --deadline-ms N   end the Print after N milliseconds (default 30000)\n"
+        "  --deadline-ms N   end the Print after N milliseconds (default 30000); following the\n"
+        "                    job has no deadline\n"
+        "  --no-follow       end once the print server holds the whole document\n"
         "  -h, --help        show this text\n"
         "  -v, --version     show the version\n"
         "\n"
-        "Exit status: 0 printed (or the window told), 1 nothing printed, 2 wrong use, 3 the\n"
-        "deadline passed.\n");
+        "Exit status: 0 printed (or the window told; with --no-follow, handed over), 1 nothing\n"
+        "printed, 2 wrong use, 3 the deadline passed.\n");
 }
 
 void write(std::FILE *stream, const QString &text)
@@ -56,12 +60,13 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const QCommandLineOption window(QStringLiteral("window"));
+    const QCommandLineOption noFollow(QStringLiteral("no-follow"));
     const QCommandLineOption deadline(QStringLiteral("deadline-ms"), QString(), QStringLiteral("N"),
         QString::number(defaultDeadlineMs));
     const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     const QCommandLineOption version(
         QStringList { QStringLiteral("v"), QStringLiteral("version") });
-    parser.addOptions({ window, deadline, help, version });
+    parser.addOptions({ window, noFollow, deadline, help, version });
     if (!parser.parse(QCoreApplication::arguments())) {
         write(stderr, QStringLiteral("pelmora-print: %1\n%2").arg(parser.errorText(), helpText()));
         return 2;
@@ -77,11 +82,15 @@ int main(int argc, char *argv[])
     bool valid = false;
     const int ms = parser.value(deadline).toInt(&valid);
     const QStringList files = parser.positionalArguments();
-    if (!valid || ms <= 0 || (parser.isSet(window) ? !files.isEmpty() : files.size() != 1)) {
+    // --no-follow is for a file printed by hand.
+    const bool wrongFiles
+        = parser.isSet(window) ? !files.isEmpty() || parser.isSet(noFollow) : files.size() != 1;
+    if (!valid || ms <= 0 || wrongFiles) {
         write(stderr, helpText());
         return 2;
     }
     if (parser.isSet(window))
         return pelmora::converseWithTheWindow(std::chrono::milliseconds(ms));
-    return pelmora::printFile(files.front(), std::chrono::milliseconds(ms));
+    return pelmora::printFile(
+        files.front(), std::chrono::milliseconds(ms), !parser.isSet(noFollow));
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The print process's command line, on the real pelmora-print: --help and --version answer on
-# standard output with status 0; an unknown option, a bad deadline or the wrong files get the
-# fault and the usage on standard error and status 2, and nothing is printed.
+# standard output with status 0; an unknown option, a bad deadline, the wrong files or --no-follow
+# with --window get the fault and the usage on standard error and status 2, and nothing is
+# printed.
 #
 #   print-process-command-line.sh PELMORA_PRINT VERSION
 set -euo pipefail
@@ -22,10 +23,10 @@ fail() {
 }
 
 # The whole help, from its first line to its last.
-help='^Usage: pelmora-print \[--deadline-ms N\] FILE\.pdf
+help='^Usage: pelmora-print \[--deadline-ms N\] \[--no-follow\] FILE\.pdf
 .*  -h, --help        show this text
 .*deadline passed\.$'
-usage='^Usage: pelmora-print \[--deadline-ms N\] FILE\.pdf
+usage='^Usage: pelmora-print \[--deadline-ms N\] \[--no-follow\] FILE\.pdf
 .*deadline passed\.$'
 # Arguments | status | standard output (a pattern) | standard error (a pattern).
 cases=(
@@ -38,6 +39,7 @@ $usage"
     "|2|^\$|$usage"
     "one.pdf two.pdf|2|^\$|$usage"
     "--window run.pdf|2|^\$|$usage"
+    "--window --no-follow|2|^\$|$usage"
     "--deadline-ms 0 run.pdf|2|^\$|$usage"
     "--deadline-ms soon run.pdf|2|^\$|$usage"
 )

@@ -17,16 +17,20 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pelmora {
@@ -63,6 +67,20 @@ struct FoundPrinter {
     QPageLayout pageLayout;
 };
 
+// A job followed after its hand-over, as a window that reads on after the outcome has it.
+struct Following {
+    std::function<void()> afterOutcome = {}; // e.g. a fault set on timers
+    int leaveAfterWaits = 0; // the window goes once this many waits were told (0: never)
+    bool leaveAtHandOver = false; // the window goes as soon as it has sent the document
+    QStringList waits = {}; // "why at printer: said" for each waiting message
+    std::optional<PrintFault> finished = {};
+    std::optional<int> waitStatus = {}; // the process's, once it has ended
+    qint64 followedMs = 0; // from the outcome to the process's end
+};
+
+// How long a job may be followed in these tests.
+constexpr auto followBound = 60s;
+
 struct PrintRun {
     std::optional<FoundPrinter> destination;
     PrintOutcome outcome;
@@ -76,15 +94,18 @@ struct PrintRun {
 // goes with `user` typed over the user name asked about, or with that name when it is empty.
 PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     const std::optional<UnconfirmedJob> &earlier = std::nullopt,
-    std::chrono::milliseconds endAfter = printDeadline, const QString &user = {})
+    std::chrono::milliseconds endAfter = printDeadline, const QString &user = {},
+    Following *following = nullptr)
 {
     PrintRun run;
+    QElapsedTimer followed;
     QEventLoop loop;
     QString server;
     int port = 0;
     std::optional<UnconfirmedJob> made = earlier, reported;
     qsizetype next = 0;
     std::unique_ptr<PrintProcess> process;
+    QTimer deadline;
     // The first end counts: the process's own end may be read right after its outcome.
     bool finished = false;
     const auto finish = [&](const PrintOutcome &outcome) {
@@ -105,6 +126,10 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                     lines = protocol::line(
                         "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
                 process->send(lines + protocol::linesOf(sampleSheet()));
+                if (following && following->leaveAtHandOver) {
+                    process->release();
+                    loop.quit();
+                }
             } else if (message.word == "password") {
                 const PasswordQuestion question = protocol::passwordQuestionOf(message);
                 run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
@@ -121,12 +146,39 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                 made = protocol::jobOf(message);
             } else if (message.word == "unconfirmed") {
                 reported = protocol::jobOf(message);
+            } else if (message.word == "outcome" && following) {
+                made = reported;
+                run.outcome = faultWords::outcome(protocol::faultOf(message));
+                finished = true;
+                followed.start();
+                // As the window does, from the outcome on the Print's deadline is over.
+                deadline.setInterval(followBound);
+                deadline.start();
+                if (following->afterOutcome)
+                    following->afterOutcome();
             } else if (message.word == "outcome") {
                 made = reported;
                 finish(faultWords::outcome(protocol::faultOf(message)));
+            } else if (message.word == "waiting" && following) {
+                const protocol::Waiting waiting = protocol::waitingOf(message);
+                following->waits.append(
+                    QStringLiteral("%1 at %2: %3")
+                        .arg(QString::fromUtf8(waiting.why), waiting.printer, waiting.said));
+                if (following->waits.size() == following->leaveAfterWaits) {
+                    // The program ends: its end of the connection closes, the process goes on.
+                    process->release();
+                    loop.quit();
+                }
+            } else if (message.word == "finished" && following) {
+                following->finished = protocol::faultOf(message);
             }
         },
-        [&](std::optional<int>) {
+        [&](std::optional<int> waitStatus) {
+            if (following && finished) {
+                following->waitStatus = waitStatus;
+                following->followedMs = followed.elapsed();
+                loop.quit();
+            }
             finish(faultWords::outcome({ .kind = PrintFault::Kind::PrintProcessLost }));
         });
     QElapsedTimer clock;
@@ -136,10 +188,13 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         ADD_FAILURE() << whyNot.toStdString();
         return run;
     }
-    QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
         process->end();
+        if (following && finished) {
+            ADD_FAILURE() << "the job was still followed after " << followed.elapsed() << " ms";
+            loop.quit();
+        }
         finish(faultWords::outcome({ .kind = PrintFault::Kind::NotAnswering,
             .printer = run.destination ? run.destination->name : QString(),
             .server = server,
@@ -289,10 +344,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("does not say whether it holds the whole document"), 1 },
         FaultCase { "SizeOfTheJobMinusOne", QStringLiteral("k-octets-minus"), Status::Uncertain,
             QStringLiteral("does not say whether it holds the whole document"), 1 },
-        // Held for another reason right after the upload: not printed, so cancelled.
-        FaultCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"), Status::Failed,
-            QStringLiteral("held the job for the printer \"Standin\" instead of printing it "
-                           "(job-hold-until-specified), so the job was cancelled") },
         // A printer behind the server wants a password and the user gives none.
         FaultCase { "JobHeldForAPasswordNotGiven", QStringLiteral("held-auth"), Status::Failed,
             QStringLiteral("asks for a password, so the job was cancelled"), 0,
@@ -364,6 +415,144 @@ INSTANTIATE_TEST_SUITE_P(Passwords, PasswordTest,
             { QStringLiteral("secret") }, 1, QStringLiteral("Standin"),
             QStringLiteral("print-clerk") }),
     caseName<PasswordCase>);
+
+struct FollowCase {
+    std::string name;
+    QString mode;
+    QStringList waits; // each "why at printer: said", in order
+    std::optional<PrintFault::Kind> finished; // none when the window went first
+    QString said = {}; // of the fault finished with
+    QList<std::optional<QString>> answers = {};
+    QString user = {}; // typed over the user name asked about
+    bool cancelled = false; // by the print process (Cancel-Job)
+    int heldAfter = 1; // jobs that hold a document and were not cancelled
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> silence = {};
+    int leaveAfterWaits = 0;
+};
+
+class FollowTest : public PrintServerTest, public testing::WithParamInterface<FollowCase> { };
+
+// After the hand-over the job is followed to its end: each wait told once, never cancelled for
+// it, a password asked whenever the job is held for one, the end told as a fault; the server is
+// asked no more than once a second on average, and one that stops answering for a while is asked
+// again quietly.
+TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
+{
+    const FollowCase &row = GetParam();
+    IppStandin standin(row.mode);
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    Following following;
+    following.leaveAfterWaits = row.leaveAfterWaits;
+    qsizetype askedAtOutcome = 0;
+    following.afterOutcome = [&] {
+        askedAtOutcome = standin.operations().size();
+        if (!row.silence)
+            return;
+        QTimer::singleShot(
+            row.silence->first, [&] { ASSERT_TRUE(standin.setMode(QStringLiteral("silent"))); });
+        QTimer::singleShot(row.silence->second, [&] { ASSERT_TRUE(standin.setMode(row.mode)); });
+    };
+    const PrintRun run
+        = printOnWorker(row.answers, std::nullopt, printDeadline, row.user, &following);
+    ASSERT_TRUE(run.outcome.sent()) << run.outcome.reason.toStdString();
+    EXPECT_EQ(following.waits, row.waits);
+    EXPECT_EQ(run.asked.size(), row.answers.size()) << run.asked.join(u'\n').toStdString();
+    if (!row.answers.isEmpty()) {
+        EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on"))
+            && run.asked.front().endsWith(QStringLiteral(", attempt 1")))
+            << run.asked.front().toStdString();
+        EXPECT_TRUE(run.asked.back().endsWith(QStringLiteral(", attempt %1").arg(run.asked.size())))
+            << run.asked.back().toStdString();
+    }
+    EXPECT_EQ(following.finished.has_value(), row.finished.has_value());
+    if (following.finished && row.finished) {
+        EXPECT_EQ(following.finished->kind, *row.finished)
+            << faultWords::outcome(*following.finished).reason.toStdString();
+        EXPECT_EQ(following.finished->said, row.said);
+        EXPECT_EQ(following.finished->printer, QStringLiteral("Standin"));
+        ASSERT_TRUE(following.waitStatus);
+        EXPECT_TRUE(WIFEXITED(*following.waitStatus) && WEXITSTATUS(*following.waitStatus) == 0);
+    }
+    if (row.leaveAfterWaits > 0) {
+        // The window went: the process asks no more.
+        QThread::msleep(500);
+        const qsizetype asked = standin.operations().size();
+        QThread::msleep(2500);
+        EXPECT_EQ(standin.operations().size(), asked);
+    }
+    const QStringList operations = standin.operations();
+    EXPECT_EQ(operations.contains(QStringLiteral("0x0008")), row.cancelled);
+    EXPECT_EQ(standin.heldJobs(), row.heldAfter);
+    ASSERT_EQ(standin.jobs().size(), 1);
+    if (!row.answers.isEmpty() && row.answers.back()) {
+        EXPECT_EQ(standin.jobs().front().user, row.user.isEmpty() ? processUser() : row.user);
+    }
+    // Looking at the job (Get-Job-Attributes, Get-Printer-Attributes) takes at most one request a
+    // second on average while it is followed; a password given or declined adds its own request.
+    const QStringList looks
+        = operations.mid(askedAtOutcome).filter(QRegularExpression(QStringLiteral("^0x000[9b]$")));
+    RecordProperty("looksWhileFollowed", std::to_string(looks.size()));
+    RecordProperty("followedMs", std::to_string(following.followedMs));
+    if (row.finished) {
+        EXPECT_LE(looks.size(), following.followedMs / 1000 + 1) << following.followedMs << " ms";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheHandOver, FollowTest,
+    testing::Values(FollowCase { "PrintingThenCompleted", QStringLiteral("follow-completed"), {},
+                        PrintFault::Kind::None },
+        // Told once, and never cancelled: it prints once paper is added.
+        FollowCase { "StoppedOutOfPaper", QStringLiteral("follow-media-empty"),
+            { QStringLiteral("out-of-paper at Standin: Out of paper") }, PrintFault::Kind::None },
+        FollowCase { "CancelledAtTheServer", QStringLiteral("follow-cancelled"), {},
+            PrintFault::Kind::JobCancelled, QStringLiteral("Canceled by the operator"), {}, {},
+            false, 0 },
+        FollowCase { "AbortedByTheServer", QStringLiteral("follow-aborted"), {},
+            PrintFault::Kind::JobAborted, QStringLiteral("The printer's backend failed") },
+        // Held for a password a moment after the check that found it printing.
+        FollowCase { "HeldForAPasswordLaterGiven", QStringLiteral("follow-auth"), {},
+            PrintFault::Kind::None, {}, { QStringLiteral("secret") } },
+        FollowCase { "HeldForAPasswordLaterGivenAsAnotherUser", QStringLiteral("follow-auth"), {},
+            PrintFault::Kind::None, {}, { QStringLiteral("secret") },
+            QStringLiteral("print-clerk") },
+        // A wrong password: the job is held for it again, and asked again as the next attempt.
+        FollowCase { "HeldForAPasswordLaterWrongThenRight", QStringLiteral("follow-auth"), {},
+            PrintFault::Kind::None, {}, { QStringLiteral("wrong"), QStringLiteral("secret") } },
+        FollowCase { "HeldForAPasswordLaterNotGiven", QStringLiteral("follow-auth"), {},
+            PrintFault::Kind::PrinterWantsPassword, {}, { std::nullopt }, {}, true, 0 },
+        // The server stops answering for four seconds while the job prints: nothing is told.
+        FollowCase { "ServerSilentForAWhile", QStringLiteral("follow-long"), {},
+            PrintFault::Kind::None, {}, {}, {}, false, 1, std::pair { 500ms, 4500ms } },
+        // Held until it is released, right after the upload: told, never cancelled; the program
+        // then ends, and so does the following, leaving the job held.
+        FollowCase { "HeldUntilReleasedAndTheProgramEnds", QStringLiteral("held"),
+            { QStringLiteral("held-for-release at Standin: job-hold-until-specified") },
+            std::nullopt, {}, {}, {}, false, 1, std::nullopt, 1 }),
+    caseName<FollowCase>);
+
+// A window that went before the outcome hears nothing more: the process hands the document over
+// and ends, and the server is asked nothing after the hand-over's check.
+TEST_F(PrintServerTest, JobHandedOverAfterTheWindowWentIsNotFollowed)
+{
+    IppStandin standin(QStringLiteral("follow-long"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+
+    Following following;
+    following.leaveAtHandOver = true;
+    printOnWorker(std::nullopt, std::nullopt, printDeadline, {}, &following);
+    for (int wait = 0; wait < 100 && !standin.operations().contains(QStringLiteral("0x0009"));
+         ++wait)
+        QThread::msleep(50);
+    // Longer than the follower waits between two looks.
+    QThread::msleep(3000);
+    EXPECT_EQ(standin.operations(),
+        QStringList({ QStringLiteral("0x4001"), QStringLiteral("0x000b"), QStringLiteral("0x0005"),
+            QStringLiteral("0x0006"), QStringLiteral("0x0009") }));
+    EXPECT_EQ(standin.heldJobs(), 1);
+}
 
 TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)
 {

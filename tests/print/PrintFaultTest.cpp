@@ -709,8 +709,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
         // One kilobyte short of a document that is not a whole number of kilobytes long.
         StandinCase { "ServerHoldsAllButTheLastKilobyte", QStringLiteral("keep-all-but-1k"),
             QStringLiteral("did not receive the whole document") },
-        StandinCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"),
-            QStringLiteral("(job-hold-until-specified), so the job was cancelled") },
+        // Held until it is released: it would print then, so it is handed over, not cancelled.
+        StandinCase { "JobHeldRightAfterTheUpload", QStringLiteral("held"), {}, 1 },
         // The job may be whole: it is left as it is, and the next Print asks again.
         StandinCase { "SizeOfTheJobMissing", QStringLiteral("k-octets-missing"),
             QStringLiteral("does not say whether it holds the whole document"), 1, false,

@@ -1,5 +1,6 @@
 // The system printer device through a private CUPS server whose one queue keeps each job's
 // document: what arrives, where its text stands, and when nothing may arrive at all.
+#include "EverywherePrinter.h"
 #include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
@@ -254,8 +255,8 @@ TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
     EXPECT_EQ(server().jobCount(), 0);
 }
 
-// The print process run by hand prints a PDF file as one job, byte for byte, and says so; one
-// that cannot be read is named.
+// The print process run by hand prints a PDF file as one job, byte for byte, follows it until it
+// has printed and says so; one that cannot be read is named.
 TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
 {
     addTestPrinter();
@@ -271,8 +272,11 @@ TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
     QProcess byHand;
     byHand.start(PrintProcess::programPath(), { file });
     ASSERT_TRUE(byHand.waitForFinished(30000));
-    EXPECT_EQ(byHand.exitCode(), 0) << byHand.readAllStandardError().toStdString();
+    const QByteArray told = byHand.readAllStandardError();
+    EXPECT_EQ(byHand.exitCode(), 0) << told.toStdString();
     EXPECT_TRUE(byHand.readAllStandardOutput().startsWith(printerName.toUtf8() + '-'));
+    // It followed the job until the server had printed it.
+    EXPECT_EQ(told, "pelmora-print: printed\n");
     expectJobs(1);
     QFile sent(file), received(server().capturedDocuments().value(0));
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && received.open(QIODevice::ReadOnly));
@@ -307,93 +311,6 @@ TEST_F(SystemPrinterTest, FilteredQueuePrintsThePageThroughItsFilter)
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
     expectRunPage(server().capturedDocuments().value(0), true);
 }
-
-// A driverless IPP Everywhere printer on a loopback port (ippeveprinter, Debian cups-ipp-utils)
-// that takes PDF, keeps every document it receives and has US Letter as its own paper. It
-// announces itself through Avahi, so it gets a private message bus of its own to talk to.
-class EverywherePrinter {
-public:
-    static bool installed()
-    {
-        return !QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"),
-                   { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin") })
-                    .isEmpty()
-            && !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
-    }
-
-    bool start()
-    {
-        bus.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1"),
-                QStringLiteral("--address=unix:path=") + folder.filePath(QStringLiteral("bus")) });
-        if (!bus.waitForReadyRead(10000))
-            return false;
-        QProcessEnvironment withBus = QProcessEnvironment::systemEnvironment();
-        withBus.insert(
-            QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(bus.readLine().trimmed()));
-        printer.setProcessEnvironment(withBus);
-        for (int attempt = 0; attempt < 5 && !answers(); ++attempt) {
-            port = freePort();
-            printer.start(QStringLiteral("/usr/sbin/ippeveprinter"),
-                { QStringLiteral("-p"), QString::number(port), QStringLiteral("-f"),
-                    QStringLiteral("application/pdf"), QStringLiteral("-k"), QStringLiteral("-d"),
-                    folder.path(), QStringLiteral("-r"), QStringLiteral("off"),
-                    QStringLiteral("Everywhere") });
-            printer.waitForStarted(5000);
-            for (int wait = 0; wait < 100 && printer.state() == QProcess::Running && !answers();
-                 ++wait)
-                QThread::msleep(50);
-            // Another printer may have taken the port first: then this one has ended.
-            QThread::msleep(200);
-            if (!answers()) {
-                printer.kill();
-                printer.waitForFinished(5000);
-            }
-        }
-        return answers();
-    }
-    ~EverywherePrinter()
-    {
-        for (QProcess *process : { &printer, &bus }) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-    QString uri() const { return QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(port); }
-    // The documents it received.
-    QStringList documents() const
-    {
-        QStringList found;
-        QDirIterator files(
-            folder.path(), { QStringLiteral("*.pdf") }, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            found.append(files.next());
-        return found;
-    }
-
-private:
-    bool answers() const
-    {
-        if (port == 0 || printer.state() != QProcess::Running)
-            return false;
-        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(quint16(port));
-        const bool connected
-            = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-        ::close(probe);
-        return connected;
-    }
-
-    QTemporaryDir folder;
-    QProcess bus;
-    QProcess printer;
-    int port = 0;
-};
 
 struct EverywhereCase {
     std::string name;

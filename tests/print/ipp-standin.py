@@ -50,6 +50,23 @@ Modes, each a fault of the answers named:
     tiny-page         a printer on paper of 1 x 1 mm with its usual margins
     stop-after-description  the server stops once it has described the printer: its connections
                       closed, and every new one refused until the mode changes
+    silent            every request read and left unanswered while the mode lasts; the
+                      connection is then closed
+
+Modes that give the job a life after its upload (the job check right after it finds it
+printing), each a list of the job's states over the seconds since its upload, the printer's
+state following it:
+
+    follow-completed  printing for 3 s, then completed
+    follow-long       printing for 8 s, then completed
+    follow-media-empty
+                      printing for 1 s, stopped with the printer out of paper
+                      (media-empty-error) until 5 s, printing again, completed at 6 s
+    follow-cancelled  printing for 1 s, then cancelled at the server
+    follow-aborted    printing for 1 s, then aborted by the server
+    follow-auth       printing for 1 s, then held for authentication until
+                      CUPS-Authenticate-Job, then printing for 1 s and completed with the
+                      password "secret", held for authentication again with another
 """
 import base64
 import json
@@ -83,6 +100,43 @@ TINY = "custom_1x1mm_1x1mm"
 
 lock = threading.Lock()
 jobs = []
+
+# A phase of a job's life: from `at` seconds after its upload, the job's state, its reasons and
+# message, the printer's state and reasons and message.
+PRINTING = (5, "job-printing", "", 4, "none", "printing")
+COMPLETED = (9, "job-completed-successfully", "", 3, "none", "ready")
+LIVES = {
+    "follow-completed": [(0, PRINTING), (3, COMPLETED)],
+    "follow-long": [(0, PRINTING), (8, COMPLETED)],
+    "follow-media-empty": [(0, PRINTING),
+                           (1, (6, "printer-stopped", "", 5, "media-empty-error", "Out of paper")),
+                           (5, PRINTING), (6, COMPLETED)],
+    "follow-cancelled": [(0, PRINTING),
+                         (1, (7, "job-canceled-by-operator", "Canceled by the operator", 3, "none",
+                              "ready"))],
+    "follow-aborted": [(0, PRINTING),
+                       (1, (8, "aborted-by-system", "The printer's backend failed", 3, "none",
+                            "ready"))],
+    "follow-auth": [(0, PRINTING),
+                    (1, (4, "cups-held-for-authentication", "", 3, "none", "ready"))],
+}
+AUTHENTICATED = [(0, PRINTING), (1, COMPLETED)]
+
+
+class Printer:
+    """The printer's state, as the job printing last left it."""
+
+    state, reasons, message = 3, "none", "ready"
+
+
+def live(job):
+    """Brings a job with a life after its upload to its phase of now."""
+    if not job.get("life"):
+        return
+    elapsed = time.time() - job["sent_at"]
+    phase = [each for at, each in job["life"] if at <= elapsed][-1]
+    job["state"], job["reasons"], job["message"] = phase[0], phase[1], phase[2]
+    Printer.state, Printer.reasons, Printer.message = phase[3], phase[4], phase[5]
 
 
 class Busy:
@@ -170,13 +224,13 @@ def printer_group(port, fault):
     name = "S" * 65535 if fault == "long-name" else "Standin"
     message = {"long-message": "M" * 42 * 1024, "refusing-long-word": "M" * 42 * 1024,
                "refusing-long-message": ("Closed for service; " * 2200)[:42 * 1024]
-               }.get(fault, "ready")
+               }.get(fault, Printer.message)
     formats = "image/urf" if fault == "format-unlisted" else "application/pdf"
     return (bytes([PRINTER])
             + attribute(NAME, "printer-name", name)
             + attribute(URI, "printer-uri-supported", f"ipp://127.0.0.1:{port}/printers/Standin")
-            + attribute(ENUM, "printer-state", 3)
-            + attribute(KEYWORD, "printer-state-reasons", "none")
+            + attribute(ENUM, "printer-state", Printer.state)
+            + attribute(KEYWORD, "printer-state-reasons", Printer.reasons)
             + attribute(TEXT, "printer-state-message", message)
             + attribute(BOOLEAN, "printer-is-accepting-jobs", not fault.startswith("refusing-"))
             + attribute(ENUM, "printer-type", 0x1004)
@@ -194,6 +248,8 @@ def job_group(job, fault):
     group = (bytes([JOB]) + attribute(INTEGER, "job-id", job["id"])
              + attribute(ENUM, "job-state", job["state"])
              + attribute(KEYWORD, "job-state-reasons", job["reasons"]))
+    if job.get("message"):
+        group += attribute(TEXT, "job-state-message", job["message"])
     if fault == "k-octets-text":
         group += attribute(TEXT, "job-k-octets", str(kilobytes))
     elif fault == "k-octets-minus":
@@ -226,6 +282,8 @@ def parse_ipp(body):
         if name_length and name not in attributes:
             attributes[name] = (struct.unpack(">i", data)[0]
                                 if tag in (INTEGER, ENUM) and len(data) == 4 else data)
+        if name == "auth-info":
+            attributes.setdefault("auth-info-values", []).append(data)
     return operation, request_id, attributes, body[offset:]
 
 
@@ -238,6 +296,8 @@ def find_job(attributes):
 
 def respond(operation, request_id, attributes, document, port, fault, user):
     """The IPP answer to one request, with the jobs updated; user: the Basic credentials' user."""
+    for each in jobs:
+        live(each)
     describes_printer = operation in (GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT)
     if describes_printer and fault == "ipp-error":
         return answer(0x0500, request_id)
@@ -284,12 +344,23 @@ def respond(operation, request_id, attributes, document, port, fault, user):
             job["state"], job["reasons"] = 4, "job-hold-until-specified"
         elif fault in ("keep-part", "keep-all-but-1k", "keep-none"):
             job["state"] = 3  # waits for the rest
+        elif fault in LIVES:
+            job["life"], job["sent_at"] = LIVES[fault], time.time()
+            live(job)
         else:
             job["state"] = 9
     elif operation == CANCEL_JOB:
-        job["state"] = 7
+        job["state"], job["life"] = 7, None
     elif operation == CUPS_AUTHENTICATE_JOB:
         job["state"], job["reasons"] = 9, "none"
+        if job.get("life"):
+            # As the real server does, the job goes on with any password; the printer turns a
+            # wrong one down a moment later, and the job is held for it again.
+            given = attributes.get("auth-info-values", [])
+            right = len(given) > 1 and given[1] == PASSWORD.encode()
+            job["life"] = AUTHENTICATED if right else LIVES["follow-auth"]
+            job["sent_at"] = time.time()
+            live(job)
         job["user"] = attributes.get("auth-info", b"").decode(errors="replace")
     return answer(0, request_id, job_group(job, fault))
 
@@ -360,6 +431,10 @@ class Handler(socketserver.StreamRequestHandler):
                     key, _, header_value = line.partition(":")
                     headers[key.strip().lower()] = header_value.strip()
                 fault = mode()
+                if fault == "silent":
+                    while mode() == "silent":
+                        time.sleep(0.05)
+                    return
                 if fault == "close-upload" and "chunked" in headers.get("transfer-encoding", ""):
                     # Bid the client go on, then reset: its writes find the connection gone.
                     self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")

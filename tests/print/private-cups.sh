@@ -17,6 +17,9 @@
 # under a temporary name first; DIR/jobs/job-ID.txt holds the job's queue on its first line and
 # its options (media=... and the like) on its second. The server's logs are in DIR/log.
 #
+# A second backend, "fail", fails every job (CUPS_BACKEND_FAILED): what becomes of the job is the
+# queue's printer-error-policy (abort-job, stop-printer, retry-job, retry-current-job).
+#
 # With PRIVATE_CUPS_WATCH_PID set, the server also stops by itself soon after that process ends,
 # so that a crashed test leaves no server behind.
 set -euo pipefail
@@ -57,6 +60,21 @@ write_capture_backend() {
     chmod 0700 "$backend"
 }
 
+write_fail_backend() {
+    local backend=$1/serverbin/backend/fail
+    {
+        echo '#!/bin/sh'
+        echo '# Fails every job; see private-cups.sh.'
+        echo 'if [ $# -eq 0 ]; then'
+        echo '    echo '\''direct fail "Unknown" "Fail"'\'''
+        echo '    exit 0'
+        echo 'fi'
+        echo 'echo "ERROR: the printer is not connected" >&2'
+        echo 'exit 1'
+    } >"$backend"
+    chmod 0700 "$backend"
+}
+
 write_server_bin() {
     local dir=$1 part
     mkdir -p "$dir/serverbin/backend"
@@ -66,6 +84,7 @@ write_server_bin() {
     # Network printers (ipp://, e.g. an IPP Everywhere printer on a loopback port).
     ln -sfn "$system_server_bin/backend/ipp" "$dir/serverbin/backend/ipp"
     write_capture_backend "$dir"
+    write_fail_backend "$dir"
 }
 
 # A filtered queue (PDF to PostScript, say) runs its filters as the print system's own user when
