@@ -159,15 +159,15 @@ void logFit(const QString &printer, const QPageLayout &page, qreal points, const
 }
 
 PrintOutcome refusal(
-    const QString &printer, const QPageLayout &page, const QSizeF &area, const QSizeF &needed)
+    const QString &printer, const DescribedPaper &paper, const QSizeF &area, const QSizeF &needed)
 {
     const bool nothingPrintable = area.width() <= 0 || area.height() <= 0;
     const PrintOutcome refused = faultWords::outcome({
         .kind = nothingPrintable ? PrintFault::Kind::PageNothingPrintable
                                  : PrintFault::Kind::PageTooSmall,
         .printer = printer,
-        .page = page.fullRect(QPageLayout::Point).size(),
-        .margins = page.margins(QPageLayout::Point),
+        .page = paper.page,
+        .margins = paper.margins,
         .printable = area / twipsPerPoint,
         .needed = needed / twipsPerPoint,
         .smallestFontPoints = smallestPrinterFontPoints,
@@ -178,9 +178,14 @@ PrintOutcome refusal(
 
 } // namespace
 
-PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font)
+PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font,
+    const std::optional<DescribedPaper> &asDescribed)
 {
     const QPageLayout page = pageToUse(printer, described);
+    const DescribedPaper paper = asDescribed && page == described
+        ? *asDescribed
+        : DescribedPaper { page.fullRect(QPageLayout::Point).size(),
+              page.margins(QPageLayout::Point) };
     const QSizeF area = printableArea(page);
     QSizeF needed;
     for (qreal points = std::max(font.pointSizeF(), smallestPrinterFontPoints);
@@ -192,7 +197,7 @@ PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, con
             return { page, sized, {} };
         }
     }
-    return { page, font, refusal(printer, page, area, needed) };
+    return { page, font, refusal(printer, paper, area, needed) };
 }
 
 } // namespace pelmora

@@ -3,8 +3,12 @@
 #include "PrintDevice.h"
 
 #include <QFont>
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QSizeF>
 #include <QString>
+
+#include <optional>
 
 namespace pelmora {
 
@@ -35,11 +39,20 @@ struct PageFit {
     bool fits() const { return outcome.sent(); }
 };
 
+// A page and its margins as the printer describes them, in points: a page layout rounds the page
+// to whole points and keeps its margins within it, which a fault must not name as the printer's.
+struct DescribedPaper {
+    QSizeF page;
+    QMarginsF margins;
+};
+
 // The smallest printer font a print is made in, in points: still readable on paper.
 inline constexpr qreal smallestPrinterFontPoints = 6;
 
 // Checks the page the printer (named for the user) describes against the print in the printer
-// font, whose size is the one to use where it fits.
-PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font);
+// font, whose size is the one to use where it fits; a refusal names the page and margins as
+// `asDescribed` gives them, where it is given.
+PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font,
+    const std::optional<DescribedPaper> &asDescribed = std::nullopt);
 
 } // namespace pelmora

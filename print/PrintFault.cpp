@@ -15,6 +15,7 @@ PrintOutcome::Status PrintFault::status() const
         return Status::Refused;
     case Kind::ServerNotRunning:
     case Kind::ServerNotFound:
+    case Kind::ServerNameNotLookedUp:
     case Kind::ServerUnreachable:
     case Kind::NoEncryptionOffered:
     case Kind::ConnectionBroken:
@@ -37,6 +38,8 @@ PrintOutcome::Status PrintFault::status() const
     case Kind::AnswerNotUnderstood:
     case Kind::ServerError:
     case Kind::JobNotTaken:
+    case Kind::PrinterGone:
+    case Kind::FormatRefused:
     case Kind::NoJobNumber:
     case Kind::JobCancelled:
     case Kind::JobAborted:

@@ -26,8 +26,9 @@ struct PrintFault {
         Refusing, // the queue refuses jobs; `said` is the server's reason, if any
 
         // The connection to the print server.
-        ServerNotRunning,
+        ServerNotRunning, // nothing takes connections on its port, on this computer or another
         ServerNotFound, // its name could not be looked up; `said` is the resolver's reason
+        ServerNameNotLookedUp, // the look-up of its name did not end within `deadline`
         ServerUnreachable,
         NoEncryptionOffered, // this computer's settings ask for encryption the server lacks
         ConnectionBroken, // `said` is the system's error, if any
@@ -39,6 +40,8 @@ struct PrintFault {
         AnswerNotUnderstood,
         ServerError, // an IPP error (`ippStatus`, `said`) to a request for no printer yet
         JobNotTaken, // an IPP error (`ippStatus`, `said`) to a request for the printer's job
+        PrinterGone, // the printer found is no longer on the server
+        FormatRefused, // the printer refused the document's format (`said`: the server's words)
         NoJobNumber, // the job was made without a number: the document did not go
 
         // The job, checked after the upload.

@@ -35,6 +35,30 @@ QString marginsText(const QMarginsF &points)
             millimetres(points.bottom()));
 }
 
+// A message of the print system (simplified: on one line) as far as a warning may quote it: its
+// whole words within about three lines of the warning, and of a word too long to wrap, which
+// would widen the warning past the screen, its beginning.
+QString shortened(const QString &message)
+{
+    constexpr qsizetype longest = 200;
+    constexpr qsizetype longestWord = 60;
+    qsizetype end = 0; // of the words kept
+    for (qsizetype start = 0; start < message.size();) {
+        qsizetype wordEnd = message.indexOf(QLatin1Char(' '), start);
+        if (wordEnd < 0)
+            wordEnd = message.size();
+        if (wordEnd - start > longestWord) {
+            end = start + longestWord;
+            break;
+        }
+        if (wordEnd > longest)
+            break;
+        end = wordEnd;
+        start = wordEnd + 1;
+    }
+    return message.left(end);
+}
+
 // An IPP error as the server gave it: its status, and its own message when that says more.
 QString ippErrorText(const PrintFault &fault)
 {
@@ -83,13 +107,23 @@ QString reason(const PrintFault &fault)
     case Kind::Refusing:
         if (said.isEmpty())
             return tr("The printer \"%1\" is refusing jobs.").arg(printer);
+        if (const QString message = said.simplified(); shortened(message) != message)
+            return tr("The printer \"%1\" is refusing jobs: %2...")
+                .arg(printer, shortened(message));
         return tr("The printer \"%1\" is refusing jobs: %2.").arg(printer, said);
     case Kind::ServerNotRunning:
-        return tr("The print server %1 is not running.").arg(server);
+        if (isThisComputer(fault.server))
+            return tr("The print server %1 is not running.").arg(server);
+        return tr("The print server %1 is not running: its computer refused the connection.")
+            .arg(server);
     case Kind::ServerNotFound:
         if (said.isEmpty())
             return tr("The print server %1 cannot be found.").arg(server);
         return tr("The print server %1 cannot be found: %2.").arg(server, said);
+    case Kind::ServerNameNotLookedUp:
+        return tr("The print server %1 cannot be found: its name could not be looked up within %2 "
+                  "seconds.")
+            .arg(server, QString::number(double(fault.deadline.count()) / 1000.0));
     case Kind::ServerUnreachable:
         return tr("The print server %1 cannot be reached.").arg(server);
     case Kind::NoEncryptionOffered:
@@ -121,6 +155,10 @@ QString reason(const PrintFault &fault)
         return tr("The printer \"%1\" did not take the job: the print server %2 answered with an "
                   "error: %3.")
             .arg(printer, server, ippErrorText(fault));
+    case Kind::PrinterGone:
+        return tr("The printer \"%1\" is no longer on the print server %2.").arg(printer, server);
+    case Kind::FormatRefused:
+        return tr("The printer \"%1\" does not take this kind of document.").arg(printer);
     case Kind::NoJobNumber:
         return tr("The print server %1 answered the request for a job for the printer \"%2\" "
                   "without the job's number, so the document was not sent.")

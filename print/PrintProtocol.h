@@ -20,7 +20,11 @@ namespace pelmora {
 //
 // From the print process to the window, in this order:
 //   server <server> <port>               the print server as the user's settings name it: a
-//                                        host and its port, or a local socket's path
+//                                        host and its port, or a local socket's path; its name
+//                                        is looked up next
+//   server-looked-up                     the server's name was looked up: the process connects
+//                                        to it (until then a deadline that passes finds the
+//                                        look-up still under way)
 //   printer <name> <media> <width> <height> <left> <top> <right> <bottom>
 //                                        the printer found (the user's destination, as lp
 //                                        chooses it) and its paper: the media the job asks for,

@@ -23,6 +23,13 @@ namespace {
 using Kind = PrintFault::Kind;
 using protocol::Message;
 
+// The page and margins of a printer message, as the printer described them.
+DescribedPaper describedPaper(const Message &printer)
+{
+    return { QSizeF(printer.number(2), printer.number(3)),
+        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)) };
+}
+
 // A print process that ended before its outcome, by how it ended.
 PrintFault endedEarly(std::optional<int> waitStatus)
 {
@@ -188,8 +195,11 @@ void SystemPrinterDevice::heard(Print &print, const Message &message)
 {
     const QByteArray &word = message.word;
     if (word == "server") {
-        print.server = message.text(0);
-        print.port = message.integer(1);
+        print.server = m_server = message.text(0);
+        print.port = m_serverPort = message.integer(1);
+        print.lookingUpServer = true;
+    } else if (word == "server-looked-up") {
+        print.lookingUpServer = false;
     } else if (word == "printer") {
         print.printer = message.text(0);
         if (print.again)
@@ -239,7 +249,8 @@ void SystemPrinterDevice::printerFound(Print &print, const Message &message)
     if (&print != m_print.get())
         return;
     // A look-up that found the printer always describes its page.
-    if (const PrintOutcome fitted = fitPrintToPrinterPage(); !fitted.sent()) {
+    if (const PrintOutcome fitted = fitPrintToPrinterPage(describedPaper(message));
+        !fitted.sent()) {
         endPrint(print, fitted);
         return;
     }
@@ -249,9 +260,9 @@ void SystemPrinterDevice::printerFound(Print &print, const Message &message)
 
 // The printer's page checked against what the print needs (PageFit): the document is laid out
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
-PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage()
+PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const DescribedPaper &described)
 {
-    const PageFit fit = fitPrintToPage(*m_print->printer, *m_print->page, printerFont());
+    const PageFit fit = fitPrintToPage(*m_print->printer, *m_print->page, printerFont(), described);
     m_print->page = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;
@@ -281,11 +292,12 @@ void SystemPrinterDevice::deadlinePassed(Print &print)
     qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
                        << m_deadline.count() << "ms";
     endPrint(print,
-        faultWords::outcome({ .kind = Kind::NotAnswering,
-            .printer = print.printer.value_or(QString()),
-            .server = print.server,
-            .port = print.port,
-            .deadline = m_deadline }));
+        faultWords::outcome(
+            { .kind = print.lookingUpServer ? Kind::ServerNameNotLookedUp : Kind::NotAnswering,
+                .printer = print.printer.value_or(QString()),
+                .server = print.server.isEmpty() ? m_server : print.server,
+                .port = print.server.isEmpty() ? m_serverPort : print.port,
+                .deadline = m_deadline }));
 }
 
 // The Print ends with its process. A kept document that went again and failed is kept again,

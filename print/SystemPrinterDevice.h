@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageFit.h"
 #include "PageRenderer.h"
 #include "PrintDevice.h"
 #include "PrintProtocol.h"
@@ -93,6 +94,7 @@ private:
         std::chrono::milliseconds deadlineLeft { -1 }; // while the user answers a password question
         QString server; // as the print process named it (PrintFault::server and port)
         int port = 0;
+        bool lookingUpServer = false; // it has named its server and not yet looked the name up
         std::optional<QString> printer;
         std::optional<QPageLayout> page;
         bool handedOver = false;
@@ -119,7 +121,7 @@ private:
     void jobWaits(Print &print, const protocol::Message &message);
     void jobFinished(Print &print, const protocol::Message &message);
     void tellNews(const JobNews &news);
-    PrintOutcome fitPrintToPrinterPage();
+    PrintOutcome fitPrintToPrinterPage(const DescribedPaper &described);
     QByteArray earlierJobLine(const PrintedDocument &document) const;
     void deadlinePassed(Print &print);
     void endPrint(Print &print, const PrintOutcome &outcome);
@@ -138,6 +140,10 @@ private:
     mutable QHash<QString, double> m_widths;
     PasswordPrompt m_passwordPrompt;
     JobNewsArrived m_news;
+    // The print server as the last print process named it, for a Print whose own process has not
+    // named it yet.
+    QString m_server;
+    int m_serverPort = 0;
 
     // The Print under way, a printing again under way, and the jobs followed after their
     // hand-over; each Print is numbered from 1.

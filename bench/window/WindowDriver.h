@@ -26,6 +26,7 @@ public:
     void settle();
 
     int linesShown() const;
+    const PrintJob &printJob() const { return m_window.printJob(); }
     QWidget &window() { return m_window; }
 
 private:

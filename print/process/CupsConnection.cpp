@@ -1,7 +1,13 @@
 #include "CupsConnection.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <utility>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace pelmora {
 
@@ -9,6 +15,29 @@ namespace {
 
 // How long libcups waits in silence before it asks whether to go on: it always may.
 constexpr double silenceSeconds = 1;
+
+// How long the question whether a server's computer refuses a connection may take for one of
+// its addresses: a refusal comes within a round trip.
+constexpr int refusalMs = 1000;
+
+bool refusedAt(const http_addr_t &address)
+{
+    const int socket = ::socket(httpAddrFamily(const_cast<http_addr_t *>(&address)),
+        SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    int error = 0;
+    if (::connect(socket, &address.addr, socklen_t(httpAddrLength(&address))) != 0) {
+        error = errno;
+        pollfd connecting { socket, POLLOUT, 0 };
+        if (error == EINPROGRESS && ::poll(&connecting, 1, refusalMs) == 1) {
+            socklen_t length = sizeof error;
+            ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length);
+        }
+    }
+    ::close(socket);
+    return error == ECONNREFUSED;
+}
 
 } // namespace
 
@@ -45,6 +74,17 @@ bool CupsConnection::reachableUnencrypted()
     if (plain)
         httpClose(plain);
     return plain != nullptr;
+}
+
+bool CupsConnection::refused() const
+{
+    const std::string port = std::to_string(ippPort());
+    http_addrlist_t *addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, port.c_str());
+    bool refused = addresses != nullptr;
+    for (const http_addrlist_t *each = addresses; each && refused; each = each->next)
+        refused = refusedAt(each->addr);
+    httpAddrFreeList(addresses);
+    return refused;
 }
 
 // Until the Print's deadline libcups always goes on: the deadline ends the process.

@@ -29,6 +29,9 @@ public:
     // After open() failed with encryption required: whether the server takes a connection
     // without it (which is then closed at once, nothing sent).
     bool reachableUnencrypted();
+    // After a connection could not be made: whether the server's computer refused it (it is up,
+    // and nothing takes connections on the port), which libcups does not tell.
+    bool refused() const;
     bool isOpen() const { return m_http != nullptr; }
     void close();
     http_t *http() const { return m_http; }

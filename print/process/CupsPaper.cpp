@@ -151,8 +151,9 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
         described = askPrinterForItsPaper(connection, *dest, media, size);
         destination.media = media;
     }
+    // The page as the printer describes it, not rounded: a fault names it as the printer gave it.
     if (described && size.width > 0 && size.length > 0) {
-        destination.paperSize = QSizeF(sidePoints(size.width), sidePoints(size.length));
+        destination.paperSize = QSizeF(size.width, size.length) / 100 * pointsPerMillimetre;
         destination.margins = QMarginsF(marginPoints(size.left), marginPoints(size.top),
             marginPoints(size.right), marginPoints(size.bottom));
     } else {

@@ -5,6 +5,7 @@
 #include "CupsPaper.h"
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
+#include "RefusalReader.h"
 
 #include <QUrl>
 
@@ -35,6 +36,16 @@ bool isRefusal(ipp_status_t status)
 {
     return status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || status == IPP_STATUS_ERROR_NOT_POSSIBLE
         || status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED;
+}
+
+// The answer to the document refuses its format: by its own status, or by refusing the format
+// among its attributes, which the printer's description then does not list.
+bool refusesTheFormat(ipp_status_t answered, cups_dest_t *dest, cups_dinfo_t *info)
+{
+    if (answered == IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED)
+        return true;
+    return answered == IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES && info
+        && !cupsCheckDestSupported(nullptr, dest, info, "document-format", CUPS_FORMAT_PDF);
 }
 
 const char *noPassword(const char *, http_t *, const char *, const char *, void *)
@@ -69,6 +80,19 @@ int CupsPrintServer::port()
     return ippPort();
 }
 
+PrintFault CupsPrintServer::lookUpName() const
+{
+    const QByteArray service = QByteArray::number(port());
+    http_addrlist_t *addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, service.constData());
+    if (addresses) {
+        httpAddrFreeList(addresses);
+        return {};
+    }
+    PrintFault unknown = fault(Kind::ServerNotFound);
+    unknown.said = detailOf(cupsLastErrorString());
+    return unknown;
+}
+
 PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destination)
 {
     destination.reset();
@@ -81,7 +105,7 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
         [&] { return cupsGetNamedDest(m_connection->http(), nullptr, nullptr); });
     forgetPassword();
     if (!found)
-        return noDefault();
+        return refusalOr(noDefault());
     CupsDestination chosen;
     chosen.dest
         = std::shared_ptr<cups_dest_t>(found, [](cups_dest_t *dest) { cupsFreeDests(1, dest); });
@@ -107,7 +131,7 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
         chosen.info = std::shared_ptr<cups_dinfo_t>(
             info, [](cups_dinfo_t *described) { cupsFreeDestInfo(described); });
     if (!info)
-        return failure(chosen.name);
+        return printerFailure(chosen.name);
     choosePaper(*m_connection, chosen);
     destination = std::move(chosen);
     return {};
@@ -169,7 +193,7 @@ PrintFault CupsPrintServer::send(const CupsDestination &destination, const QByte
             refusing.said = QString::fromUtf8(cupsLastErrorString());
             return refusing;
         }
-        return failure(destination.name);
+        return printerFailure(destination.name);
     }
     qCDebug(lcPrint) << "printer" << destination.name << "took the request for a job: job" << jobId
                      << "status" << ippErrorString(created);
@@ -191,14 +215,22 @@ PrintFault CupsPrintServer::send(const CupsDestination &destination, const QByte
         state = m_connection->run([&] {
             return cupsWriteRequestData(m_connection->http(), pdf.constData(), size_t(pdf.size()));
         });
+    ipp_status_t answered = IPP_STATUS_OK;
     if (state == HTTP_STATUS_CONTINUE)
-        // Whatever the answer says, the check below asks the server what it holds.
-        m_connection->run([&] { return cupsFinishDestDocument(m_connection->http(), dest, info); });
+        // Whatever else the answer says, the check below asks the server what it holds.
+        answered = m_connection->run(
+            [&] { return cupsFinishDestDocument(m_connection->http(), dest, info); });
     forgetPassword();
     qCDebug(lcPrint) << "job" << jobId << "upload of" << pdf.size() << "bytes ended with HTTP"
-                     << int(state);
+                     << int(state) << ippErrorString(answered);
     if (state != HTTP_STATUS_CONTINUE)
         m_connection->close(); // in the middle of a request: of no further use
+    if (refusesTheFormat(answered, dest, info)) {
+        PrintFault refused = fault(Kind::FormatRefused, destination.name);
+        refused.said = QString::fromUtf8(cupsLastErrorString());
+        cancel(job); // it holds no document, and would wait for one
+        return refused;
+    }
 
     const PrintFault confirmed = checkJob(job);
     using Status = PrintOutcome::Status;
@@ -409,8 +441,37 @@ bool CupsPrintServer::connect(PrintFault &broken)
         broken.said = detailOf(cupsLastErrorString());
         return false;
     }
-    broken = fault(Kind::ServerUnreachable);
+    broken = fault(m_connection->refused() ? Kind::ServerNotRunning : Kind::ServerUnreachable);
     return false;
+}
+
+// An answer about the default printer that libcups could not read may tell a refusal to take
+// jobs with a message longer than libcups reads: asked again, and read here.
+PrintFault CupsPrintServer::refusalOr(const PrintFault &missing)
+{
+    if (missing.kind != Kind::AnswerNotUnderstood)
+        return missing;
+    m_connection->close();
+    PrintFault broken;
+    if (!connect(broken))
+        return missing;
+    const std::optional<Refusal> refusal
+        = m_connection->run([&] { return readRefusal(m_connection->http()); });
+    forgetPassword();
+    if (!refusal)
+        return missing;
+    printerIs(refusal->printer);
+    PrintFault refusing = fault(Kind::Refusing, refusal->printer);
+    refusing.said = refusal->message;
+    return refusing;
+}
+
+// A request about the printer found that got no usable answer: the printer may have gone since.
+PrintFault CupsPrintServer::printerFailure(const QString &printer) const
+{
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        return fault(Kind::PrinterGone, printer);
+    return failure(printer);
 }
 
 // A request that got no usable answer, named in the user's terms.
@@ -439,6 +500,11 @@ PrintFault CupsPrintServer::failure(const QString &printer) const
     // libcups marks an answer it could not read (a bad status line, a cut or garbled message).
     if (error == EINVAL)
         return fault(Kind::AnswerNotUnderstood);
+    // A connection that broke, or that libcups could not make again (its "Host is down" for
+    // every cause), to a server whose computer now refuses connections: the server stopped.
+    if (answered == HTTP_STATUS_ERROR
+        && (error == EHOSTDOWN || error == EPIPE || error == ECONNRESET) && m_connection->refused())
+        return fault(Kind::ServerNotRunning);
     // libcups reports a connection that broke as server-error-internal-error too, which a
     // server that answered may have said itself.
     if (answered == HTTP_STATUS_ERROR

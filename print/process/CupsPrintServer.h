@@ -26,7 +26,8 @@ class CupsConnection;
 // option for it, else the printer's default paper).
 struct CupsDestination {
     QString name;
-    // Its page in points: the paper's size and the printer's margins on it.
+    // Its page in points as the printer describes it: the paper's size and the printer's margins
+    // on it, not rounded to whole points, the margins as large as the printer says.
     QSizeF paperSize;
     QMarginsF margins;
     // libcups's description of the printer, which the job is made from.
@@ -47,6 +48,9 @@ public:
     CupsPrintServer(const CupsPrintServer &) = delete;
     CupsPrintServer &operator=(const CupsPrintServer &) = delete;
 
+    // The server's name looked up, as the connection to it does next; the name look-up can take
+    // the whole deadline on its own.
+    PrintFault lookUpName() const;
     // The default printer and its page.
     PrintFault lookUpDefault(std::optional<CupsDestination> &destination);
     // Sends the PDF as one job, then asks the server whether it holds all of it. A job the
@@ -88,9 +92,11 @@ private:
 
     bool connect(PrintFault &failure);
     PrintFault noDefault();
+    PrintFault refusalOr(const PrintFault &missing);
     PrintFault checkJob(const UnconfirmedJob &job);
     PrintFault authenticate(const UnconfirmedJob &job);
     PrintFault failure(const QString &printer) const;
+    PrintFault printerFailure(const QString &printer) const;
     // A fault of the kind on this server, for the printer.
     PrintFault fault(PrintFault::Kind kind, const QString &printer = {}) const;
 

@@ -36,7 +36,7 @@ class Conclusion {
 public:
     Conclusion(WindowLink &link, std::chrono::milliseconds deadline)
         : m_link(link)
-        , m_late { .kind = Kind::NotAnswering, .deadline = deadline }
+        , m_late { .kind = Kind::ServerNameNotLookedUp, .deadline = deadline }
     {
     }
 
@@ -45,6 +45,11 @@ public:
         const std::lock_guard lock(m_mutex);
         m_late.server = server;
         m_late.port = port;
+    }
+    void serverLookedUp()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_late.kind = Kind::NotAnswering;
     }
     void printerIs(const QString &printer)
     {
@@ -115,6 +120,11 @@ public:
     {
     }
 
+    void kindIs(PrintFault::Kind kind)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fault.kind = kind;
+    }
     void printerIs(const QString &printer)
     {
         const std::lock_guard lock(m_mutex);
@@ -235,6 +245,12 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     conclusion.serverIs(serverName, port);
     // The window words the server's name itself, here and in a password question.
     link.send(line("server", { field(serverName), field(port) }));
+    if (const PrintFault named = server.lookUpName(); !named.none()) {
+        conclusion.tell(named);
+        return 0;
+    }
+    conclusion.serverLookedUp();
+    link.send(line("server-looked-up"));
 
     std::optional<CupsDestination> destination;
     const PrintFault found = server.lookUpDefault(destination);
@@ -275,7 +291,7 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
         return 2;
     }
     const QByteArray pdf = file.readAll();
-    LateFault late({ .kind = Kind::NotAnswering,
+    LateFault late({ .kind = Kind::ServerNameNotLookedUp,
         .server = CupsPrintServer::server(),
         .port = CupsPrintServer::port(),
         .deadline = deadline });
@@ -293,7 +309,11 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
             : std::nullopt;
     });
     std::optional<CupsDestination> destination;
-    PrintFault fault = server.lookUpDefault(destination);
+    PrintFault fault = server.lookUpName();
+    if (fault.none()) {
+        late.kindIs(Kind::NotAnswering);
+        fault = server.lookUpDefault(destination);
+    }
     std::optional<UnconfirmedJob> handedOver;
     if (fault.none()) {
         late.printerIs(destination->name);

@@ -65,8 +65,13 @@ while read -r level protectors file; do
     [[ $level == 2 && $protectors == 1 ]] \
         || fail "plain build: $file compiles with _FORTIFY_SOURCE $level, $protectors stack protectors"
 done <<<"$plain"
-grep -q 'tests/' <<<"$plain" && fail "BUILD_TESTING=OFF still compiles tests"
-grep -q 'bench/' <<<"$plain" && fail "the benchmarks are compiled though nobody asked for them"
+# The sources by their place in the tree: the tree itself may sit in a folder named like one of
+# its own (a checkout in .../bench/).
+source_root=$(cd "$source_dir" && pwd)
+real_root=$(cd "$source_dir" && pwd -P)
+in_tree=$(sed -e "s|$source_root/||" -e "s|$real_root/||" <<<"$plain")
+grep -q ' tests/' <<<"$in_tree" && fail "BUILD_TESTING=OFF still compiles tests"
+grep -q ' bench/' <<<"$in_tree" && fail "the benchmarks are compiled though nobody asked for them"
 
 # The distribution's flags, as debhelper hands them to CMake, with the buffer checks at level 3.
 cppflags=$(dpkg-buildflags --get CPPFLAGS)

@@ -288,6 +288,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("answered without describing its default printer") },
         FaultCase { "OverLongStateMessage", QStringLiteral("long-message"), Status::Failed,
             QStringLiteral("gave an answer that could not be understood") },
+        // libcups cannot read the answer that tells the refusal: it is read all the same, and
+        // its message quoted as far as a warning may: its words within 200 characters, and of
+        // a word too long to wrap its first 60 characters.
+        FaultCase { "RefusingWithAnOverLongMessage", QStringLiteral("refusing-long-message"),
+            Status::Refused,
+            QStringLiteral("The printer \"Standin\" is refusing jobs: ")
+                + QStringLiteral("Closed for service; ").repeated(10).trimmed()
+                + QStringLiteral("...") },
+        FaultCase { "RefusingWithAnOverLongWord", QStringLiteral("refusing-long-word"),
+            Status::Refused,
+            QStringLiteral("The printer \"Standin\" is refusing jobs: ") + QString(60, u'M')
+                + QStringLiteral("...") },
         FaultCase { "OverLongPrinterName", QStringLiteral("long-name"), Status::Failed,
             QStringLiteral("gave an answer that could not be understood") },
         FaultCase { "IppInternalError", QStringLiteral("ipp-error"), Status::Failed,
@@ -300,6 +312,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrintServerFaultTest,
             QStringLiteral("without the job's number, so the document was not sent") },
         FaultCase { "JobNumberMissing", QStringLiteral("no-job-id"), Status::Failed,
             QStringLiteral("without the job's number, so the document was not sent") },
+        // The server stopped between the printer's look-up and the job.
+        FaultCase { "ServerStoppedAfterTheLookUp", QStringLiteral("stop-after-description"),
+            Status::ServerNotReachable, QStringLiteral(") is not running.") },
+        // The printer was deleted between its look-up and the job.
+        FaultCase { "PrinterDeletedAfterItsLookUp", QStringLiteral("printer-deleted"),
+            Status::Failed,
+            QStringLiteral("The printer \"Standin\" is no longer on the print server on this "
+                           "computer (port ") },
+        // The document is refused for its format, by the answer's status or by the attribute
+        // named among those refused: the job made for it holds nothing, and is cancelled.
+        FaultCase { "DocumentFormatRefused", QStringLiteral("format-refused"), Status::Failed,
+            QStringLiteral("The printer \"Standin\" does not take this kind of document.") },
+        FaultCase { "DocumentFormatNotAmongThePrintersFormats", QStringLiteral("format-unlisted"),
+            Status::Failed,
+            QStringLiteral("The printer \"Standin\" does not take this kind of document.") },
         // A write to the connection the server reset raises SIGPIPE, which must not end the
         // program.
         FaultCase { "UploadReset", QStringLiteral("close-upload"), Status::Incomplete,
@@ -607,17 +634,36 @@ INSTANTIATE_TEST_SUITE_P(Lpoptions, ChoiceTest,
                            "the print server") }),
     caseName<ChoiceCase>);
 
-TEST_F(PrintServerTest, ServerOnThisComputerThatIsNotRunning)
+// A computer that refuses the connection: this one, or another (127.0.0.2 is not this computer
+// by its name, and refuses as a computer that is up does for a port no server takes).
+struct NotRunningCase {
+    std::string name;
+    QByteArray host;
+    QString words; // the whole reason, %1 the port
+};
+
+class NotRunningTest : public PrintServerTest,
+                       public testing::WithParamInterface<NotRunningCase> { };
+
+TEST_P(NotRunningTest, ServerThatIsNotRunningIsNamedSo)
 {
     const int port = freePort();
     ASSERT_GT(port, 0);
-    useServer("127.0.0.1:" + QByteArray::number(port));
+    useServer(GetParam().host + ':' + QByteArray::number(port));
 
     const PrintRun run = printOnWorker();
     EXPECT_EQ(run.outcome.status, Status::ServerNotReachable);
-    EXPECT_EQ(run.outcome.reason,
-        QStringLiteral("The print server on this computer (port %1) is not running.").arg(port));
+    EXPECT_EQ(run.outcome.reason, GetParam().words.arg(port));
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, NotRunningTest,
+    testing::Values(NotRunningCase { "OnThisComputer", "127.0.0.1",
+                        QStringLiteral("The print server on this computer (port %1) is not "
+                                       "running.") },
+        NotRunningCase { "OnAnotherComputer", "127.0.0.2",
+            QStringLiteral("The print server 127.0.0.2:%1 is not running: its computer refused "
+                           "the connection.") }),
+    caseName<NotRunningCase>);
 
 // ".invalid" never resolves.
 TEST_F(PrintServerTest, ServerWhoseNameCannotBeLookedUp)

@@ -4,8 +4,35 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace pelmora {
+
+namespace {
+
+// The stand-in that was stopped listens again once its mode changes, a moment later.
+constexpr int listeningAgainWithinMs = 5000;
+
+bool takesConnections(int port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected
+        = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(socket);
+    return connected;
+}
+
+} // namespace
 
 IppStandin::IppStandin(const QString &mode)
     : m_process(std::make_unique<QProcess>())
@@ -41,7 +68,17 @@ QByteArray IppStandin::address() const
 bool IppStandin::setMode(const QString &mode)
 {
     QFile file(m_folder.filePath(QStringLiteral("mode")));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(mode.toUtf8()) >= 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(mode.toUtf8()) < 0)
+        return false;
+    file.close();
+    if (m_port == 0 || mode == QLatin1String("stop-after-description"))
+        return true;
+    for (int waitedMs = 0; waitedMs < listeningAgainWithinMs; waitedMs += 10) {
+        if (takesConnections(m_port))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }
 
 QList<StandinJob> IppStandin::jobs() const

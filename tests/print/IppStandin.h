@@ -31,7 +31,8 @@ public:
     int port() const { return m_port; }
     QByteArray address() const;
 
-    // The way it answers requests from now on.
+    // The way it answers requests from now on; a stand-in that was stopped takes connections
+    // again before this returns.
     bool setMode(const QString &mode);
     QList<StandinJob> jobs() const;
     // The IPP operation of every request it answered, in order ("0x4001", ...).

@@ -48,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace pelmora {
 namespace {
@@ -130,6 +131,32 @@ void setProxyMode(const char *mode)
 PrivateCupsServer &server()
 {
     return *FaultEnvironment::server;
+}
+
+// The print processes started from now on look up the print server's name for ever, as with a
+// resolver that never answers; until told to stop.
+void makeTheNameLookUpStuck(bool stuck)
+{
+    static QByteArray server, preload, sanitizer;
+    if (stuck) {
+        server = qgetenv("CUPS_SERVER");
+        preload = qgetenv("LD_PRELOAD");
+        sanitizer = qgetenv("ASAN_OPTIONS");
+        qputenv("CUPS_SERVER", "stuck-name-lookup.invalid:631");
+        qputenv("LD_PRELOAD", PELMORA_STUCK_NAME_LOOKUP_LIBRARY);
+        // A sanitizer build must let the look-up library come first.
+        qputenv("ASAN_OPTIONS",
+            (sanitizer.isEmpty() ? QByteArray() : sanitizer + ':') + "verify_asan_link_order=0");
+        return;
+    }
+    qputenv("CUPS_SERVER", server);
+    for (const auto &[name, value] :
+        { std::pair { "LD_PRELOAD", preload }, std::pair { "ASAN_OPTIONS", sanitizer } }) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
 }
 
 void signalScheduler(int signal)
@@ -508,6 +535,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
             QStringLiteral("print process (pelmora-print) ended before the Print did") },
         FaultCase { "ServerNeverAnswers", [] { setProxyMode("silent"); },
             [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
+        FaultCase { "ServerNameLookUpNeverEnds", [] { makeTheNameLookUpStuck(true); },
+            [] { makeTheNameLookUpStuck(false); },
+            QStringLiteral(
+                "The print server stuck-name-lookup.invalid:631 cannot be found: its name "
+                "could not be looked up within 30 seconds."),
+            true },
         FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
             QStringLiteral("did not receive the whole document") },
         // The document arrives whole but the answer is lost, and so is the check after it: the
@@ -659,10 +692,22 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
             QStringLiteral("asks for an encrypted connection") },
         StandinCase { "IppInternalError", QStringLiteral("ipp-error"),
             QStringLiteral("answered with an error: server-error-internal-error") },
+        StandinCase { "RefusingWithAnOverLongMessage", QStringLiteral("refusing-long-message"),
+            QStringLiteral("The printer \"Standin\" is refusing jobs: Closed for service; ") },
         StandinCase { "OverLongPrinterName", QStringLiteral("long-name"),
             QStringLiteral("gave an answer that could not be understood") },
         StandinCase { "JobNumberZero", QStringLiteral("job-id-0"),
             QStringLiteral("without the job's number, so the document was not sent") },
+        StandinCase { "ServerStoppedAfterTheLookUp", QStringLiteral("stop-after-description"),
+            QStringLiteral(") is not running.") },
+        StandinCase { "PrinterDeletedAfterItsLookUp", QStringLiteral("printer-deleted"),
+            QStringLiteral("The printer \"Standin\" is no longer on the print server") },
+        // The margins named are the server's own, however small the page.
+        StandinCase { "PageOfOneByOneMillimetre", QStringLiteral("tiny-page"),
+            QStringLiteral("its margins (left 6.3, top 4.2, right 6.3, bottom 4.2 mm) take the "
+                           "whole page of 1 x 1 mm") },
+        StandinCase { "DocumentFormatRefused", QStringLiteral("format-refused"),
+            QStringLiteral("The printer \"Standin\" does not take this kind of document.") },
         StandinCase { "ServerHoldsPartOfTheDocument", QStringLiteral("keep-part"),
             QStringLiteral("did not receive the whole document") },
         // One kilobyte short of a document that is not a whole number of kilobytes long.

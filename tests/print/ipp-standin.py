@@ -40,6 +40,16 @@ Modes, each a fault of the answers named:
     password          every request: HTTP 401 until Basic credentials with the password
                       "secret" come
     letter            a printer on US Letter
+    format-refused    Send-Document: client-error-document-format-not-supported
+    format-unlisted   the printer lists no PDF among its formats, and Send-Document is answered
+                      client-error-attributes-or-values-not-supported naming document-format
+    printer-deleted   Create-Job: client-error-not-found, the printer deleted after its look-up
+    refusing-long-message  the printer refuses jobs, with a printer-state-message of 42 KB of
+                      words ("Closed for service; Closed for service; ...")
+    refusing-long-word  the printer refuses jobs, with a printer-state-message of one 42 KB word
+    tiny-page         a printer on paper of 1 x 1 mm with its usual margins
+    stop-after-description  the server stops once it has described the printer: its connections
+                      closed, and every new one refused until the mode changes
     silent            every request read and left unanswered while the mode lasts; the
                       connection is then closed
 
@@ -73,7 +83,7 @@ FOLDER = sys.argv[1] if len(sys.argv) > 1 else "."
 PASSWORD = "secret"
 
 # IPP delimiter and value tags.
-OPERATION, JOB, END, PRINTER = 0x01, 0x02, 0x03, 0x04
+OPERATION, JOB, END, PRINTER, UNSUPPORTED = 0x01, 0x02, 0x03, 0x04, 0x05
 INTEGER, BOOLEAN, ENUM = 0x21, 0x22, 0x23
 BEGIN_COLLECTION, END_COLLECTION, MEMBER_NAME = 0x34, 0x37, 0x4A
 TEXT, NAME, KEYWORD, URI, CHARSET, LANGUAGE, MIME = 0x41, 0x42, 0x44, 0x45, 0x47, 0x48, 0x49
@@ -86,6 +96,7 @@ PAGES = {
     "iso_a4_210x297mm": (21000, 29700),
     "na_letter_8.5x11in": (21590, 27940),
 }
+TINY = "custom_1x1mm_1x1mm"
 
 lock = threading.Lock()
 jobs = []
@@ -184,7 +195,7 @@ def collection(name, items, first=True):
 
 
 def media_col(media):
-    width, height = PAGES[media]
+    width, height = PAGES.get(media, (100, 100))
     return [
         ("media-size", (BEGIN_COLLECTION, [("x-dimension", (INTEGER, width)),
                                            ("y-dimension", (INTEGER, height))])),
@@ -202,24 +213,33 @@ def answer(status, request_id, groups=b""):
             + groups + bytes([END]))
 
 
+def status_message(text):
+    """The status-message of an answer's operation group, before any other group."""
+    return attribute(TEXT, "status-message", text)
+
+
 def printer_group(port, fault):
-    media = "na_letter_8.5x11in" if fault == "letter" else "iso_a4_210x297mm"
+    papers = list(PAGES) + ([TINY] if fault == "tiny-page" else [])
+    media = {"letter": "na_letter_8.5x11in", "tiny-page": TINY}.get(fault, "iso_a4_210x297mm")
     name = "S" * 65535 if fault == "long-name" else "Standin"
-    message = "M" * 42 * 1024 if fault == "long-message" else Printer.message
+    message = {"long-message": "M" * 42 * 1024, "refusing-long-word": "M" * 42 * 1024,
+               "refusing-long-message": ("Closed for service; " * 2200)[:42 * 1024]
+               }.get(fault, Printer.message)
+    formats = "image/urf" if fault == "format-unlisted" else "application/pdf"
     return (bytes([PRINTER])
             + attribute(NAME, "printer-name", name)
             + attribute(URI, "printer-uri-supported", f"ipp://127.0.0.1:{port}/printers/Standin")
             + attribute(ENUM, "printer-state", Printer.state)
             + attribute(KEYWORD, "printer-state-reasons", Printer.reasons)
             + attribute(TEXT, "printer-state-message", message)
-            + attribute(BOOLEAN, "printer-is-accepting-jobs", True)
+            + attribute(BOOLEAN, "printer-is-accepting-jobs", not fault.startswith("refusing-"))
             + attribute(ENUM, "printer-type", 0x1004)
-            + attribute(MIME, "document-format-supported", "application/pdf")
+            + attribute(MIME, "document-format-supported", formats)
             + attribute(KEYWORD, "media-default", media)
-            + attribute(KEYWORD, "media-supported", *PAGES)
+            + attribute(KEYWORD, "media-supported", *papers)
             + collection("media-col-default", media_col(media))
             + b"".join(collection("media-col-database", media_col(each), index == 0)
-                       for index, each in enumerate(PAGES))
+                       for index, each in enumerate(papers))
             + collection("media-col-ready", media_col(media)))
 
 
@@ -291,6 +311,8 @@ def respond(operation, request_id, attributes, document, port, fault, user):
         return answer(0x0406, request_id)  # client-error-not-found: no such printer
     if describes_printer:
         return answer(0, request_id, printer_group(port, fault))
+    if operation == CREATE_JOB and fault == "printer-deleted":
+        return answer(0x0406, request_id, status_message("The printer or class does not exist."))
     if operation == CREATE_JOB:
         job = {"id": len(jobs) + 1, "bytes": 0, "state": 3, "reasons": "none", "user": user}
         jobs.append(job)
@@ -303,6 +325,13 @@ def respond(operation, request_id, attributes, document, port, fault, user):
     job = find_job(attributes)
     if job is None:
         return answer(0x0406, request_id)  # client-error-not-found
+    if operation == SEND_DOCUMENT and fault == "format-refused":
+        return answer(0x040A, request_id,
+                      status_message('Unsupported document-format "application/pdf".'))
+    if operation == SEND_DOCUMENT and fault == "format-unlisted":
+        return answer(0x040B, request_id, status_message("Unsupported attributes or values.")
+                      + bytes([UNSUPPORTED])
+                      + attribute(MIME, "document-format", "application/pdf"))
     if operation == SEND_DOCUMENT:
         kept = {"keep-part": len(document) // 2, "keep-all-but-1k": max(len(document) - 1024, 0),
                 "keep-none": 0}.get(fault, len(document))
@@ -463,6 +492,11 @@ class Handler(socketserver.StreamRequestHandler):
                 or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
                 or (fault == "busy-then-drip" and describes_printer and told_busy))
         self.http(200, "OK", ipp, fault="drip" if drip else "ok")
+        if fault == "stop-after-description" and operation == GET_PRINTER_ATTRIBUTES:
+            # New connections are refused at once, before this one closes.
+            self.server.socket.shutdown(socket.SHUT_RDWR)
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+            return False
         return True
 
 
@@ -481,9 +515,15 @@ def main():
     server = Server(("127.0.0.1", 0), Handler)
     with lock:
         save_jobs()
-    print(server.server_address[1], flush=True)
+    port = server.server_address[1]
+    print(port, flush=True)
     threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
-    server.serve_forever()
+    while True:
+        server.serve_forever()
+        server.server_close()  # stopped: connections are refused
+        while mode() == "stop-after-description":
+            time.sleep(0.05)
+        server = Server(("127.0.0.1", port), Handler)
 
 
 if __name__ == "__main__":
