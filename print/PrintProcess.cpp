@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char *programName = "pelmora-print";
 
-// A released process is waited for now and then, so that it leaves no zombie behind.
+// A released or killed process is waited for now and then, so that it leaves no zombie behind.
 void reapLater(pid_t pid)
 {
     QTimer::singleShot(1000, QCoreApplication::instance(), [pid] {
@@ -145,8 +145,16 @@ void PrintProcess::end()
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
     if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(std::exchange(m_pid, -1), nullptr, 0);
+        const pid_t pid = std::exchange(m_pid, -1);
+        ::kill(pid, SIGKILL);
+        // The kernel takes a killed process apart in a few milliseconds that the window need not
+        // wait: it is reaped later, unless there is no event loop to do it.
+        if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (QCoreApplication::instance())
+                reapLater(pid);
+            else
+                ::waitpid(pid, nullptr, 0);
+        }
     }
 }
 
