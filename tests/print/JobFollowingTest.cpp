@@ -148,10 +148,14 @@ INSTANTIATE_TEST_SUITE_P(RealServer, JobWaitTest,
                 runTool(QStringLiteral("cupsenable"), { printerName });
             },
             Kind::None, 1 },
+        // Paused first, so that the backend fails the job while it is followed, not before the
+        // check right after the upload (which would make it a fault of the hand-over).
         WaitCase { "BackendFailsAndTheJobIsAborted",
             { QStringLiteral("-v"), QStringLiteral("fail:/"), QStringLiteral("-o"),
                 QStringLiteral("printer-error-policy=abort-job") },
-            {}, {}, {}, Kind::JobAborted, 0 }),
+            [] { runTool(QStringLiteral("cupsdisable"), { printerName }); }, "paused",
+            [](int) { runTool(QStringLiteral("cupsenable"), { printerName }); }, Kind::JobAborted,
+            0 }),
     caseName<WaitCase>);
 
 // A printer behind the server that asks for a password: the server holds the job for it a moment
