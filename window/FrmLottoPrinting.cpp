@@ -129,8 +129,8 @@ void FrmLotto::warnJobFailed(const JobNews &news)
                                  .arg(news.text));
         return;
     }
-    m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print "
-                            "Again to send them to the printer once more.")
+    m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games of that Print are kept: "
+                            "press Print Again to send them to the printer once more.")
                              .arg(news.text),
         [this, job = news.job] { printAgain_Click(job); });
 }
