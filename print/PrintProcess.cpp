@@ -75,20 +75,47 @@ QString PrintProcess::programPath()
 
 bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
 {
+    m_program = QFile::encodeName(programPath());
+    if (::access(m_program.constData(), X_OK) != 0) {
+        whyNot = QStringLiteral("%1: %2").arg(
+            QFile::decodeName(m_program), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         whyNot = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    const QByteArray program = QFile::encodeName(programPath());
-    const QByteArray deadlineMs = QByteArray::number(qint64(deadline.count()));
-    const char *const arguments[]
-        = { programName, "--window", "--deadline-ms", deadlineMs.constData(), nullptr };
+    m_socket = ends[0];
+    m_processEnd = ends[1];
+    m_deadlineMs = QByteArray::number(qint64(deadline.count()));
+    ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+    m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
+    // What the window sends meanwhile waits in the connection. Started once the window has
+    // repainted what Print changed, the process loads its libraries beside the window instead of
+    // in the way of that repaint.
+    QCoreApplication *const application = QCoreApplication::instance();
+    if (!application)
+        return spawn();
+    QMetaObject::invokeMethod(
+        application,
+        [this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (!alive.expired() && m_processEnd >= 0 && !spawn())
+                reap();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
 
+bool PrintProcess::spawn()
+{
+    const char *const arguments[]
+        = { programName, "--window", "--deadline-ms", m_deadlineMs.constData(), nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDOUT_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own process group: a signal to the window's group (a terminal's Ctrl+C, a session
@@ -98,23 +125,18 @@ bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    const int failed = ::posix_spawn(&m_pid, program.constData(), &actions, &attributes,
+    const int failed = ::posix_spawn(&m_pid, m_program.constData(), &actions, &attributes,
         const_cast<char *const *>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    ::close(ends[1]);
+    ::close(std::exchange(m_processEnd, -1));
     if (failed != 0) {
-        ::close(ends[0]);
         m_pid = -1;
-        whyNot = QStringLiteral("%1: %2").arg(
-            QFile::decodeName(program), QString::fromLocal8Bit(std::strerror(failed)));
+        qCWarning(lcPrint) << "The print process" << m_program
+                           << "could not be started:" << std::strerror(failed);
         return false;
     }
-    m_socket = ends[0];
-    ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
-    m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
-    qCDebug(lcPrint) << "print process" << m_pid << "started:" << program;
+    qCDebug(lcPrint) << "print process" << m_pid << "started:" << m_program;
     return true;
 }
 
@@ -144,6 +166,8 @@ void PrintProcess::end()
     m_notifier.reset();
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
+    if (m_processEnd >= 0)
+        ::close(std::exchange(m_processEnd, -1)); // never started
     if (m_pid > 0) {
         const pid_t pid = std::exchange(m_pid, -1);
         ::kill(pid, SIGKILL);
@@ -160,6 +184,8 @@ void PrintProcess::end()
 
 void PrintProcess::release()
 {
+    if (m_processEnd >= 0)
+        spawn(); // what the window sent waits for it in the connection
     m_notifier.reset();
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));

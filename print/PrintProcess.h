@@ -46,6 +46,7 @@ public:
     static QString programPath();
 
 private:
+    bool spawn();
     void readMessages();
     void reap();
 
@@ -53,6 +54,10 @@ private:
     Ended m_ended;
     pid_t m_pid = -1;
     int m_socket = -1;
+    // Until the process is started: its end of the connection, and what it is started with.
+    int m_processEnd = -1;
+    QByteArray m_program;
+    QByteArray m_deadlineMs;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QByteArray m_read;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
