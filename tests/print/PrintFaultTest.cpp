@@ -9,6 +9,7 @@
 // answers dripped, cut, garbled or erroneous, a job the server holds only part of or cannot size,
 // and a job held for a password: each named in the warning, the games kept, never two jobs.
 #include "ClockRandomSource.h"
+#include "EventLoopTicker.h"
 #include "EverywherePrinter.h"
 #include "FrmLotto.h"
 #include "GTestQtPrinters.h"
@@ -292,35 +293,6 @@ void answerPasswordDialog(PasswordDialog &dialog, const std::optional<PasswordAn
         ->click();
 }
 
-// A timer that ticks on the window's thread and keeps the longest time between two ticks.
-class Ticker {
-public:
-    explicit Ticker(int intervalMs = 20)
-    {
-        m_clock.start();
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_timer.start(intervalMs);
-    }
-    qint64 longestPauseMs()
-    {
-        tick();
-        return m_longest;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 // Turns the window's event loop until `done` or the bound has passed.
 bool processEventsUntil(const std::function<bool()> &done, qint64 boundMs)
 {
@@ -357,7 +329,7 @@ ShownBox pressPrint(FrmLotto &window, const PasswordAnswers &passwords = {})
         box->button(QMessageBox::Ok)->click();
     });
     watcher.start(10);
-    Ticker ticker;
+    EventLoopTicker ticker;
     clock.start();
     window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
     const bool ended = processEventsUntil(
@@ -1041,7 +1013,7 @@ TEST_F(PrintFaultTest, FollowingAWaitingJobForAMinuteCostsTheWindowNothing)
     FollowWatch watch;
     printAndHandOver(printing, watch);
     ASSERT_TRUE(processEventsUntil([&] { return !watch.told().isEmpty(); }, 10000));
-    Ticker ticker(2);
+    EventLoopTicker ticker(2);
     QEventLoop loop;
     QTimer::singleShot(60000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();

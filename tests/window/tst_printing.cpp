@@ -11,6 +11,7 @@
 // are followed side by side, the program's end waits on none, and following costs the window's
 // event loop nothing.
 
+#include "EventLoopTicker.h"
 #include "PasswordDialog.h"
 #include "SystemPrinterDevice.h"
 #include "WindowFixture.h"
@@ -248,35 +249,6 @@ private:
     QStringList m_told;
     QHash<QMessageBox *, QString> m_lastText;
     int m_mostAtOnce = 0;
-};
-
-// A timer that ticks on the window's thread and keeps the longest time between two ticks.
-class Ticker {
-public:
-    Ticker()
-    {
-        m_clock.start();
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_timer.start(2);
-    }
-    qint64 longestPauseMs()
-    {
-        tick();
-        return m_longest;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
 };
 
 // The window with the system printer, its print process stood in for.
@@ -862,7 +834,7 @@ void PrintingTest::followingCostsTheWindowNothing()
     QVERIFY(f.runAndPrint());
     f.standin.say(1, "waiting out-of-paper Front -");
     QTRY_COMPARE(visibleBoxes("printNotice").size(), 1);
-    Ticker ticker;
+    EventLoopTicker ticker(2);
     followFor(seconds * 1000);
     const qint64 longest = ticker.longestPauseMs();
     qInfo("longest pause of the event loop in %d s of following: %lld ms", seconds, longest);
