@@ -1115,7 +1115,9 @@ TEST_F(PrintFaultTest, PrinterAskingForAPasswordAsksAndCancelWarnsWithTheGamesKe
                            "was cancelled.")
                 .arg(printerName)))
             << warning->text().toStdString();
-        EXPECT_TRUE(warning->text().contains(QStringLiteral("games are kept")));
+        EXPECT_TRUE(warning->text().contains(
+            QStringLiteral("The games of that Print are kept: press Print Again")))
+            << warning->text().toStdString();
         EXPECT_TRUE(warning->findChild<QPushButton *>(QStringLiteral("printAgain")));
         EXPECT_TRUE(printing.device.keepsDocumentOf(1));
     } else {
