@@ -79,6 +79,17 @@ wait_until() {
     done
 }
 
+# start_window_manager: openbox on the display, with the settings it ships (its XDG_CONFIG_HOME
+# is the caller's), once it has taken the screen.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_until 10 "openbox to take the screen" has_a_window_manager
+}
+has_a_window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 # start_program PELMORA [NAME=VALUE...] [-- ARGUMENT...]: starts it with the extra environment
 # and arguments, and sets wid once its window shows its first frame (and, under a window manager,
 # is framed).

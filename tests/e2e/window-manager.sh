@@ -16,13 +16,7 @@ start_display 1280x1024
 # The window manager's own settings only: keys as it ships them (Alt+F4 closes).
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$XDG_CONFIG_HOME"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_window_manager
 
 start_program "$pelmora"
 [[ -z "$shots" ]] || { mkdir -p "$shots" && import -window root "$shots/openbox.png"; }
