@@ -43,8 +43,6 @@ PrintOutcome::Status PrintFault::status() const
     case Kind::NoJobNumber:
     case Kind::JobCancelled:
     case Kind::JobAborted:
-    case Kind::JobHeld:
-    case Kind::JobStopped:
     case Kind::PrinterWantsPassword:
     case Kind::PageNothingPrintable:
     case Kind::PageTooSmall:

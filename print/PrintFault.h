@@ -44,12 +44,11 @@ struct PrintFault {
         FormatRefused, // the printer refused the document's format (`said`: the server's words)
         NoJobNumber, // the job was made without a number: the document did not go
 
-        // The job, checked after the upload.
+        // The job, checked after the upload; JobCancelled, JobAborted and PrinterWantsPassword
+        // also end a job followed after the hand-over.
         JobIncomplete, // the server holds `heldKilobytes` (none when empty) of `sentKilobytes`
         JobCancelled, // by the server, after it received the document
         JobAborted, // the server could not print it
-        JobHeld, // held instead of printed (`said`: the job's state reasons), so cancelled
-        JobStopped, // stopped instead of printed (`said` as for JobHeld), so cancelled
         JobSizeUnknown, // the server does not say whether it holds the whole document
         PrinterWantsPassword, // the printer behind the server, and none was given: cancelled
 

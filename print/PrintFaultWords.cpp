@@ -182,22 +182,6 @@ QString reason(const PrintFault &fault)
         return tr("The printer \"%1\" received the document, but the print server %2 could not "
                   "print the job.")
             .arg(printer, server);
-    case Kind::JobHeld:
-        if (said.isEmpty())
-            return tr("The print server %1 held the job for the printer \"%2\" instead of printing "
-                      "it, so the job was cancelled.")
-                .arg(server, printer);
-        return tr("The print server %1 held the job for the printer \"%2\" instead of printing it "
-                  "(%3), so the job was cancelled.")
-            .arg(server, printer, said);
-    case Kind::JobStopped:
-        if (said.isEmpty())
-            return tr("The print server %1 stopped the job for the printer \"%2\" instead of "
-                      "printing it, so the job was cancelled.")
-                .arg(server, printer);
-        return tr("The print server %1 stopped the job for the printer \"%2\" instead of printing "
-                  "it (%3), so the job was cancelled.")
-            .arg(server, printer, said);
     case Kind::JobSizeUnknown:
         return tr("The print server %1 took the job for the printer \"%2\" but does not say "
                   "whether it holds the whole document, so the job was left as it is.")

@@ -33,8 +33,6 @@ constexpr std::array faultWords {
     std::pair { Kind::JobIncomplete, "job-incomplete" },
     std::pair { Kind::JobCancelled, "job-cancelled" },
     std::pair { Kind::JobAborted, "job-aborted" },
-    std::pair { Kind::JobHeld, "job-held" },
-    std::pair { Kind::JobStopped, "job-stopped" },
     std::pair { Kind::JobSizeUnknown, "job-size-unknown" },
     std::pair { Kind::PrinterWantsPassword, "printer-wants-password" },
     std::pair { Kind::NotAnswering, "not-answering" },
