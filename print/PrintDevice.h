@@ -77,7 +77,7 @@ public:
     // document is left at the printer as a job. Never waits on the printer.
     virtual void abandonPrint() { }
     // The document of the Print under way as it stands before the printer was found, for a
-    // device that can finish a Print after its caller has gone (draftWanted()).
+    // device that can finish a Print after its caller has gone, as letPrintFinish() lets it.
     virtual void offerDraft(const PrintedDocument &document) { (void)document; }
     // The caller of the Print under way goes (the program ends): its `done` is never called; a
     // device that can finish the Print on its own does so, else gives it up. Never waits.
