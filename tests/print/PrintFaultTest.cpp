@@ -1019,6 +1019,7 @@ TEST_F(PrintFaultTest, FollowingAWaitingJobForAMinuteCostsTheWindowNothing)
     loop.exec();
     const qint64 longest = ticker.longestPauseMs();
     RecordProperty("longestPauseMs", std::to_string(longest));
+    RecordProperty("longestGapMs", std::to_string(ticker.longestGapMs()));
     EXPECT_LE(longest, 20);
     EXPECT_EQ(watch.told().size(), 1) << watch.told().join(u'\n').toStdString();
     EXPECT_TRUE(watch.warnings().isEmpty());

@@ -837,7 +837,9 @@ void PrintingTest::followingCostsTheWindowNothing()
     EventLoopTicker ticker(2);
     followFor(seconds * 1000);
     const qint64 longest = ticker.longestPauseMs();
-    qInfo("longest pause of the event loop in %d s of following: %lld ms", seconds, longest);
+    qInfo("longest pause of the event loop in %d s of following: %lld ms (%lld ms with the waits "
+          "for a processor)",
+        seconds, longest, ticker.longestGapMs());
     QVERIFY2(longest <= 20, qPrintable(QString::number(longest)));
     QVERIFY(visibleBoxes("printWarning").isEmpty());
     QCOMPARE(visibleBoxes("printNotice").size(), 1);
