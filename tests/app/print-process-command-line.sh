@@ -62,7 +62,7 @@ section() { sed -n "/^\.SH \"\?$1\"\?\$/,/^\.SH /p" "$manual_page"; }
 
 # Every option --help lists, in the manual page's OPTIONS section in the page's own spelling: each
 # option line of the help begins with the option's names and its value's name.
-help_text=$("$program" --help)
+help_text=$(timeout 20 "$program" --help || true)
 options=$(sed -nE 's/^  (-[a-z]|--[a-z-]+)(, --[a-z-]+)?( [A-Z]+)?  .*/\1\2/p' <<<"$help_text")
 [[ $(wc -l <<<"$options") -ge 5 ]] || fail "--help lists only these options: $options"
 listed=$(section OPTIONS)
