@@ -4,7 +4,7 @@
 # meet it: the two checkouts, in different folders, with different umasks, time zones, locales and
 # file times, give the same bytes, dated by the last commit; lintian finds no error or warning;
 # the control fields; that every file lands where the package says and nothing else comes along;
-# the hardened, stripped program; the copyright, changelog and manual page; the desktop entry and
+# the hardened, stripped program; the copyright, changelog and manual pages; the desktop entry and
 # AppStream metainfo under their validators and AppStream's compose; and that the unpacked
 # program, started by the name the desktop entry gives, opens its window on a display of its own
 # and ends when the window is closed.
@@ -172,10 +172,25 @@ check_control_fields() {
         || fail "architecture is '$(field Architecture)'"
     [[ $(field Maintainer) =~ ^Pelmora\ developers\ \<[^@\>]+@example\.org\>$ ]] \
         || fail "maintainer is '$(field Maintainer)'"
+    # Printing is optional: a print server is suggested, never pulled in.
+    local suggested package
+    suggested=$(names_in Suggests)
+    for package in cups cups-client; do
+        grep -qx "$package" <<<"$suggested" || fail "Suggests lacks $package: '$(field Suggests)'"
+    done
+    for package in cups cups-daemon cups-client; do
+        grep -qx "$package" <<<"$(names_in Depends; names_in Pre-Depends; names_in Recommends)" \
+            && fail "the package installs $package with itself; printing is optional"
+    done
+    return 0
 }
 
+# The package names in one of the package's relationship fields, one a line, without versions
+# or alternatives' bars; nothing for a field the package lacks.
+names_in() { { field "$1" || true; } | tr ',|' '\n\n' | sed -E 's/^ *//; s/[ (].*//; /^$/d'; }
+
 # The names in the package's Depends, one a line, without versions.
-depended_on() { field Depends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//'; }
+depended_on() { names_in Depends; }
 
 # The packages that hold the libraries the unpacked program and its print process load, one a
 # line.
@@ -216,6 +231,7 @@ check_file_list() {
     expected=$(
         printf '%s\n' "$program" "$print_process" "usr/share/applications/$app_id.desktop" \
             "usr/share/metainfo/$app_id.metainfo.xml" usr/share/man/man6/pelmora.6.gz \
+            usr/share/man/man1/pelmora-print.1.gz \
             "$doc/copyright" "$doc/changelog.gz" usr/share/icons/hicolor/scalable/apps/pelmora.svg
         for size in "${icon_sizes[@]}"; do
             echo "usr/share/icons/hicolor/${size}x$size/apps/pelmora.png"
@@ -299,21 +315,44 @@ check_copyright_and_changelog() {
         || fail "the changelog's latest entry is $changelog_version, not $version"
 }
 
-# The manual page renders without a warning from man or groff, every warning switched on, and
-# has the sections a reader looks for.
+# Each manual page is compressed as Debian keeps them, renders without a warning from man or
+# groff, every warning switched on, and has the sections a reader looks for; lintian's checks of
+# manual pages find nothing, down to the pedantic.
+check_manual_pages() {
+    check_manual_page usr/share/man/man6/pelmora.6.gz PELMORA NAME SYNOPSIS DESCRIPTION OPTIONS \
+        'EXIT STATUS' KEYS PRINTING 'PRINT SERVER' ENVIRONMENT FILES 'SEE ALSO'
+    check_manual_page usr/share/man/man1/pelmora-print.1.gz PELMORA-PRINT NAME SYNOPSIS \
+        DESCRIPTION OPTIONS 'EXIT STATUS' 'PRINT SERVER' ENVIRONMENT FILES 'SEE ALSO'
+    local report status=0
+    report=$(lintian --no-override --display-level '>=pedantic' --display-experimental \
+        --check-part documentation/manual --fail-on error,warning,info,pedantic,experimental \
+        "$deb" 2>&1) || status=$?
+    report=$(grep -v '^running with root privileges' <<<"$report" || true)
+    [[ $status -eq 0 && -z $report ]] \
+        || fail "lintian finds fault with the manual pages (status $status): $report"
+}
+
+# check_manual_page PATH TITLE SECTION...: the page at PATH in the package, whose header names
+# TITLE, has every SECTION.
 check_manual_page() {
-    local page=$root/usr/share/man/man6/pelmora.6.gz text warnings
+    local page=$root/$1 title=$2 text warnings
+    shift 2
+    [[ $(file --brief --mime-type "$page") == application/gzip ]] || fail "$page is not compressed"
+    gzip --test "$page" || fail "$page is no whole gzip file"
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -E UTF-8 -l "$page" 2>"$work/man.log") \
-        || fail "man cannot render the manual page: $(cat "$work/man.log")"
+        || fail "man cannot render $page: $(cat "$work/man.log")"
+    # groff itself, without man's preprocessors' guesses (MANROFFSEQ) and every warning on.
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings=w -E UTF-8 -l -Tutf8 -Z "$page" \
+        >/dev/null 2>>"$work/man.log" || fail "groff cannot format $page: $(cat "$work/man.log")"
     warnings=$(cat "$work/man.log")
-    [[ -z $warnings ]] || fail "the manual page renders with warnings: $warnings"
+    [[ -z $warnings ]] || fail "$page renders with warnings: $warnings"
     local section
-    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' KEYS PRINTING ENVIRONMENT \
-        FILES 'SEE ALSO'; do
-        grep -qx "$section" <<<"$text" || fail "the manual page has no $section section"
+    for section in "$@"; do
+        grep -qx "$section" <<<"$text" || fail "$page has no $section section"
     done
-    grep -q "Pelmora $version" <<<"$text" || fail "the manual page is not of version $version"
-    grep -q 'lp(1)' <<<"$text" || fail "the manual page does not refer to lp(1)"
+    grep -q "^$title(" <<<"$text" || fail "$page is not the page of ${title,,}"
+    grep -q "Pelmora $version" <<<"$text" || fail "$page is not of version $version"
+    grep -q 'lp(1)' <<<"$text" || fail "$page does not refer to lp(1)"
 }
 
 desktop_key() { sed -n "s/^$1=//p" "$root/usr/share/applications/$app_id.desktop" | head -n 1; }
@@ -428,7 +467,7 @@ unpack
 check_program_hardening
 check_dependencies
 check_copyright_and_changelog
-check_manual_page
+check_manual_pages
 check_desktop_entry
 check_metainfo
 check_compose
