@@ -6,6 +6,7 @@
 #include "FollowedPrint.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
+#include "PrintProcessChildren.h"
 #include "PrivateCupsEnvironment.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,7 @@ protected:
         ASSERT_TRUE(server().isRunning()) << server().error().toStdString();
         ASSERT_TRUE(server().reset()) << server().error().toStdString();
     }
+    void TearDown() override { endPrintProcesses(); }
 
     static PrivateCupsServer &server() { return PrivateCupsEnvironment::server(); }
 
