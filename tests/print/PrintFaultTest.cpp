@@ -18,6 +18,8 @@
 #include "NotificationStandin.h"
 #include "PasswordDialog.h"
 #include "PdfWords.h"
+#include "PrintFaultWords.h"
+#include "PrintProcess.h"
 #include "PrintProcessChildren.h"
 #include "PrivateCupsServer.h"
 #include "SystemPrinterDevice.h"
@@ -791,6 +793,70 @@ INSTANTIATE_TEST_SUITE_P(Passwords, PasswordAnsweredSlowlyTest,
     testing::Values(SlowPasswordCase { "AskedBeforeAnyAnswer", QStringLiteral("password") },
         SlowPasswordCase { "AskedAtTheCheckAfterTheUpload", QStringLiteral("held-auth") }),
     caseName<SlowPasswordCase>);
+
+// Whether the window hears how a hand-over that failed ended.
+struct TellingCase {
+    std::string name;
+    bool windowStays; // it reads the outcome and lets the print process end by itself
+    int notices; // told on the desktop
+};
+
+// The server keeps only part of the document, after the hand-over has begun.
+class FailedHandOverTellsTest : public StandinServerTest,
+                                public testing::WithParamInterface<TellingCase> {
+protected:
+    FailedHandOverTellsTest()
+        : StandinServerTest(QStringLiteral("keep-part"))
+    {
+    }
+};
+
+// The print process tells the window while it is there to hear; else the desktop, once; never
+// both.
+TEST_P(FailedHandOverTellsTest, WindowOrElseTheDesktopIsToldOnce)
+{
+    const TellingCase &row = GetParam();
+    const NotificationStandin desktop;
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    std::optional<PrintFault> outcome;
+    bool handedOver = false;
+    bool ended = false;
+    std::unique_ptr<PrintProcess> process;
+    process = std::make_unique<PrintProcess>(
+        [&](const protocol::Message &message) {
+            if (message.word == "printer") {
+                const protocol::Sheet sheet { 595, 842, 12, 7.2, 10, 1,
+                    { { 0, 72, 72, QStringLiteral("Pelmora") } } };
+                handedOver = process->send(protocol::linesOf(sheet));
+                if (!row.windowStays)
+                    process->release(); // the window goes
+            } else if (message.word == "outcome") {
+                outcome = protocol::faultOf(message);
+            }
+        },
+        [&](std::optional<int>) { ended = true; });
+    QString whyNot;
+    ASSERT_TRUE(process->start(printDeadline, whyNot)) << whyNot.toStdString();
+    // Until the process has ended, and what it told the desktop has come.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return handedOver && (ended || !row.windowStays) && printProcesses().isEmpty(); },
+        10000));
+    const QString partial = QStringLiteral("did not receive the whole document");
+    if (row.windowStays) {
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(faultWords::outcome(*outcome).reason.contains(partial))
+            << faultWords::outcome(*outcome).reason.toStdString();
+    }
+    EXPECT_EQ(desktop.notices().size(), row.notices) << desktop.notices().join(u'\n').toStdString();
+    if (row.notices && !desktop.notices().isEmpty()) {
+        EXPECT_TRUE(desktop.notices().front().contains(partial))
+            << desktop.notices().front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Telling, FailedHandOverTellsTest,
+    testing::Values(TellingCase { "WindowThere", true, 0 }, TellingCase { "WindowGone", false, 1 }),
+    caseName<TellingCase>);
 
 // A run with printing on never asks the print server: with the server paused it ends at once
 // with every line on the board; Print then says the printer is not answering, and prints the
