@@ -464,7 +464,7 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     ASSERT_TRUE(run.outcome.sent()) << run.outcome.reason.toStdString();
     EXPECT_EQ(following.waits, row.waits);
     EXPECT_EQ(run.asked.size(), row.answers.size()) << run.asked.join(u'\n').toStdString();
-    if (!row.answers.isEmpty()) {
+    if (!row.answers.isEmpty() && !run.asked.isEmpty()) {
         EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on"))
             && run.asked.front().endsWith(QStringLiteral(", attempt 1")))
             << run.asked.front().toStdString();

@@ -95,7 +95,7 @@ TEST_P(JobWaitTest, IsToldOnceNeverCancelledAndPrintsOnceReleased)
     if (row.beforePrint)
         row.beforePrint();
     FollowedPrint print;
-    expectHandedOver(print);
+    ASSERT_NO_FATAL_FAILURE(expectHandedOver(print));
     if (!row.why.isEmpty()) {
         ASSERT_TRUE(print.waitUntil([&] { return !print.whys.isEmpty(); }, changeBound))
             << server().logTail().toStdString();
@@ -172,7 +172,7 @@ TEST_F(JobFollowingTest, PrinterAskingForAPasswordIsAskedAndNoPasswordCancelsThe
     queue({ QStringLiteral("-v"), everywhere.uri() });
 
     FollowedPrint print;
-    expectHandedOver(print);
+    ASSERT_NO_FATAL_FAILURE(expectHandedOver(print));
     QElapsedTimer asking;
     asking.start();
     ASSERT_TRUE(print.waitUntil([&] { return !print.asked.isEmpty(); }, changeBound))

@@ -7,7 +7,9 @@
 // Ending the program during a Print is prompt and leaves no job holding part of the document.
 // With the loopback stand-in IPP server (ipp-standin.py) as its print server, the window meets
 // answers dripped, cut, garbled or erroneous, a job the server holds only part of or cannot size,
-// and a job held for a password: each named in the warning, the games kept, never two jobs.
+// and a job held for a password: each named in the warning, the games kept, never two jobs. A
+// password answered slowly stops the deadline meanwhile; Print Again after a try the server may
+// hold whole sends no second copy; a failed hand-over is told to the window, or else the desktop.
 #include "ClockRandomSource.h"
 #include "EventLoopTicker.h"
 #include "EverywherePrinter.h"
@@ -1272,11 +1274,11 @@ TEST_P(UncertainPrintAgainTest, SendsNoSecondCopyOfWhatTheServerMayHold)
     PrintingWindow printing(row.deadline);
     printing.run();
     FollowWatch watch;
-    printAndHandOver(printing, watch);
+    ASSERT_NO_FATAL_FAILURE(printAndHandOver(printing, watch));
     ASSERT_TRUE(processEventsUntil([&] { return watch.warnings().size() == 1; }, 20000));
 
     ASSERT_TRUE(standin.setMode(row.mode));
-    pressPrintAgain(watch.warnings().back());
+    ASSERT_NO_FATAL_FAILURE(pressPrintAgain(watch.warnings().back()));
     ASSERT_TRUE(processEventsUntil(
         [&] { return watch.warnings().size() == 2; }, row.deadline.count() + slowMachineMs));
     const QPointer<QMessageBox> uncertain = watch.warnings().back();
@@ -1285,8 +1287,7 @@ TEST_P(UncertainPrintAgainTest, SendsNoSecondCopyOfWhatTheServerMayHold)
     ASSERT_EQ(standin.jobs().size(), 2); // the aborted job and the try's
 
     ASSERT_TRUE(standin.setMode(QStringLiteral("ok")));
-    pressPrintAgain(uncertain);
-    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(pressPrintAgain(uncertain));
     // Handed over, followed until the server says it has printed.
     ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 1; }, 10000));
     ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 10000));
