@@ -9,6 +9,7 @@
 #include "PdfSheet.h"
 #include "PrintFaultWords.h"
 #include "PrintProcess.h"
+#include "PrintProcessChildren.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -222,7 +223,11 @@ protected:
         qunsetenv("LPDEST");
         qunsetenv("CUPS_ENCRYPTION");
     }
-    void TearDown() override { qunsetenv("CUPS_ENCRYPTION"); }
+    void TearDown() override
+    {
+        endPrintProcesses();
+        qunsetenv("CUPS_ENCRYPTION");
+    }
 
     void useServer(const QByteArray &address) { qputenv("CUPS_SERVER", address); }
 
@@ -459,7 +464,7 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     ASSERT_TRUE(run.outcome.sent()) << run.outcome.reason.toStdString();
     EXPECT_EQ(following.waits, row.waits);
     EXPECT_EQ(run.asked.size(), row.answers.size()) << run.asked.join(u'\n').toStdString();
-    if (!row.answers.isEmpty()) {
+    if (!row.answers.isEmpty() && !run.asked.isEmpty()) {
         EXPECT_TRUE(run.asked.front().startsWith(processUser() + QStringLiteral(" for Standin on"))
             && run.asked.front().endsWith(QStringLiteral(", attempt 1")))
             << run.asked.front().toStdString();
@@ -506,6 +511,13 @@ INSTANTIATE_TEST_SUITE_P(AfterTheHandOver, FollowTest,
         // Told once, and never cancelled: it prints once paper is added.
         FollowCase { "StoppedOutOfPaper", QStringLiteral("follow-media-empty"),
             { QStringLiteral("out-of-paper at Standin: Out of paper") }, PrintFault::Kind::None },
+        // A printer on the network connects for a moment before each job: not told. One that
+        // stays connecting for three looks is told once.
+        FollowCase {
+            "ConnectingForOneLook", QStringLiteral("connecting-1"), {}, PrintFault::Kind::None },
+        FollowCase { "ConnectingForThreeLooks", QStringLiteral("connecting-3"),
+            { QStringLiteral("connecting at Standin: Connecting to printer.") },
+            PrintFault::Kind::None },
         FollowCase { "CancelledAtTheServer", QStringLiteral("follow-cancelled"), {},
             PrintFault::Kind::JobCancelled, QStringLiteral("Canceled by the operator"), {}, {},
             false, 0 },

@@ -6,6 +6,7 @@
 #include "FollowedPrint.h"
 #include "GTestQtPrinters.h"
 #include "NeededTool.h"
+#include "PrintProcessChildren.h"
 #include "PrivateCupsEnvironment.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,7 @@ protected:
         ASSERT_TRUE(server().isRunning()) << server().error().toStdString();
         ASSERT_TRUE(server().reset()) << server().error().toStdString();
     }
+    void TearDown() override { endPrintProcesses(); }
 
     static PrivateCupsServer &server() { return PrivateCupsEnvironment::server(); }
 
@@ -93,7 +95,7 @@ TEST_P(JobWaitTest, IsToldOnceNeverCancelledAndPrintsOnceReleased)
     if (row.beforePrint)
         row.beforePrint();
     FollowedPrint print;
-    expectHandedOver(print);
+    ASSERT_NO_FATAL_FAILURE(expectHandedOver(print));
     if (!row.why.isEmpty()) {
         ASSERT_TRUE(print.waitUntil([&] { return !print.whys.isEmpty(); }, changeBound))
             << server().logTail().toStdString();
@@ -170,7 +172,7 @@ TEST_F(JobFollowingTest, PrinterAskingForAPasswordIsAskedAndNoPasswordCancelsThe
     queue({ QStringLiteral("-v"), everywhere.uri() });
 
     FollowedPrint print;
-    expectHandedOver(print);
+    ASSERT_NO_FATAL_FAILURE(expectHandedOver(print));
     QElapsedTimer asking;
     asking.start();
     ASSERT_TRUE(print.waitUntil([&] { return !print.asked.isEmpty(); }, changeBound))

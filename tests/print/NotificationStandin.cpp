@@ -3,6 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusError>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace pelmora {
 
 namespace {
@@ -14,6 +18,8 @@ const QString connectionName = QStringLiteral("pelmora-notification-standin");
 NotificationStandin::NotificationStandin()
     : m_previousAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
 {
+    // The bus ends with this program however it ends, a crash included.
+    m_bus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_bus.start(QStringLiteral("dbus-daemon"),
         { QStringLiteral("--session"), QStringLiteral("--nofork"),
             QStringLiteral("--print-address=1") });

@@ -7,7 +7,9 @@
 // Ending the program during a Print is prompt and leaves no job holding part of the document.
 // With the loopback stand-in IPP server (ipp-standin.py) as its print server, the window meets
 // answers dripped, cut, garbled or erroneous, a job the server holds only part of or cannot size,
-// and a job held for a password: each named in the warning, the games kept, never two jobs.
+// and a job held for a password: each named in the warning, the games kept, never two jobs. A
+// password answered slowly stops the deadline meanwhile; Print Again after a try the server may
+// hold whole sends no second copy; a failed hand-over is told to the window, or else the desktop.
 #include "ClockRandomSource.h"
 #include "EventLoopTicker.h"
 #include "EverywherePrinter.h"
@@ -18,6 +20,9 @@
 #include "NotificationStandin.h"
 #include "PasswordDialog.h"
 #include "PdfWords.h"
+#include "PrintFaultWords.h"
+#include "PrintProcess.h"
+#include "PrintProcessChildren.h"
 #include "PrivateCupsServer.h"
 #include "SystemPrinterDevice.h"
 
@@ -61,6 +66,9 @@ const QString printerName = QStringLiteral("Test");
 // build, tests running side by side) may add to it.
 constexpr qint64 promisedDeadlineMs = 30000;
 constexpr qint64 slowMachineMs = 3000;
+// The deadline of the rows that wait it out: the program keeps the deadline it is given, and a
+// short one spares the suite the wait.
+constexpr std::chrono::milliseconds shortDeadline { 3000 };
 // The longest the window may go without taking an event during a Print: the pages are made on
 // its thread, in milliseconds; a window that waited on the server would go the whole deadline.
 constexpr qint64 longestPauseMs = 2000;
@@ -167,25 +175,6 @@ void signalScheduler(int signal)
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
 }
 
-// The print processes this test program has started and not yet waited for.
-QList<pid_t> printProcesses()
-{
-    QList<pid_t> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ..."
-        const QByteArray line = stat.readAll();
-        const qsizetype nameEnd = line.lastIndexOf(')');
-        const QList<QByteArray> rest = line.mid(nameEnd + 2).split(' ');
-        if (line.contains("(pelmora-print)") && rest.value(1).toInt() == ::getpid())
-            found.append(pid_t(entry.toInt()));
-    }
-    return found;
-}
-
 // Sends the signal to the print process of the Print about to be pressed, once it runs; the test
 // turns the window's event loop meanwhile.
 void signalThePrintProcessOnceItRuns(int signal)
@@ -255,6 +244,7 @@ struct ShownBox {
     qint64 afterMs = 0; // from the click until the box showed
     qint64 longestPauseMs = 0; // the longest the window's event loop went without a tick
     int passwordsAsked = 0;
+    qint64 deadlineMs = promisedDeadlineMs; // of the Print
 };
 
 // The password the print server's printer takes (ipp-standin.py's).
@@ -307,14 +297,25 @@ bool processEventsUntil(const std::function<bool()> &done, qint64 boundMs)
 }
 
 // Clicks Print, lets the window answer until the Print has ended, and answers the box it shows,
-// if any, and the password dialog each time it asks.
-ShownBox pressPrint(FrmLotto &window, const PasswordAnswers &passwords = {})
+// if any, and the password dialog each time it asks, once it has been open `answerAfterMs`.
+ShownBox pressPrint(FrmLotto &window, qint64 deadlineMs, const PasswordAnswers &passwords = {},
+    qint64 answerAfterMs = 0)
 {
     ShownBox shown;
+    shown.deadlineMs = deadlineMs;
     QElapsedTimer clock;
     QTimer watcher;
+    QPointer<PasswordDialog> asking;
+    QElapsedTimer askedFor;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (PasswordDialog *dialog = openDialog<PasswordDialog>()) {
+            if (dialog != asking) {
+                asking = dialog;
+                askedFor.start();
+            }
+            if (askedFor.elapsed() < answerAfterMs)
+                return;
+            asking = nullptr;
             answerPasswordDialog(*dialog, passwords.value(shown.passwordsAsked++));
             return;
         }
@@ -332,8 +333,8 @@ ShownBox pressPrint(FrmLotto &window, const PasswordAnswers &passwords = {})
     EventLoopTicker ticker;
     clock.start();
     window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
-    const bool ended = processEventsUntil(
-        [&] { return !window.printJob().isBeingSent(); }, promisedDeadlineMs + slowMachineMs);
+    const bool ended = processEventsUntil([&] { return !window.printJob().isBeingSent(); },
+        deadlineMs + answerAfterMs * passwords.size() + slowMachineMs);
     EXPECT_TRUE(ended) << "the Print did not end by its deadline";
     if (!shown.shown)
         shown.afterMs = clock.elapsed();
@@ -341,10 +342,11 @@ ShownBox pressPrint(FrmLotto &window, const PasswordAnswers &passwords = {})
     return shown;
 }
 
-// The window with the system printer, printing on.
+// The window with the system printer, printing on, each Print with its deadline.
 class PrintingWindow {
 public:
-    PrintingWindow()
+    explicit PrintingWindow(std::chrono::milliseconds printsWithin = printDeadline)
+        : deadline(printsWithin)
     {
         window.findChild<QAction *>(QStringLiteral("mnuPrintOn"))->trigger();
         window.findChild<QScrollBar *>(QStringLiteral("hsbHowMany"))->setValue(20);
@@ -357,7 +359,10 @@ public:
         window.findChild<QPushButton *>(QStringLiteral("cmdDoQuickPick"))->click();
         return clock.elapsed();
     }
-    ShownBox print(const PasswordAnswers &passwords = {}) { return pressPrint(window, passwords); }
+    ShownBox print(const PasswordAnswers &passwords = {}, qint64 answerAfterMs = 0)
+    {
+        return pressPrint(window, deadline.count(), passwords, answerAfterMs);
+    }
 
     QStringList board() const
     {
@@ -376,8 +381,9 @@ public:
         return numbersIn(words);
     }
 
+    const std::chrono::milliseconds deadline;
     ClockRandomSource random;
-    SystemPrinterDevice device;
+    SystemPrinterDevice device { deadline };
     FrmLotto window { random, device };
 };
 
@@ -399,10 +405,10 @@ void expectWarning(const ShownBox &box, const QString &fault, bool atTheDeadline
     EXPECT_EQ(box.name, QStringLiteral("printWarning"));
     EXPECT_LT(box.longestPauseMs, longestPauseMs);
     if (atTheDeadline) {
-        EXPECT_GE(box.afterMs, promisedDeadlineMs);
-        EXPECT_LT(box.afterMs, promisedDeadlineMs + slowMachineMs);
+        EXPECT_GE(box.afterMs, box.deadlineMs);
+        EXPECT_LT(box.afterMs, box.deadlineMs + slowMachineMs);
     } else {
-        EXPECT_LT(box.afterMs, promisedDeadlineMs);
+        EXPECT_LT(box.afterMs, box.deadlineMs);
     }
     EXPECT_TRUE(box.text.contains(fault, Qt::CaseInsensitive)) << box.text.toStdString();
     for (const QString &each : { nothingPrinted, mayNotAllHaveReached })
@@ -435,6 +441,7 @@ protected:
         ASSERT_TRUE(server().reset()) << server().error().toStdString();
         ASSERT_TRUE(server().addDefaultPrinter(printerName)) << server().error().toStdString();
     }
+    void TearDown() override { endPrintProcesses(); }
 
     // Exactly one complete job with the board's games, and no other job on its way.
     void expectOneJobWith(const PrintingWindow &printing)
@@ -444,6 +451,28 @@ protected:
         EXPECT_EQ(documents.size(), 1) << server().logTail().toStdString();
         expectOneDocumentWith(documents, printing);
     }
+};
+
+// A fault's recovery, made once: where the row makes it, or at its end should it stop first, so
+// that the next row meets a server that answers.
+class Recovery {
+public:
+    explicit Recovery(std::function<void()> recover)
+        : m_recover(std::move(recover))
+    {
+    }
+    ~Recovery() { now(); }
+    Recovery(const Recovery &) = delete;
+    Recovery &operator=(const Recovery &) = delete;
+
+    void now()
+    {
+        if (m_recover)
+            std::exchange(m_recover, nullptr)();
+    }
+
+private:
+    std::function<void()> m_recover;
 };
 
 struct FaultCase {
@@ -459,15 +488,21 @@ class PrintFaultTableTest : public PrintFaultTest,
 
 TEST_P(PrintFaultTableTest, WindowAnswersWarnsOnceKeepsTheGamesAndPrintsOnceAfterRecovery)
 {
-    PrintingWindow printing;
+    const NotificationStandin desktop;
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    PrintingWindow printing(GetParam().atTheDeadline ? shortDeadline : printDeadline);
     printing.run();
     const QStringList board = printing.board();
     ASSERT_EQ(board.size(), 20);
 
     GetParam().inject();
+    Recovery recovery(GetParam().recover);
     const ShownBox warning = printing.print();
-    GetParam().recover();
+    recovery.now();
     expectWarning(warning, GetParam().fault, GetParam().atTheDeadline);
+    // The window told of it: the desktop is not told as well.
+    processEventsUntil([] { return printProcesses().isEmpty(); }, 5000);
+    EXPECT_EQ(desktop.notices(), QStringList());
     EXPECT_EQ(printing.board(), board);
     EXPECT_TRUE(printing.window.printJob().hasOpenDocument());
 
@@ -511,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
             [] { makeTheNameLookUpStuck(false); },
             QStringLiteral(
                 "The print server stuck-name-lookup.invalid:631 cannot be found: its name "
-                "could not be looked up within 30 seconds."),
+                "could not be looked up within 3 seconds."),
             true },
         FaultCase { "UploadCut", [] { setProxyMode("cut"); }, [] { setProxyMode("pass"); },
             QStringLiteral("did not receive the whole document") },
@@ -570,8 +605,13 @@ struct StandinCase {
 };
 
 // The stand-in IPP server as the print server, with its own home folder (no lpoptions).
-class StandinFaultTest : public testing::Test, public testing::WithParamInterface<StandinCase> {
+class StandinServerTest : public testing::Test {
 protected:
+    explicit StandinServerTest(const QString &mode)
+        : standin(mode)
+    {
+    }
+
     void SetUp() override
     {
         PELMORA_NEED_TOOL(QFile::exists(QStringLiteral("/usr/bin/python3")),
@@ -584,6 +624,7 @@ protected:
     }
     void TearDown() override
     {
+        endPrintProcesses();
         restore("HOME", savedHome);
         restore("CUPS_SERVER", savedServer);
     }
@@ -599,13 +640,21 @@ protected:
     const QByteArray savedHome = qgetenv("HOME");
     const QByteArray savedServer = qgetenv("CUPS_SERVER");
     QTemporaryDir home;
-    IppStandin standin { GetParam().mode };
+    IppStandin standin;
+};
+
+class StandinFaultTest : public StandinServerTest, public testing::WithParamInterface<StandinCase> {
+protected:
+    StandinFaultTest()
+        : StandinServerTest(GetParam().mode)
+    {
+    }
 };
 
 TEST_P(StandinFaultTest, WindowAnswersNamesTheFaultKeepsTheGamesAndHoldsOneJobAfterIt)
 {
     const StandinCase &row = GetParam();
-    PrintingWindow printing;
+    PrintingWindow printing(row.atTheDeadline ? shortDeadline : printDeadline);
     printing.run();
     const QStringList board = printing.board();
     ASSERT_EQ(board.size(), 20);
@@ -706,13 +755,118 @@ INSTANTIATE_TEST_SUITE_P(Answers, StandinFaultTest,
             nothingPrinted, Password::Cancelled }),
     caseName<StandinCase>);
 
+// How the print server asks for a password: before it answers anything, or once it holds the
+// document, at the check after the upload.
+struct SlowPasswordCase {
+    std::string name;
+    QString mode;
+};
+
+class PasswordAnsweredSlowlyTest : public StandinServerTest,
+                                   public testing::WithParamInterface<SlowPasswordCase> {
+protected:
+    PasswordAnsweredSlowlyTest()
+        : StandinServerTest(GetParam().mode)
+    {
+    }
+};
+
+// The user takes longer over the password than the Print had left of its deadline: the deadline
+// waits for the user, in the window and in the print process alike; the password reaches the
+// server and the Print ends as it would have, with one job holding the games.
+TEST_P(PasswordAnsweredSlowlyTest, DeadlineWaitsWhileTheUserAnswers)
+{
+    PrintingWindow printing(shortDeadline);
+    printing.run();
+    // Longer than the whole deadline, and than the print process's own backstop after it.
+    const qint64 answerAfterMs = shortDeadline.count() + 2000;
+    const ShownBox shown = printing.print(answersFor(Password::Given), answerAfterMs);
+    EXPECT_EQ(shown.passwordsAsked, 1);
+    EXPECT_FALSE(shown.shown) << shown.text.toStdString();
+    EXPECT_FALSE(printing.window.printJob().hasOpenDocument());
+    EXPECT_EQ(standin.heldJobs(), 1);
+    ASSERT_EQ(standin.jobs().size(), 1);
+    // The server had the password: the job is the user's.
+    EXPECT_NE(standin.jobs().front().user, QString());
+    expectOneDocumentWith(standin.heldDocuments(), printing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, PasswordAnsweredSlowlyTest,
+    testing::Values(SlowPasswordCase { "AskedBeforeAnyAnswer", QStringLiteral("password") },
+        SlowPasswordCase { "AskedAtTheCheckAfterTheUpload", QStringLiteral("held-auth") }),
+    caseName<SlowPasswordCase>);
+
+// Whether the window hears how a hand-over that failed ended.
+struct TellingCase {
+    std::string name;
+    bool windowStays; // it reads the outcome and lets the print process end by itself
+    int notices; // told on the desktop
+};
+
+// The server keeps only part of the document, after the hand-over has begun.
+class FailedHandOverTellsTest : public StandinServerTest,
+                                public testing::WithParamInterface<TellingCase> {
+protected:
+    FailedHandOverTellsTest()
+        : StandinServerTest(QStringLiteral("keep-part"))
+    {
+    }
+};
+
+// The print process tells the window while it is there to hear; else the desktop, once; never
+// both.
+TEST_P(FailedHandOverTellsTest, WindowOrElseTheDesktopIsToldOnce)
+{
+    const TellingCase &row = GetParam();
+    const NotificationStandin desktop;
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    std::optional<PrintFault> outcome;
+    bool handedOver = false;
+    bool ended = false;
+    std::unique_ptr<PrintProcess> process;
+    process = std::make_unique<PrintProcess>(
+        [&](const protocol::Message &message) {
+            if (message.word == "printer") {
+                const protocol::Sheet sheet { 595, 842, 12, 7.2, 10, 1,
+                    { { 0, 72, 72, QStringLiteral("Pelmora") } } };
+                handedOver = process->send(protocol::linesOf(sheet));
+                if (!row.windowStays)
+                    process->release(); // the window goes
+            } else if (message.word == "outcome") {
+                outcome = protocol::faultOf(message);
+            }
+        },
+        [&](std::optional<int>) { ended = true; });
+    QString whyNot;
+    ASSERT_TRUE(process->start(printDeadline, whyNot)) << whyNot.toStdString();
+    // Until the process has ended, and what it told the desktop has come.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return handedOver && (ended || !row.windowStays) && printProcesses().isEmpty(); },
+        10000));
+    const QString partial = QStringLiteral("did not receive the whole document");
+    if (row.windowStays) {
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(faultWords::outcome(*outcome).reason.contains(partial))
+            << faultWords::outcome(*outcome).reason.toStdString();
+    }
+    EXPECT_EQ(desktop.notices().size(), row.notices) << desktop.notices().join(u'\n').toStdString();
+    if (row.notices && !desktop.notices().isEmpty()) {
+        EXPECT_TRUE(desktop.notices().front().contains(partial))
+            << desktop.notices().front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Telling, FailedHandOverTellsTest,
+    testing::Values(TellingCase { "WindowThere", true, 0 }, TellingCase { "WindowGone", false, 1 }),
+    caseName<TellingCase>);
+
 // A run with printing on never asks the print server: with the server paused it ends at once
 // with every line on the board; Print then says the printer is not answering, and prints the
 // run once the server goes on.
 TEST_F(PrintFaultTest, RunWithPrintingOnWhileTheServerIsPausedPutsEveryLineOnTheBoard)
 {
     signalScheduler(SIGSTOP);
-    PrintingWindow printing;
+    PrintingWindow printing(shortDeadline);
     const qint64 runMs = printing.run();
     EXPECT_LT(runMs, longestPauseMs);
     EXPECT_EQ(printing.board().size(), 20);
@@ -738,6 +892,8 @@ struct ExitCase {
     // The hand-over then ends well: one job holds the run's games; else the user is told
     // through the desktop's notifications.
     bool printsAfterExit = false;
+    // Of the Print: short where the print process waits it out alone.
+    std::chrono::milliseconds deadline = printDeadline;
     // Once the print process has ended.
     std::function<void()> afterTheProcess = [] {};
 };
@@ -758,9 +914,10 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
 {
     const NotificationStandin desktop;
     ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
-    auto printing = std::make_unique<PrintingWindow>();
+    auto printing = std::make_unique<PrintingWindow>(GetParam().deadline);
     printing->run();
     GetParam().inject();
+    Recovery recovery(GetParam().recover);
     QElapsedTimer sincePrint;
     sincePrint.start();
     printing->window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
@@ -774,7 +931,7 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
     printing->window.close();
     printing.reset();
     const qint64 endedMs = clock.elapsed();
-    GetParam().recover();
+    recovery.now();
     RecordProperty("endedAfterMs", std::to_string(endedMs));
     EXPECT_LT(endedMs, 1000);
 
@@ -787,14 +944,14 @@ TEST_P(ExitDuringPrintTest, EndsPromptlyAndLeavesNoJobWithPartOfTheDocument)
     };
     // The print process goes on alone until the hand-over has ended, by the deadline.
     if (GetParam().handedOver) {
-        EXPECT_TRUE(processEventsUntil(
-            [] { return printProcesses().isEmpty(); }, promisedDeadlineMs + slowMachineMs));
+        EXPECT_TRUE(processEventsUntil([] { return printProcesses().isEmpty(); },
+            GetParam().deadline.count() + slowMachineMs));
     }
     GetParam().afterTheProcess();
     nothingPending();
     const qsizetype notices = GetParam().handedOver && !GetParam().printsAfterExit ? 1 : 0;
     EXPECT_EQ(desktop.notices().size(), notices) << desktop.notices().join(u'\n').toStdString();
-    if (notices) {
+    if (notices && !desktop.notices().isEmpty()) {
         EXPECT_TRUE(desktop.notices().front().contains(
             QStringLiteral("The printer \"%1\" is not answering").arg(printerName)))
             << desktop.notices().front().toStdString();
@@ -822,7 +979,8 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
         ExitCase { "AtOnceWithAServerThatAnswersLate", [] { setProxyMode("late"); },
             [] { setProxyMode("pass"); }, [](qint64) { return true; }, true, true },
         ExitCase { "WhileTheUploadIsHeld", [] { setProxyMode("hold"); },
-            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true },
+            [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true,
+            false, shortDeadline },
         // The document arrived whole but the answer to it is lost, and the job waits for its
         // printer: at its deadline the print process finds the job whole and leaves it to print.
         ExitCase { "AfterAnUploadWhoseAnswerIsLost",
@@ -831,7 +989,7 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDuringPrintTest,
                 setProxyMode("lose-answer");
             },
             [] { setProxyMode("pass"); }, [](qint64) { return QFile::exists(heldMark()); }, true,
-            true,
+            true, shortDeadline,
             [] {
                 setPrinterEnabled(true);
                 ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
@@ -1080,6 +1238,72 @@ TEST_F(PrintFaultTest, JobAbortedAfterTheHandOverIsWarnedOfAndPrintedAgainOnce)
     EXPECT_EQ(watch.warnings().size(), 1);
     EXPECT_TRUE(printing.window.printJob().hasOpenDocument()); // the new run waits for Print
 }
+
+// A try of Print Again the server may hold whole, though it cannot say so: its answer lost after
+// the upload, or its size not told.
+struct UncertainAgainCase {
+    std::string name;
+    QString mode; // of the stand-in while Print Again is first tried
+    std::chrono::milliseconds deadline; // of each Print
+    QString headline; // of the warning about that try
+};
+
+// The stand-in's job, printing for a second and then aborted, is what Print Again is for.
+class UncertainPrintAgainTest : public StandinServerTest,
+                                public testing::WithParamInterface<UncertainAgainCase> {
+protected:
+    UncertainPrintAgainTest()
+        : StandinServerTest(QStringLiteral("follow-aborted"))
+    {
+    }
+};
+
+void pressPrintAgain(const QPointer<QMessageBox> &warning)
+{
+    ASSERT_TRUE(warning);
+    auto *again = warning->findChild<QPushButton *>(QStringLiteral("printAgain"));
+    ASSERT_TRUE(again) << warning->text().toStdString();
+    again->click();
+}
+
+// The warning about the uncertain try offers Print Again once more; pressed, the server is asked
+// about the job that try made, which holds the games whole: no second copy is sent.
+TEST_P(UncertainPrintAgainTest, SendsNoSecondCopyOfWhatTheServerMayHold)
+{
+    const UncertainAgainCase &row = GetParam();
+    PrintingWindow printing(row.deadline);
+    printing.run();
+    FollowWatch watch;
+    ASSERT_NO_FATAL_FAILURE(printAndHandOver(printing, watch));
+    ASSERT_TRUE(processEventsUntil([&] { return watch.warnings().size() == 1; }, 20000));
+
+    ASSERT_TRUE(standin.setMode(row.mode));
+    ASSERT_NO_FATAL_FAILURE(pressPrintAgain(watch.warnings().back()));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return watch.warnings().size() == 2; }, row.deadline.count() + slowMachineMs));
+    const QPointer<QMessageBox> uncertain = watch.warnings().back();
+    ASSERT_TRUE(uncertain);
+    EXPECT_TRUE(uncertain->text().startsWith(row.headline)) << uncertain->text().toStdString();
+    ASSERT_EQ(standin.jobs().size(), 2); // the aborted job and the try's
+
+    ASSERT_TRUE(standin.setMode(QStringLiteral("ok")));
+    ASSERT_NO_FATAL_FAILURE(pressPrintAgain(uncertain));
+    // Handed over, followed until the server says it has printed.
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 1; }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 10000));
+    EXPECT_EQ(watch.warnings().size(), 2);
+    EXPECT_EQ(watch.handOverWarnings(), QStringList());
+    EXPECT_EQ(standin.jobs().size(), 2) << "the games were sent a second time";
+    EXPECT_EQ(standin.heldJobs(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Again, UncertainPrintAgainTest,
+    testing::Values(
+        UncertainAgainCase { "AnswerLostAfterTheUpload", QStringLiteral("lose-upload-answer"),
+            shortDeadline, QStringLiteral("Nothing was printed.") },
+        UncertainAgainCase { "SizeOfTheJobMissing", QStringLiteral("k-octets-missing"),
+            printDeadline, QStringLiteral("The games may not all have reached the printer.") }),
+    caseName<UncertainAgainCase>);
 
 // A printer behind the server that asks for a password, which the server finds out about around
 // the check after the upload: the dialog comes within a few seconds, naming the printer, and

@@ -9,6 +9,7 @@
 #include "PrintAndWait.h"
 #include "PrintJob.h"
 #include "PrintProcess.h"
+#include "PrintProcessChildren.h"
 #include "PrivateCupsEnvironment.h"
 #include "SampleRun.h"
 #include "SystemPrinterDevice.h"
@@ -68,6 +69,7 @@ protected:
         ASSERT_TRUE(server().isRunning()) << server().error().toStdString();
         ASSERT_TRUE(server().reset()) << server().error().toStdString();
     }
+    void TearDown() override { endPrintProcesses(); }
 
     PrivateCupsServer &server() { return PrivateCupsEnvironment::server(); }
 
@@ -257,17 +259,25 @@ TEST_F(SystemPrinterTest, EncryptionRequiredAndNotOfferedGivesAClearWarning)
 
 // The print process run by hand prints a PDF file as one job, byte for byte, follows it until it
 // has printed and says so; one that cannot be read is named.
-TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
+// The sample run as a PDF file in `folder`, for the print process run by hand.
+QString writeRunFile(const QTemporaryDir &folder)
 {
-    addTestPrinter();
-    QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("run.pdf"));
     PdfPrintDevice pdf(file);
     PrintJob run(pdf);
     run.begin();
     for (const SampleGame &game : sampleGames())
         run.addEntry(game.entry());
-    ASSERT_TRUE(endDocAndWait(run).sent());
+    EXPECT_TRUE(endDocAndWait(run).sent());
+    return file;
+}
+
+TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
+{
+    addTestPrinter();
+    QTemporaryDir folder;
+    const QString file = writeRunFile(folder);
+    ASSERT_FALSE(HasFailure());
 
     QProcess byHand;
     byHand.start(PrintProcess::programPath(), { file });
@@ -286,6 +296,45 @@ TEST_F(SystemPrinterTest, PrintProcessRunByHandPrintsAFile)
     ASSERT_TRUE(byHand.waitForFinished(30000));
     EXPECT_EQ(byHand.exitCode(), 2);
     EXPECT_TRUE(byHand.readAllStandardError().contains("missing.pdf"));
+    expectJobs(1);
+}
+
+// With --no-follow the process ends once the server holds the whole document: on a paused queue
+// the job waits there, and the process does not wait with it.
+TEST_F(SystemPrinterTest, PrintProcessRunByHandWithNoFollowEndsOnceTheJobIsHandedOver)
+{
+    addTestPrinter();
+    ASSERT_TRUE(server().run(QStringLiteral("cupsdisable"), { printerName }))
+        << server().error().toStdString();
+    QTemporaryDir folder;
+    const QString file = writeRunFile(folder);
+    ASSERT_FALSE(HasFailure());
+
+    QProcess byHand;
+    byHand.start(PrintProcess::programPath(), { QStringLiteral("--no-follow"), file });
+    // Following would last as long as the queue stays paused.
+    const bool ended = byHand.waitForFinished(15000);
+    if (!ended) {
+        byHand.kill();
+        byHand.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "it follows the job that waits on the paused queue";
+    const QByteArray told = byHand.readAllStandardError();
+    EXPECT_EQ(byHand.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(byHand.exitCode(), 0) << told.toStdString();
+    EXPECT_EQ(told, QByteArray());
+    const QString jobName = QString::fromUtf8(byHand.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(jobName.startsWith(printerName + u'-')) << jobName.toStdString();
+    QString pending;
+    ASSERT_TRUE(server().run(QStringLiteral("lpstat"),
+        { QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o") }, &pending))
+        << server().error().toStdString();
+    EXPECT_EQ(pending.section(u' ', 0, 0), jobName) << pending.toStdString();
+    EXPECT_EQ(server().capturedDocuments(), QStringList());
+
+    // Once the queue goes on, the job prints as it was handed over.
+    ASSERT_TRUE(server().run(QStringLiteral("cupsenable"), { printerName }))
+        << server().error().toStdString();
     expectJobs(1);
 }
 
@@ -407,6 +456,7 @@ protected:
         qunsetenv("LPDEST");
         qunsetenv("PRINTER");
         QFile::remove(lpoptionsPath());
+        SystemPrinterTest::TearDown();
     }
     static QString lpoptionsPath()
     {

@@ -52,6 +52,9 @@ Modes, each a fault of the answers named:
                       closed, and every new one refused until the mode changes
     silent            every request read and left unanswered while the mode lasts; the
                       connection is then closed
+    lose-upload-answer  Send-Document: the job holds the whole document and is completed, but
+                      the answer is never sent; nor is any answer to a job check or a cancel:
+                      each connection is left silent while the mode lasts, then closed
 
 Modes that give the job a life after its upload (the job check right after it finds it
 printing), each a list of the job's states over the seconds since its upload, the printer's
@@ -67,6 +70,9 @@ state following it:
     follow-auth       printing for 1 s, then held for authentication until
                       CUPS-Authenticate-Job, then printing for 1 s and completed with the
                       password "secret", held for authentication again with another
+    connecting-N      printing, its printer connecting to the device (connecting-to-device)
+                      for the N looks at the job (Get-Job-Attributes) after the job check, then
+                      completed at the next look
 """
 import base64
 import json
@@ -287,6 +293,25 @@ def parse_ipp(body):
     return operation, request_id, attributes, body[offset:]
 
 
+def connecting_looks(fault):
+    """N of a connecting-N mode; None for any other."""
+    prefix, _, looks = fault.partition("-")
+    return int(looks) if prefix == "connecting" and looks.isdigit() else None
+
+
+def look_while_connecting(job):
+    """A look at a job whose printer connects for its first looks after the job check."""
+    job["looks"] += 1
+    if job["looks"] <= 1:
+        return
+    if job["looks"] <= job["connecting"] + 1:
+        Printer.state, Printer.reasons, Printer.message = (4, "connecting-to-device",
+                                                           "Connecting to printer.")
+        return
+    job["state"], job["connecting"] = 9, None
+    Printer.state, Printer.reasons, Printer.message = 3, "none", "ready"
+
+
 def find_job(attributes):
     for job in jobs:
         if job["id"] == attributes.get("job-id"):
@@ -347,8 +372,12 @@ def respond(operation, request_id, attributes, document, port, fault, user):
         elif fault in LIVES:
             job["life"], job["sent_at"] = LIVES[fault], time.time()
             live(job)
+        elif connecting_looks(fault) is not None:
+            job["state"], job["connecting"], job["looks"] = 5, connecting_looks(fault), 0
         else:
             job["state"] = 9
+    elif operation == GET_JOB_ATTRIBUTES and job.get("connecting") is not None:
+        look_while_connecting(job)
     elif operation == CANCEL_JOB:
         job["state"], job["life"] = 7, None
     elif operation == CUPS_AUTHENTICATE_JOB:
@@ -414,6 +443,12 @@ class Handler(socketserver.StreamRequestHandler):
             self.wfile.write(data)
             self.wfile.flush()
 
+    @staticmethod
+    def stay_silent(fault):
+        """Leaves the connection without an answer while the mode lasts."""
+        while mode() == fault:
+            time.sleep(0.05)
+
     def http(self, status, reason, body=b"", extra="", fault="ok"):
         head = (f"HTTP/1.1 {status} {reason}\r\nContent-Length: {len(body)}\r\n"
                 f"Content-Type: application/ipp\r\n{extra}\r\n")
@@ -468,6 +503,9 @@ class Handler(socketserver.StreamRequestHandler):
         operation, request_id, attributes, document = parse_ipp(body)
         if os.environ.get("IPP_STANDIN_TRACE"):
             print(f"{fault} op {operation:#06x} {attributes.get('job-id')}", file=sys.stderr)
+        if fault == "lose-upload-answer" and operation in (GET_JOB_ATTRIBUTES, CANCEL_JOB):
+            self.stay_silent(fault)
+            return False
         told_busy = Busy.told
         with lock:
             credentials = basic_credentials(headers)
@@ -487,6 +525,9 @@ class Handler(socketserver.StreamRequestHandler):
             self.wfile.write(head.encode() + ipp[: len(ipp) // 2])
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
+            return False
+        if fault == "lose-upload-answer" and operation == SEND_DOCUMENT:
+            self.stay_silent(fault)
             return False
         drip = (fault == "drip"
                 or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
