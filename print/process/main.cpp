@@ -1,6 +1,7 @@
 // pelmora-print: the program's print process. The window starts it for each Print and talks with
 // it over its standard input and output (PrintProtocol.h); by hand it prints a PDF file.
 #include "PrintConversation.h"
+#include "Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,6 +58,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelmora-print"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+    // Installed in libexec/pelmora/ of the program's tree.
+    const pelmora::Translations translations(QLatin1String("../.."));
 
     QCommandLineParser parser;
     const QCommandLineOption window(QStringLiteral("window"));
