@@ -346,24 +346,25 @@ QString notificationBody(const QString &reason)
 QString passwordQuestion(const PasswordQuestion &question)
 {
     const QString server = serverName(question.server, question.port);
+    const bool again = question.attempt > 1;
+    if (question.printer.isEmpty() && again)
+        //: %1 is the user name the password is for; %2 the print server ("on this computer",
+        //: "on this computer (port 8631)" or its name and port).
+        return Words::tr("Password for %1 on the print server %2 (again): ")
+            .arg(question.user, server);
     if (question.printer.isEmpty())
-        return question.attempt > 1
-            //: %1 is the user name the password is for; %2 the print server ("on this computer",
-            //: "on this computer (port 8631)" or its name and port).
-            ? Words::tr("Password for %1 on the print server %2 (again): ")
-                  .arg(question.user, server)
-            //: %1 is the user name the password is for; %2 the print server ("on this computer",
-            //: "on this computer (port 8631)" or its name and port).
-            : Words::tr("Password for %1 on the print server %2: ").arg(question.user, server);
-    return question.attempt > 1
+        //: %1 is the user name the password is for; %2 the print server ("on this computer",
+        //: "on this computer (port 8631)" or its name and port).
+        return Words::tr("Password for %1 on the print server %2: ").arg(question.user, server);
+    if (again)
         //: %1 is the user name the password is for; %2 the print server ("on this computer", "on
         //: this computer (port 8631)" or its name and port); %3 the printer's name.
-        ? Words::tr("Password for %1 on the print server %2 (printer \"%3\", again): ")
-              .arg(question.user, server, question.printer)
-        //: %1 is the user name the password is for; %2 the print server ("on this computer", "on
-        //: this computer (port 8631)" or its name and port); %3 the printer's name.
-        : Words::tr("Password for %1 on the print server %2 (printer \"%3\"): ")
-              .arg(question.user, server, question.printer);
+        return Words::tr("Password for %1 on the print server %2 (printer \"%3\", again): ")
+            .arg(question.user, server, question.printer);
+    //: %1 is the user name the password is for; %2 the print server ("on this computer", "on
+    //: this computer (port 8631)" or its name and port); %3 the printer's name.
+    return Words::tr("Password for %1 on the print server %2 (printer \"%3\"): ")
+        .arg(question.user, server, question.printer);
 }
 
 // ---- A job followed after its hand-over ---------------------------------------------------

@@ -163,15 +163,21 @@ void FrmLotto::warnNotPrintedAgain(int job, const PrintOutcome &outcome)
                                  .arg(outcome.reason));
         return;
     }
-    const QString text = outcome.status == PrintOutcome::Status::Uncertain
+    const auto printAgain = [this, job] { printAgain_Click(job); };
+    if (outcome.status == PrintOutcome::Status::Uncertain) {
         //: %1 is what went wrong, in a sentence or two that name the printer or its server.
-        ? tr("The games may not all have reached the printer.\n\n%1\n\nThe games are kept: "
-             "press Print Again to ask the print server again; they are sent again only if it "
-             "does not hold them.")
-        //: %1 is what went wrong, in a sentence or two that name the printer or its server.
-        : tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print Again to send "
-             "them once the printer is ready.");
-    m_printNotices->warn(text.arg(outcome.reason), [this, job] { printAgain_Click(job); });
+        m_printNotices->warn(tr("The games may not all have reached the printer.\n\n%1\n\nThe "
+                                "games are kept: press Print Again to ask the print server "
+                                "again; they are sent again only if it does not hold them.")
+                                 .arg(outcome.reason),
+            printAgain);
+        return;
+    }
+    //: %1 is what went wrong, in a sentence or two that name the printer or its server.
+    m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print "
+                            "Again to send them once the printer is ready.")
+                             .arg(outcome.reason),
+        printAgain);
 }
 
 } // namespace pelmora
