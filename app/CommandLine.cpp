@@ -55,6 +55,7 @@ struct CommandLineWords {
 
 QString toolkitOptions()
 {
+    //: The options and their values are typed as they are; only what they do is translated.
     return CommandLineWords::tr(
         "\nQt options:\n"
         "  -platform <name>    The window system plugin, such as xcb or offscreen.\n"

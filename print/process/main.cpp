@@ -17,6 +17,8 @@ constexpr int defaultDeadlineMs = 30000;
 // The usage and options as the user reads them, in the user's language.
 QString helpText()
 {
+    //: The program's name, the options, their values and FILE.pdf are typed as they are; the
+    //: exit statuses are numbers the program gives.
     return QCoreApplication::translate("pelmora::PrintProcess",
         "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
         "       pelmora-print --window [--deadline-ms N]\n"
