@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Translations.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,11 +48,20 @@ void addToolkitOptions(QCommandLineParser &parser)
         addHiddenOption(parser, name, false);
 }
 
-const QString toolkitOptions
-    = QStringLiteral("\nQt options:\n"
-                     "  -platform <name>    The window system plugin, such as xcb or offscreen.\n"
-                     "  -display <display>  The X display to open (xcb), in place of $DISPLAY.\n"
-                     "  -style <style>      The widget style, such as Fusion or Windows.\n");
+// The context the command line's words are filed and looked up under.
+struct CommandLineWords {
+    Q_DECLARE_TR_FUNCTIONS(pelmora::CommandLine)
+};
+
+QString toolkitOptions()
+{
+    //: The options and their values are typed as they are; only what they do is translated.
+    return CommandLineWords::tr(
+        "\nQt options:\n"
+        "  -platform <name>    The window system plugin, such as xcb or offscreen.\n"
+        "  -display <display>  The X display to open (xcb), in place of $DISPLAY.\n"
+        "  -style <style>      The widget style, such as Fusion or Windows.\n");
+}
 
 void write(std::FILE *stream, const QString &text)
 {
@@ -61,8 +72,8 @@ class ProgramOptions {
 public:
     ProgramOptions()
     {
-        m_parser.setApplicationDescription(
-            QStringLiteral("Quick picks for the five draw games of the New Dari State lottery."));
+        m_parser.setApplicationDescription(CommandLineWords::tr(
+            "Quick picks for the five draw games of the New Dari State lottery."));
         m_parser.addOption(m_help);
         m_parser.addOption(m_version);
     }
@@ -73,7 +84,7 @@ public:
     std::optional<int> answer() const
     {
         if (m_parser.isSet(m_help)) {
-            write(stdout, m_parser.helpText() + toolkitOptions);
+            write(stdout, m_parser.helpText() + toolkitOptions());
             return 0;
         }
         if (m_parser.isSet(m_version)) {
@@ -88,14 +99,15 @@ public:
 private:
     QCommandLineParser m_parser;
     const QCommandLineOption m_help { { QStringLiteral("h"), QStringLiteral("help") },
-        QStringLiteral("Show this help.") };
+        CommandLineWords::tr("Show this help.") };
     const QCommandLineOption m_version { { QStringLiteral("v"), QStringLiteral("version") },
-        QStringLiteral("Show the program's version.") };
+        CommandLineWords::tr("Show the program's version.") };
 };
 
 int usageFaultOf(const QString &program, const QString &fault)
 {
-    write(stderr, QStringLiteral("%1: %2 See '%1 --help'.\n").arg(program, fault));
+    //: %1 is the program's name as it was started, %2 what was wrong with its command line.
+    write(stderr, CommandLineWords::tr("%1: %2 See '%1 --help'.\n").arg(program, fault));
     return usageFault;
 }
 
@@ -104,6 +116,7 @@ int usageFaultOf(const QString &program, const QString &fault)
 std::optional<int> answerBeforeTheWindowSystem(int &argc, char **argv)
 {
     const QCoreApplication core(argc, argv);
+    const Translations translations(programToInstallTree);
     ProgramOptions options;
     QCommandLineParser &parser = options.parser();
     addToolkitOptions(parser);
@@ -113,8 +126,9 @@ std::optional<int> answerBeforeTheWindowSystem(int &argc, char **argv)
     if (!parser.parse(arguments))
         return usageFaultOf(program, parser.errorText());
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())
+        //: %1 is the argument as the user typed it.
         return usageFaultOf(
-            program, QStringLiteral("Unexpected argument '%1'.").arg(extra.first()));
+            program, CommandLineWords::tr("Unexpected argument '%1'.").arg(extra.first()));
     return options.answer();
 }
 

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "FrmLotto.h"
 #include "SystemPrinterDevice.h"
+#include "Translations.h"
 #include "WindowLog.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
         return *status;
 
     QApplication application(argc, argv);
+    const pelmora::Translations translations(pelmora::programToInstallTree);
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.pelmora"));
     qCInfo(pelmora::lcWindow, "Pelmora %s on Qt %s, platform plugin %s", PELMORA_VERSION,

@@ -10,10 +10,10 @@ using Kind = PrintFault::Kind;
 
 constexpr int ippPort = 631;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("pelmora::PrintFault", text);
-}
+// The context the words are filed and looked up under.
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(pelmora::PrintFault)
+};
 
 QString millimetres(double points)
 {
@@ -25,12 +25,14 @@ QString millimetres(double points)
 
 QString sizeText(const QSizeF &points)
 {
-    return tr("%1 x %2 mm").arg(millimetres(points.width()), millimetres(points.height()));
+    //: %1 is a page's width, %2 its height, in millimetres.
+    return Words::tr("%1 x %2 mm").arg(millimetres(points.width()), millimetres(points.height()));
 }
 
 QString marginsText(const QMarginsF &points)
 {
-    return tr("left %1, top %2, right %3, bottom %4 mm")
+    //: %1 to %4 are the page's margins in millimetres.
+    return Words::tr("left %1, top %2, right %3, bottom %4 mm")
         .arg(millimetres(points.left()), millimetres(points.top()), millimetres(points.right()),
             millimetres(points.bottom()));
 }
@@ -64,7 +66,9 @@ QString ippErrorText(const PrintFault &fault)
 {
     if (fault.said.isEmpty())
         return fault.ippStatus;
-    return tr("%1 (%2)").arg(fault.ippStatus, fault.said);
+    //: %1 is the print server's status for the error, such as client-error-not-possible; %2 its own
+    //: message about it.
+    return Words::tr("%1 (%2)").arg(fault.ippStatus, fault.said);
 }
 
 QString notAnswering(const PrintFault &fault)
@@ -73,17 +77,26 @@ QString notAnswering(const PrintFault &fault)
         = fault.server.isEmpty() ? QString() : serverName(fault.server, fault.port);
     const QString seconds = QString::number(double(fault.deadline.count()) / 1000.0);
     if (fault.printer.isEmpty() && server.isEmpty())
-        return tr("The print server is not answering: it gave no answer within %1 seconds.")
+        //: %1 is the seconds the print server had to answer.
+        return Words::tr("The print server is not answering: it gave no answer within %1 seconds.")
             .arg(seconds);
     if (fault.printer.isEmpty())
-        return tr("The print server %1 is not answering: it gave no answer within %2 seconds.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 the seconds the print server had to answer.
+        return Words::tr(
+            "The print server %1 is not answering: it gave no answer within %2 seconds.")
             .arg(server, seconds);
     if (server.isEmpty())
-        return tr("The printer \"%1\" is not answering: the print server gave no answer within %2 "
-                  "seconds.")
+        //: %1 is the printer's name; %2 the seconds the print server had to answer.
+        return Words::tr(
+            "The printer \"%1\" is not answering: the print server gave no answer within %2 "
+            "seconds.")
             .arg(fault.printer, seconds);
-    return tr("The printer \"%1\" is not answering: the print server %2 gave no answer within %3 "
-              "seconds.")
+    //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer (port
+    //: 8631)" or its name and port); %3 the seconds the print server had to answer.
+    return Words::tr(
+        "The printer \"%1\" is not answering: the print server %2 gave no answer within %3 "
+        "seconds.")
         .arg(fault.printer, server, seconds);
 }
 
@@ -96,124 +109,206 @@ QString reason(const PrintFault &fault)
     case Kind::None:
         return QString();
     case Kind::NoDefaultPrinter:
-        return tr("No default printer is set up on the print server %1.").arg(server);
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr("No default printer is set up on the print server %1.").arg(server);
     case Kind::DefaultNotOnServer:
-        return tr("The printer chosen as the default on this computer is not set up on the print "
-                  "server %1.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr(
+            "The printer chosen as the default on this computer is not set up on the print "
+            "server %1.")
             .arg(server);
     case Kind::DefaultNotDescribed:
-        return tr("The print server %1 answered without describing its default printer.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr("The print server %1 answered without describing its default printer.")
             .arg(server);
     case Kind::Refusing:
         if (said.isEmpty())
-            return tr("The printer \"%1\" is refusing jobs.").arg(printer);
+            //: %1 is the printer's name.
+            return Words::tr("The printer \"%1\" is refusing jobs.").arg(printer);
         if (const QString message = said.simplified(); shortened(message) != message)
-            return tr("The printer \"%1\" is refusing jobs: %2...")
+            //: %1 is the printer's name; %2 the beginning of the print server's message about it.
+            return Words::tr("The printer \"%1\" is refusing jobs: %2...")
                 .arg(printer, shortened(message));
-        return tr("The printer \"%1\" is refusing jobs: %2.").arg(printer, said);
+        //: %1 is the printer's name; %2 the print server's message about it.
+        return Words::tr("The printer \"%1\" is refusing jobs: %2.").arg(printer, said);
     case Kind::ServerNotRunning:
         if (isThisComputer(fault.server))
-            return tr("The print server %1 is not running.").arg(server);
-        return tr("The print server %1 is not running: its computer refused the connection.")
+            //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its
+            //: name and port).
+            return Words::tr("The print server %1 is not running.").arg(server);
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr("The print server %1 is not running: its computer refused the connection.")
             .arg(server);
     case Kind::ServerNotFound:
         if (said.isEmpty())
-            return tr("The print server %1 cannot be found.").arg(server);
-        return tr("The print server %1 cannot be found: %2.").arg(server, said);
+            //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its
+            //: name and port).
+            return Words::tr("The print server %1 cannot be found.").arg(server);
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 why its name could not be found, in the system's words.
+        return Words::tr("The print server %1 cannot be found: %2.").arg(server, said);
     case Kind::ServerNameNotLookedUp:
-        return tr("The print server %1 cannot be found: its name could not be looked up within %2 "
-                  "seconds.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 the seconds its name had to be looked up.
+        return Words::tr(
+            "The print server %1 cannot be found: its name could not be looked up within %2 "
+            "seconds.")
             .arg(server, QString::number(double(fault.deadline.count()) / 1000.0));
     case Kind::ServerUnreachable:
-        return tr("The print server %1 cannot be reached.").arg(server);
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr("The print server %1 cannot be reached.").arg(server);
     case Kind::NoEncryptionOffered:
-        return tr("The print server %1 offers no encrypted connection, and this computer's "
-                  "settings ask for one.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr("The print server %1 offers no encrypted connection, and this computer's "
+                         "settings ask for one.")
             .arg(server);
     case Kind::ConnectionBroken:
         if (said.isEmpty())
-            return tr("The print server %1 broke off the connection before it answered.")
+            //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its
+            //: name and port).
+            return Words::tr("The print server %1 broke off the connection before it answered.")
                 .arg(server);
-        return tr("The print server %1 broke off the connection before it answered: %2.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 why the connection broke, in the system's words.
+        return Words::tr("The print server %1 broke off the connection before it answered: %2.")
             .arg(server, said);
     case Kind::ServerWantsPassword:
-        return tr("The print server %1 asks for a password.").arg(server);
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr("The print server %1 asks for a password.").arg(server);
     case Kind::EncryptionFailed:
-        return tr("The print server %1 asks for an encrypted connection, and none could be made.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr(
+            "The print server %1 asks for an encrypted connection, and none could be made.")
             .arg(server);
     case Kind::HttpError:
-        return tr("The print server %1 answered with an error: HTTP %2 %3.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 the HTTP status's number, such as 500; %3 its words.
+        return Words::tr("The print server %1 answered with an error: HTTP %2 %3.")
             .arg(server)
             .arg(fault.httpStatus)
             .arg(said);
     case Kind::AnswerNotUnderstood:
-        return tr("The print server %1 gave an answer that could not be understood.").arg(server);
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port).
+        return Words::tr("The print server %1 gave an answer that could not be understood.")
+            .arg(server);
     case Kind::ServerError:
-        return tr("The print server %1 answered with an error: %2.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 the print server's status for the error, with its own message.
+        return Words::tr("The print server %1 answered with an error: %2.")
             .arg(server, ippErrorText(fault));
     case Kind::JobNotTaken:
-        return tr("The printer \"%1\" did not take the job: the print server %2 answered with an "
-                  "error: %3.")
+        //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+        //: (port 8631)" or its name and port); %3 the print server's status for the error, with its
+        //: own message.
+        return Words::tr(
+            "The printer \"%1\" did not take the job: the print server %2 answered with an "
+            "error: %3.")
             .arg(printer, server, ippErrorText(fault));
     case Kind::PrinterGone:
-        return tr("The printer \"%1\" is no longer on the print server %2.").arg(printer, server);
+        //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+        //: (port 8631)" or its name and port).
+        return Words::tr("The printer \"%1\" is no longer on the print server %2.")
+            .arg(printer, server);
     case Kind::FormatRefused:
-        return tr("The printer \"%1\" does not take this kind of document.").arg(printer);
+        //: %1 is the printer's name.
+        return Words::tr("The printer \"%1\" does not take this kind of document.").arg(printer);
     case Kind::NoJobNumber:
-        return tr("The print server %1 answered the request for a job for the printer \"%2\" "
-                  "without the job's number, so the document was not sent.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 the printer's name.
+        return Words::tr(
+            "The print server %1 answered the request for a job for the printer \"%2\" "
+            "without the job's number, so the document was not sent.")
             .arg(server, printer);
     case Kind::JobIncomplete:
         if (!fault.heldKilobytes)
-            return tr("The printer \"%1\" did not receive the whole document: the print server %2 "
-                      "holds none of its %3 KB.")
+            //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+            //: (port 8631)" or its name and port); %3 the size of the document sent, in kilobytes.
+            return Words::tr(
+                "The printer \"%1\" did not receive the whole document: the print server %2 "
+                "holds none of its %3 KB.")
                 .arg(printer, server)
                 .arg(fault.sentKilobytes);
-        return tr("The printer \"%1\" did not receive the whole document: the print server %2 "
-                  "holds %3 of its %4 KB.")
+        //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+        //: (port 8631)" or its name and port); %3 the kilobytes of the document the server holds;
+        //: %4 the size of the document sent, in kilobytes.
+        return Words::tr(
+            "The printer \"%1\" did not receive the whole document: the print server %2 "
+            "holds %3 of its %4 KB.")
             .arg(printer, server)
             .arg(*fault.heldKilobytes)
             .arg(fault.sentKilobytes);
     case Kind::JobCancelled:
-        return tr("The printer \"%1\" received the document, but the print server %2 cancelled "
-                  "the job.")
+        //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+        //: (port 8631)" or its name and port).
+        return Words::tr(
+            "The printer \"%1\" received the document, but the print server %2 cancelled "
+            "the job.")
             .arg(printer, server);
     case Kind::JobAborted:
-        return tr("The printer \"%1\" received the document, but the print server %2 could not "
-                  "print the job.")
+        //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+        //: (port 8631)" or its name and port).
+        return Words::tr(
+            "The printer \"%1\" received the document, but the print server %2 could not "
+            "print the job.")
             .arg(printer, server);
     case Kind::JobSizeUnknown:
-        return tr("The print server %1 took the job for the printer \"%2\" but does not say "
-                  "whether it holds the whole document, so the job was left as it is.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 the printer's name.
+        return Words::tr("The print server %1 took the job for the printer \"%2\" but does not say "
+                         "whether it holds the whole document, so the job was left as it is.")
             .arg(server, printer);
     case Kind::PrinterWantsPassword:
-        return tr("The printer \"%1\" behind the print server %2 asks for a password, so the job "
-                  "was cancelled.")
+        //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+        //: (port 8631)" or its name and port).
+        return Words::tr(
+            "The printer \"%1\" behind the print server %2 asks for a password, so the job "
+            "was cancelled.")
             .arg(printer, server);
     case Kind::NotAnswering:
         return notAnswering(fault);
     case Kind::PrintProcessExited:
-        return tr("The program's print process (pelmora-print) ended before the Print did: exit "
-                  "status %1.")
+        //: %1 is the print process's exit status, a number.
+        return Words::tr(
+            "The program's print process (pelmora-print) ended before the Print did: exit "
+            "status %1.")
             .arg(fault.exitStatus);
     case Kind::PrintProcessKilled:
-        return tr("The program's print process (pelmora-print) ended before the Print did: it was "
-                  "stopped by signal %1 (%2).")
+        //: %1 is the number of the signal that stopped the print process; %2 the signal's name,
+        //: such as Killed.
+        return Words::tr(
+            "The program's print process (pelmora-print) ended before the Print did: it was "
+            "stopped by signal %1 (%2).")
             .arg(fault.signal)
             .arg(said);
     case Kind::PrintProcessLost:
-        return tr("The program's print process (pelmora-print) ended before the Print did.");
+        return Words::tr("The program's print process (pelmora-print) ended before the Print did.");
     case Kind::PrintProcessMissing:
-        return tr("The program's print process (pelmora-print) could not be started: %1.")
+        //: %1 is why the print process could not be started, in the system's words.
+        return Words::tr("The program's print process (pelmora-print) could not be started: %1.")
             .arg(said);
     case Kind::PageNothingPrintable:
-        return tr("The page of the printer \"%1\" leaves nothing to print on: its margins (%2) "
-                  "take the whole page of %3.")
+        //: %1 is the printer's name; %2 the page's margins, such as "left 5, top 5, right 5, bottom
+        //: 5 mm"; %3 the page's size, such as "210 x 297 mm".
+        return Words::tr(
+            "The page of the printer \"%1\" leaves nothing to print on: its margins (%2) "
+            "take the whole page of %3.")
             .arg(printer, marginsText(fault.margins), sizeText(fault.page));
     case Kind::PageTooSmall:
-        return tr("The page of the printer \"%1\" is too small for the games: its printable area "
-                  "is %2 (on a page of %3), and the games need %4 even in the smallest printer "
-                  "font (%5 pt).")
+        //: %1 is the printer's name; %2 the printable area's size, such as "50 x 30 mm"; %3 the
+        //: page's size; %4 the size the games need; %5 the smallest font's size in points.
+        return Words::tr(
+            "The page of the printer \"%1\" is too small for the games: its printable area "
+            "is %2 (on a page of %3), and the games need %4 even in the smallest printer "
+            "font (%5 pt).")
             .arg(printer, sizeText(fault.printable), sizeText(fault.page), sizeText(fault.needed),
                 QString::number(fault.smallestFontPoints));
     }
@@ -227,8 +322,9 @@ QString serverName(const QString &server, int port)
     if (!isThisComputer(server))
         return QStringLiteral("%1:%2").arg(server).arg(port);
     if (server.startsWith(QLatin1Char('/')) || port == ippPort)
-        return tr("on this computer");
-    return tr("on this computer (port %1)").arg(port);
+        return Words::tr("on this computer");
+    //: %1 is the print server's port on this computer, a number.
+    return Words::tr("on this computer (port %1)").arg(port);
 }
 
 PrintOutcome outcome(const PrintFault &fault)
@@ -238,26 +334,37 @@ PrintOutcome outcome(const PrintFault &fault)
 
 QString notificationSummary()
 {
-    return tr("Pelmora: nothing was printed");
+    return Words::tr("Pelmora: nothing was printed");
 }
 
 QString notificationBody(const QString &reason)
 {
-    return tr("%1\n\nThe games went with the program's window.").arg(reason);
+    //: %1 is what went wrong, a sentence or more.
+    return Words::tr("%1\n\nThe games went with the program's window.").arg(reason);
 }
 
 QString passwordQuestion(const PasswordQuestion &question)
 {
     const QString server = serverName(question.server, question.port);
+    const bool again = question.attempt > 1;
+    if (question.printer.isEmpty() && again)
+        //: %1 is the user name the password is for; %2 the print server ("on this computer",
+        //: "on this computer (port 8631)" or its name and port).
+        return Words::tr("Password for %1 on the print server %2 (again): ")
+            .arg(question.user, server);
     if (question.printer.isEmpty())
-        return question.attempt > 1
-            ? tr("Password for %1 on the print server %2 (again): ").arg(question.user, server)
-            : tr("Password for %1 on the print server %2: ").arg(question.user, server);
-    return question.attempt > 1
-        ? tr("Password for %1 on the print server %2 (printer \"%3\", again): ")
-              .arg(question.user, server, question.printer)
-        : tr("Password for %1 on the print server %2 (printer \"%3\"): ")
-              .arg(question.user, server, question.printer);
+        //: %1 is the user name the password is for; %2 the print server ("on this computer",
+        //: "on this computer (port 8631)" or its name and port).
+        return Words::tr("Password for %1 on the print server %2: ").arg(question.user, server);
+    if (again)
+        //: %1 is the user name the password is for; %2 the print server ("on this computer", "on
+        //: this computer (port 8631)" or its name and port); %3 the printer's name.
+        return Words::tr("Password for %1 on the print server %2 (printer \"%3\", again): ")
+            .arg(question.user, server, question.printer);
+    //: %1 is the user name the password is for; %2 the print server ("on this computer", "on
+    //: this computer (port 8631)" or its name and port); %3 the printer's name.
+    return Words::tr("Password for %1 on the print server %2 (printer \"%3\"): ")
+        .arg(question.user, server, question.printer);
 }
 
 // ---- A job followed after its hand-over ---------------------------------------------------
@@ -266,36 +373,52 @@ QString jobWaiting(JobWait why, const QString &printer, const QString &said)
 {
     switch (why) {
     case JobWait::HeldForRelease:
-        return tr("The printer %1 holds the job until it is released at the printer; the games "
-                  "print when it is released.")
+        //: %1 is the printer's name.
+        return Words::tr(
+            "The printer %1 holds the job until it is released at the printer; the games "
+            "print when it is released.")
             .arg(printer);
     case JobWait::Paused:
-        return tr("The printer %1 is paused; the games print when it is resumed.").arg(printer);
+        //: %1 is the printer's name.
+        return Words::tr("The printer %1 is paused; the games print when it is resumed.")
+            .arg(printer);
     case JobWait::OutOfPaper:
-        return tr("The printer %1 is out of paper; the games print when paper is added.")
+        //: %1 is the printer's name.
+        return Words::tr("The printer %1 is out of paper; the games print when paper is added.")
             .arg(printer);
     case JobWait::PaperJam:
-        return tr("The printer %1 has a paper jam; the games print when the jam is cleared.")
+        //: %1 is the printer's name.
+        return Words::tr("The printer %1 has a paper jam; the games print when the jam is cleared.")
             .arg(printer);
     case JobWait::DoorOpen:
-        return tr("The printer %1 has a door or cover open; the games print when it is closed.")
+        //: %1 is the printer's name.
+        return Words::tr(
+            "The printer %1 has a door or cover open; the games print when it is closed.")
             .arg(printer);
     case JobWait::OutOfToner:
-        return tr("The printer %1 is out of toner or ink; the games print when it is replaced.")
+        //: %1 is the printer's name.
+        return Words::tr(
+            "The printer %1 is out of toner or ink; the games print when it is replaced.")
             .arg(printer);
     case JobWait::Offline:
-        return tr("The printer %1 is offline; the games print when it is back online.")
+        //: %1 is the printer's name.
+        return Words::tr("The printer %1 is offline; the games print when it is back online.")
             .arg(printer);
     case JobWait::Connecting:
-        return tr("The print server is connecting to the printer %1; the games print once it is "
-                  "connected.")
+        //: %1 is the printer's name.
+        return Words::tr(
+            "The print server is connecting to the printer %1; the games print once it is "
+            "connected.")
             .arg(printer);
     case JobWait::Stopped:
         break;
     }
     if (said.isEmpty())
-        return tr("The printer %1 has stopped; the games print when it goes on.").arg(printer);
-    return tr("The printer %1 has stopped (%2); the games print when it goes on.")
+        //: %1 is the printer's name.
+        return Words::tr("The printer %1 has stopped; the games print when it goes on.")
+            .arg(printer);
+    //: %1 is the printer's name; %2 the print server's message about why it stopped.
+    return Words::tr("The printer %1 has stopped (%2); the games print when it goes on.")
         .arg(printer, said);
 }
 
@@ -304,23 +427,49 @@ QString jobEnded(const PrintFault &fault)
     const QString server = serverName(fault.server, fault.port);
     switch (fault.kind) {
     case Kind::JobCancelled:
-        return tr("The job for the printer %1 was cancelled at the print server %2 before it "
-                  "printed.")
+        //: %1 is the printer's name; %2 the print server ("on this computer", "on this computer
+        //: (port 8631)" or its name and port).
+        return Words::tr(
+            "The job for the printer %1 was cancelled at the print server %2 before it "
+            "printed.")
             .arg(fault.printer, server);
     case Kind::JobAborted:
         // Its job state reasons alone (processing-to-stop-point) are no words for the user.
         if (!fault.said.contains(QLatin1Char(' ')))
-            return tr("The print server %1 could not print the job for the printer %2.")
+            //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its
+            //: name and port); %2 the printer's name.
+            return Words::tr("The print server %1 could not print the job for the printer %2.")
                 .arg(server, fault.printer);
-        return tr("The print server %1 could not print the job for the printer %2: %3.")
+        //: %1 is the print server ("on this computer", "on this computer (port 8631)" or its name
+        //: and port); %2 the printer's name; %3 the print server's message about it.
+        return Words::tr("The print server %1 could not print the job for the printer %2: %3.")
             .arg(server, fault.printer, fault.said);
     case Kind::PrinterWantsPassword:
-        return tr("The printer %1 asked for a password and none was given, so the job was "
-                  "cancelled.")
+        //: %1 is the printer's name.
+        return Words::tr("The printer %1 asked for a password and none was given, so the job was "
+                         "cancelled.")
             .arg(fault.printer);
     default:
         return reason(fault);
     }
+}
+
+// ---- pelmora-print run by hand ------------------------------------------------------------
+
+QString jobWaitsOnTheTerminal(const QString &printer, const QString &why, const QString &said)
+{
+    if (said.isEmpty())
+        //: %1 is the printer's name, %2 the program's word for why the job waits, such as
+        //: out-of-paper.
+        return Words::tr("the job waits at %1: %2").arg(printer, why);
+    //: %1 is the printer's name, %2 the program's word for why the job waits, such as
+    //: out-of-paper, %3 the print server's own message about it.
+    return Words::tr("the job waits at %1: %2: %3").arg(printer, why, said);
+}
+
+QString printedOnTheTerminal()
+{
+    return Words::tr("printed");
 }
 
 } // namespace pelmora::faultWords

@@ -7,8 +7,12 @@
 
 namespace pelmora {
 
-// Every word of printing that the user reads, in one place: the window's warnings and the print
-// process's own messages (a desktop notice, standard error, its terminal) both take them from here.
+// The words of printing that the user reads, in one place: every print fault and every followed
+// job's news, which the window's warnings and notices and the print process's own messages (a
+// desktop notice, standard error, its terminal) take from here, and everything the print process
+// says. What the window says around a fault (that the games are kept, what to press), and the
+// password dialog, are the window's own words (window/FrmLottoPrinting.cpp,
+// window/PasswordDialog.cpp).
 namespace faultWords {
 
 // The fault as the user is told it: its status and, in words, its reason.
@@ -30,6 +34,12 @@ QString passwordQuestion(const PasswordQuestion &question);
 QString jobWaiting(JobWait why, const QString &printer, const QString &said);
 // What became of a followed job that ended without printing; nothing of it was printed.
 QString jobEnded(const PrintFault &fault);
+
+// pelmora-print run by hand, on standard error after its name: a followed job that waits at
+// `printer` (`why`: the protocol's word for it, `said`: its own words, if any), and one that
+// has printed.
+QString jobWaitsOnTheTerminal(const QString &printer, const QString &why, const QString &said);
+QString printedOnTheTerminal();
 
 } // namespace faultWords
 

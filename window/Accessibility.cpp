@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace pelmora {
@@ -107,12 +108,15 @@ void announce(QWidget &window, const QString &message)
 
 void announceSentToThePrinter(QWidget &window)
 {
-    announce(window, QStringLiteral("The games went to the printer."));
+    announce(window,
+        QCoreApplication::translate("pelmora::Announcement", "The games went to the printer."));
 }
 
 void announceGamesCopied(QWidget &window)
 {
-    announce(window, QStringLiteral("The games were copied to the clipboard."));
+    announce(window,
+        QCoreApplication::translate(
+            "pelmora::Announcement", "The games were copied to the clipboard."));
 }
 
 } // namespace pelmora

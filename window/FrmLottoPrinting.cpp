@@ -85,6 +85,7 @@ bool FrmLotto::printingIsOn() const
 // reason names the fault as the print system reports it; this box alone says nothing was printed.
 void FrmLotto::warnNothingPrinted(const QString &reason)
 {
+    //: %1 is what went wrong, in a sentence or two that name the printer or its server.
     m_printNotices->warnNow(tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print to "
                                "send them once the printer is ready.")
                                 .arg(reason));
@@ -94,6 +95,7 @@ void FrmLotto::warnNothingPrinted(const QString &reason)
 // a second Print asks the server again instead of sending a second copy.
 void FrmLotto::warnPrintUncertain(const QString &reason)
 {
+    //: %1 is what went wrong, in a sentence or two that name the printer or its server.
     m_printNotices->warnNow(tr("The games may not all have reached the printer.\n\n%1\n\nThe "
                                "games are kept: press Print to ask the print server again; they "
                                "are sent again only if it does not hold them.")
@@ -124,11 +126,13 @@ void FrmLotto::jobNewsArrived(const JobNews &news)
 void FrmLotto::warnJobFailed(const JobNews &news)
 {
     if (!news.canPrintAgain) {
+        //: %1 is what went wrong, in a sentence or two that name the printer or its server.
         m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games of that Print are no "
                                 "longer kept: a later Print has gone to the printer since.")
                                  .arg(news.text));
         return;
     }
+    //: %1 is what went wrong, in a sentence or two that name the printer or its server.
     m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games of that Print are kept: "
                             "press Print Again to send them to the printer once more.")
                              .arg(news.text),
@@ -153,18 +157,27 @@ void FrmLotto::printedAgain(int job, const PrintOutcome &outcome)
 void FrmLotto::warnNotPrintedAgain(int job, const PrintOutcome &outcome)
 {
     if (!m_printDevice.keepsDocumentOf(job)) {
+        //: %1 is what went wrong, in a sentence or two that name the printer or its server.
         m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games of that Print are no "
                                 "longer kept: a later Print has gone to the printer since.")
                                  .arg(outcome.reason));
         return;
     }
-    const QString text = outcome.status == PrintOutcome::Status::Uncertain
-        ? tr("The games may not all have reached the printer.\n\n%1\n\nThe games are kept: "
-             "press Print Again to ask the print server again; they are sent again only if it "
-             "does not hold them.")
-        : tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print Again to send "
-             "them once the printer is ready.");
-    m_printNotices->warn(text.arg(outcome.reason), [this, job] { printAgain_Click(job); });
+    const auto printAgain = [this, job] { printAgain_Click(job); };
+    if (outcome.status == PrintOutcome::Status::Uncertain) {
+        //: %1 is what went wrong, in a sentence or two that name the printer or its server.
+        m_printNotices->warn(tr("The games may not all have reached the printer.\n\n%1\n\nThe "
+                                "games are kept: press Print Again to ask the print server "
+                                "again; they are sent again only if it does not hold them.")
+                                 .arg(outcome.reason),
+            printAgain);
+        return;
+    }
+    //: %1 is what went wrong, in a sentence or two that name the printer or its server.
+    m_printNotices->warn(tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print "
+                            "Again to send them once the printer is ready.")
+                             .arg(outcome.reason),
+        printAgain);
 }
 
 } // namespace pelmora

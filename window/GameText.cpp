@@ -2,9 +2,16 @@
 
 #include "GameRule.h"
 
+#include <QCoreApplication>
+
 namespace pelmora {
 
 namespace {
+
+// The context the games' words are filed and looked up under.
+struct GameWords {
+    Q_DECLARE_TR_FUNCTIONS(pelmora::GameText)
+};
 
 // The caption's numbers and marks with one blank between them: "34 - 10 - 20 S 33". The
 // caption's double blanks only space the line out on the window.
@@ -27,8 +34,11 @@ QString gameAsHeard(qint16 index, const QString &caption)
     if (numbers.isEmpty())
         return QString();
     // Read aloud, a bare "S" is a letter; only Lotto's line has it.
-    numbers.replace(QStringLiteral(" S "), QStringLiteral(", supplementary "));
-    return QStringLiteral("Game %1: %2.").arg(index + 1).arg(numbers);
+    //: Said between a Lotto game's numbers and its last one, which is drawn apart.
+    numbers.replace(QStringLiteral(" S "), GameWords::tr(", supplementary "));
+    //: %1 is the game's place on the board, from 1; %2 its numbers as shown, such as
+    //: "34 - 10 - 20 - 25 - 29 - 30, supplementary 33".
+    return GameWords::tr("Game %1: %2.").arg(index + 1).arg(numbers);
 }
 
 QString gameAsCopied(GameKind kind, qint16 index, const QString &caption)

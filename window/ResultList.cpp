@@ -77,7 +77,8 @@ QString ResultList::gamesAsRead() const
     const std::optional<GameKind> game = m_board.shownGame();
     if (shownLines() == 0 || !game)
         return QString();
-    return QStringLiteral("%1 quick picks").arg(gameName(*game));
+    //: %1 is the game's name, such as Take 5.
+    return tr("%1 quick picks").arg(gameName(*game));
 }
 
 QString ResultList::lineAsRead(qint16 index) const

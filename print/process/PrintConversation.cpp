@@ -211,13 +211,14 @@ PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &jo
         },
         [] { return true; });
     const auto waits = [](const Waiting &waiting) {
-        std::fprintf(stderr, "pelmora-print: the job waits at %s: %s%s%s\n",
-            qUtf8Printable(waiting.printer), waiting.why.constData(),
-            waiting.said.isEmpty() ? "" : ": ", qUtf8Printable(waiting.said));
+        std::fprintf(stderr, "pelmora-print: %s\n",
+            qUtf8Printable(faultWords::jobWaitsOnTheTerminal(
+                waiting.printer, QString::fromUtf8(waiting.why), waiting.said)));
     };
     const PrintFault end = follower.follow(job, waits).value_or(PrintFault {});
     if (end.none())
-        std::fprintf(stderr, "pelmora-print: printed\n");
+        std::fprintf(
+            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::printedOnTheTerminal()));
     return end;
 }
 

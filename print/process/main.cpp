@@ -1,6 +1,7 @@
 // pelmora-print: the program's print process. The window starts it for each Print and talks with
 // it over its standard input and output (PrintProtocol.h); by hand it prints a PDF file.
 #include "PrintConversation.h"
+#include "Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ constexpr int defaultDeadlineMs = 30000;
 // The usage and options as the user reads them, in the user's language.
 QString helpText()
 {
+    //: The program's name, the options, their values and FILE.pdf are typed as they are; the
+    //: exit statuses are numbers the program gives.
     return QCoreApplication::translate("pelmora::PrintProcess",
         "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
         "       pelmora-print --window [--deadline-ms N]\n"
@@ -57,6 +60,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelmora-print"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+    // Installed in libexec/pelmora/ of the program's tree.
+    const pelmora::Translations translations(QLatin1String("../.."));
 
     QCommandLineParser parser;
     const QCommandLineOption window(QStringLiteral("window"));
