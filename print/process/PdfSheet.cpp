@@ -3,47 +3,116 @@
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace pelmora {
 
 namespace {
 
+// A number with at most four decimals, trailing zeros dropped: "12", "-3.5", "0.0001".
+void appendNumber(QByteArray &out, double value)
+{
+    const std::int64_t tenThousandths = std::llround(value * 10000);
+    if (tenThousandths < 0)
+        out += '-';
+    const std::uint64_t magnitude
+        = tenThousandths < 0 ? -std::uint64_t(tenThousandths) : std::uint64_t(tenThousandths);
+    out += QByteArray::number(magnitude / 10000);
+    std::uint64_t fraction = magnitude % 10000;
+    if (fraction == 0)
+        return;
+    int digits = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    char written[5] = { '.', '0', '0', '0', '0' };
+    for (int digit = digits; digit > 0; --digit, fraction /= 10)
+        written[digit] = char('0' + fraction % 10);
+    out.append(written, digits + 1);
+}
+
 QByteArray number(double value)
 {
-    QByteArray text = QByteArray::number(value, 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    QByteArray text;
+    appendNumber(text, value);
+    return text;
 }
 
-// A PDF string in WinAnsiEncoding, which is Latin-1 for the printable characters; others are
-// shown as "?".
-QByteArray pdfString(const QString &text)
+// The byte of a character in WinAnsiEncoding, which is Latin-1 for the printable characters;
+// others are shown as "?".
+char winAnsiByte(QChar c)
 {
-    QByteArray written = "(";
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        const bool printable = (code >= 0x20 && code < 0x7f) || (code >= 0xa0 && code <= 0xff);
-        const char byte = printable ? char(code) : '?';
-        if (byte == '(' || byte == ')' || byte == '\\')
-            written += '\\';
-        written += byte;
-    }
-    return written + ')';
+    const char16_t code = c.unicode();
+    const bool printable = (code >= 0x20 && code < 0x7f) || (code >= 0xa0 && code <= 0xff);
+    return printable ? char(code) : '?';
 }
 
+void appendPdfString(QByteArray &out, const QString &text)
+{
+    out += '(';
+    for (const QChar c : text) {
+        const char byte = winAnsiByte(c);
+        if (byte == '(' || byte == ')' || byte == '\\')
+            out += '\\';
+        out += byte;
+    }
+    out += ')';
+}
+
+// Each text placed by its own text matrix, so that no position depends on the one before.
 QByteArray pageContent(const protocol::Sheet &sheet, int page)
 {
-    QByteArray content = "BT\n/F1 " + number(sheet.fontPoints) + " Tf\n";
+    QByteArray content;
+    content.reserve(64 + 40 * sheet.texts.size());
+    content += "BT\n/F1 ";
+    appendNumber(content, sheet.fontPoints);
+    content += " Tf\n";
     for (const protocol::PlacedRun &run : sheet.texts) {
         if (run.page != page)
             continue;
-        content += "1 0 0 1 " + number(run.x) + ' ' + number(sheet.height - run.baseline) + " Tm "
-            + pdfString(run.text) + " Tj\n";
+        content += "1 0 0 1 ";
+        appendNumber(content, run.x);
+        content += ' ';
+        appendNumber(content, sheet.height - run.baseline);
+        content += " Tm ";
+        appendPdfString(content, run.text);
+        content += " Tj\n";
     }
     return content + "ET\n";
+}
+
+// The page's content as a Flate-compressed stream body. The fastest level: the content is short
+// lines of few kinds, which its matching shrinks about as much as the slower levels do.
+QByteArray compressedStream(const QByteArray &content)
+{
+    // qCompress writes the uncompressed length in four bytes, then the zlib stream.
+    const QByteArray zlib = qCompress(content, 1);
+    const qsizetype streamLength = zlib.size() - 4;
+    QByteArray body
+        = "<< /Length " + QByteArray::number(streamLength) + " /Filter /FlateDecode >>\nstream\n";
+    body.append(zlib.constData() + 4, streamLength);
+    return body + "\nendstream";
+}
+
+// The codes the texts use, as WinAnsiEncoding writes them: the font's widths cover these.
+struct CodeRange {
+    int first = 32;
+    int last = 32;
+};
+
+CodeRange codesUsed(const protocol::Sheet &sheet)
+{
+    int first = 255, last = 32;
+    for (const protocol::PlacedRun &run : sheet.texts) {
+        for (const QChar c : run.text) {
+            const int code = static_cast<unsigned char>(winAnsiByte(c));
+            first = std::min(first, code);
+            last = std::max(last, code);
+        }
+    }
+    return { std::min(first, last), last };
 }
 
 class PdfFile {
@@ -73,6 +142,33 @@ private:
     QList<qsizetype> m_offsets;
 };
 
+// The printer font, Liberation Mono, not embedded, with the window's measures of it: each code
+// used as wide as one character was measured.
+QByteArray fontObject(const protocol::Sheet &sheet)
+{
+    const CodeRange codes = codesUsed(sheet);
+    const QByteArray width
+        = number(sheet.fontPoints > 0 ? sheet.advance / sheet.fontPoints * 1000 : 600);
+    QByteArray widths;
+    widths.reserve((codes.last - codes.first + 1) * (width.size() + 1));
+    for (int code = codes.first; code <= codes.last; ++code)
+        widths += (code == codes.first ? "" : " ") + width;
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /LiberationMono /Encoding /WinAnsiEncoding "
+           "/FirstChar "
+        + QByteArray::number(codes.first) + " /LastChar " + QByteArray::number(codes.last)
+        + " /Widths [" + widths + "] /FontDescriptor 5 0 R >>";
+}
+
+// The line's measures as the window measured the face: text is read back where it was laid out.
+QByteArray fontDescriptor(const protocol::Sheet &sheet)
+{
+    const double ascent = sheet.fontPoints > 0 ? sheet.ascent / sheet.fontPoints * 1000 : 833;
+    return "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 33 /FontBBox [-23 -250 715 "
+           "805] "
+           "/ItalicAngle 0 /Ascent "
+        + number(ascent) + " /Descent -300 /CapHeight 562 /StemV 51 >>";
+}
+
 } // namespace
 
 QByteArray pdfOf(const protocol::Sheet &sheet)
@@ -88,36 +184,17 @@ QByteArray pdfOf(const protocol::Sheet &sheet)
     file.object(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
     file.object(pageTree,
         "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
-    const double ascent = sheet.fontPoints > 0 ? sheet.ascent / sheet.fontPoints * 1000 : 833;
-    // Every character as wide as the window measured the printer font's.
-    const QByteArray width
-        = number(sheet.fontPoints > 0 ? sheet.advance / sheet.fontPoints * 1000 : 600);
-    QByteArray widths;
-    for (int code = 32; code <= 255; ++code)
-        widths += (code == 32 ? "" : " ") + width;
-    file.object(font,
-        "<< /Type /Font /Subtype /Type1 /BaseFont /LiberationMono /Encoding /WinAnsiEncoding "
-        "/FirstChar "
-        "32 /LastChar 255 /Widths ["
-            + widths + "] /FontDescriptor 5 0 R >>");
-    // The line's measures as the window measured the face: text is read back where it was laid
-    // out.
-    file.object(descriptor,
-        "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 33 /FontBBox [-23 -250 715 805] "
-        "/ItalicAngle 0 /Ascent "
-            + number(ascent) + " /Descent -300 /CapHeight 562 /StemV 51 >>");
+    file.object(font, fontObject(sheet));
+    file.object(descriptor, fontDescriptor(sheet));
     file.object(info, "<< /Title (Pelmora) /Creator (Pelmora) /Producer (Pelmora) >>");
     const QByteArray mediaBox = "[0 0 " + number(sheet.width) + ' ' + number(sheet.height) + ']';
     for (int page = 0; page < pages; ++page) {
         const int pageObject = 6 + 2 * page;
-        const QByteArray content = pageContent(sheet, page);
         file.object(pageObject,
             "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox
                 + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
                 + QByteArray::number(pageObject + 1) + " 0 R >>");
-        file.object(pageObject + 1,
-            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
-                + "endstream");
+        file.object(pageObject + 1, compressedStream(pageContent(sheet, page)));
     }
     return file.finished(catalog, info);
 }
