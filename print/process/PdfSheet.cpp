@@ -10,27 +10,32 @@ namespace pelmora {
 
 namespace {
 
-// A number with at most four decimals, trailing zeros dropped: "12", "-3.5", "0.0001".
+// A number with at most four decimals, trailing zeros dropped: "12", "-3.5", "0.0001". Written
+// digit by digit: the page's content is mostly numbers.
 void appendNumber(QByteArray &out, double value)
 {
     const std::int64_t tenThousandths = std::llround(value * 10000);
-    if (tenThousandths < 0)
-        out += '-';
-    const std::uint64_t magnitude
+    std::uint64_t magnitude
         = tenThousandths < 0 ? -std::uint64_t(tenThousandths) : std::uint64_t(tenThousandths);
-    out += QByteArray::number(magnitude / 10000);
-    std::uint64_t fraction = magnitude % 10000;
-    if (fraction == 0)
-        return;
-    int digits = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
+    char written[24];
+    char *end = written + sizeof written;
+    char *start = end;
+    int decimals = 4;
+    while (decimals > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --decimals;
     }
-    char written[5] = { '.', '0', '0', '0', '0' };
-    for (int digit = digits; digit > 0; --digit, fraction /= 10)
-        written[digit] = char('0' + fraction % 10);
-    out.append(written, digits + 1);
+    for (; decimals > 0; --decimals, magnitude /= 10)
+        *--start = char('0' + magnitude % 10);
+    if (start != end)
+        *--start = '.';
+    do {
+        *--start = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (tenThousandths < 0)
+        *--start = '-';
+    out.append(start, end - start);
 }
 
 QByteArray number(double value)
