@@ -2,47 +2,56 @@
 
 #include <QList>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace pelmora {
 
 namespace {
 
-// A number with at most four decimals, trailing zeros dropped: "12", "-3.5", "0.0001". Written
-// digit by digit: the page's content is mostly numbers.
-void appendNumber(QByteArray &out, double value)
+// Numbers are written with at most four decimals, and kept as whole ten-thousandths meanwhile:
+// a text placed relative to the one before lands exactly where its own position rounds to.
+std::int64_t tenThousandths(double value)
 {
-    const std::int64_t tenThousandths = std::llround(value * 10000);
+    return std::llround(value * 10000);
+}
+
+// Writes "12", "-3.5", "0.0001": trailing zeros dropped. Returns the end of what it wrote; at
+// most 21 characters.
+char *writeNumber(char *out, std::int64_t tenThousandths)
+{
     std::uint64_t magnitude
         = tenThousandths < 0 ? -std::uint64_t(tenThousandths) : std::uint64_t(tenThousandths);
-    char written[24];
-    char *end = written + sizeof written;
-    char *start = end;
+    char reversed[24];
+    char *digit = reversed;
     int decimals = 4;
     while (decimals > 0 && magnitude % 10 == 0) {
         magnitude /= 10;
         --decimals;
     }
     for (; decimals > 0; --decimals, magnitude /= 10)
-        *--start = char('0' + magnitude % 10);
-    if (start != end)
-        *--start = '.';
+        *digit++ = char('0' + magnitude % 10);
+    if (digit != reversed)
+        *digit++ = '.';
     do {
-        *--start = char('0' + magnitude % 10);
+        *digit++ = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude > 0);
     if (tenThousandths < 0)
-        *--start = '-';
-    out.append(start, end - start);
+        *digit++ = '-';
+    while (digit != reversed)
+        *out++ = *--digit;
+    return out;
 }
 
 QByteArray number(double value)
 {
-    QByteArray text;
-    appendNumber(text, value);
-    return text;
+    char written[24];
+    return QByteArray(written, writeNumber(written, tenThousandths(value)) - written);
 }
 
 // The byte of a character in WinAnsiEncoding, which is Latin-1 for the printable characters;
@@ -54,51 +63,85 @@ char winAnsiByte(QChar c)
     return printable ? char(code) : '?';
 }
 
-void appendPdfString(QByteArray &out, const QString &text)
+// A PDF string: at most two bytes a character and its parentheses.
+char *writePdfString(char *out, const QString &text)
 {
-    out += '(';
+    *out++ = '(';
     for (const QChar c : text) {
         const char byte = winAnsiByte(c);
         if (byte == '(' || byte == ')' || byte == '\\')
-            out += '\\';
-        out += byte;
+            *out++ = '\\';
+        *out++ = byte;
     }
-    out += ')';
+    *out++ = ')';
+    return out;
 }
 
-// Each text placed by its own text matrix, so that no position depends on the one before.
+char *writeText(char *out, std::string_view text)
+{
+    return std::copy(text.begin(), text.end(), out);
+}
+
+// Each text placed by Td from where the one before it stands (the first from the page's
+// corner), in whole ten-thousandths of a point, so that no error adds up; most move along a line
+// or straight down.
 QByteArray pageContent(const protocol::Sheet &sheet, int page)
 {
-    QByteArray content;
-    content.reserve(64 + 40 * sheet.texts.size());
-    content += "BT\n/F1 ";
-    appendNumber(content, sheet.fontPoints);
-    content += " Tf\n";
+    constexpr qsizetype mostPerText = 2 * 21 + 16; // two numbers, " Td ", " Tj\n"
+    qsizetype bound = 64;
+    for (const protocol::PlacedRun &run : sheet.texts)
+        bound += run.page == page ? mostPerText + 2 * run.text.size() : 0;
+    QByteArray content(bound, Qt::Uninitialized);
+    char *out = writeText(content.data(), "BT\n/F1 ");
+    out = writeNumber(out, tenThousandths(sheet.fontPoints));
+    out = writeText(out, " Tf\n");
+    std::int64_t lineX = 0, lineY = 0;
     for (const protocol::PlacedRun &run : sheet.texts) {
         if (run.page != page)
             continue;
-        content += "1 0 0 1 ";
-        appendNumber(content, run.x);
-        content += ' ';
-        appendNumber(content, sheet.height - run.baseline);
-        content += " Tm ";
-        appendPdfString(content, run.text);
-        content += " Tj\n";
+        const std::int64_t x = tenThousandths(run.x);
+        const std::int64_t y = tenThousandths(sheet.height - run.baseline);
+        out = writeNumber(out, x - lineX);
+        *out++ = ' ';
+        out = writeNumber(out, y - lineY);
+        out = writeText(out, " Td ");
+        out = writePdfString(out, run.text);
+        out = writeText(out, " Tj\n");
+        lineX = x;
+        lineY = y;
     }
-    return content + "ET\n";
+    out = writeText(out, "ET\n");
+    content.truncate(out - content.constData());
+    return content;
 }
 
-// The page's content as a Flate-compressed stream body. The fastest level: the content is short
-// lines of few kinds, which its matching shrinks about as much as the slower levels do.
+QByteArray stream(const QByteArray &data, const char *filter)
+{
+    return "<< /Length " + QByteArray::number(data.size()) + filter + " >>\nstream\n" + data
+        + "\nendstream";
+}
+
+// The page's content as a Flate-compressed stream. The fastest level, and a window of 4 KB: the
+// content is short lines of few kinds, which repeat within a few lines, and the compressor's
+// tables, which it clears for each stream, stay small. Content the compressor cannot take (it
+// could not have its memory) goes uncompressed.
 QByteArray compressedStream(const QByteArray &content)
 {
-    // qCompress writes the uncompressed length in four bytes, then the zlib stream.
-    const QByteArray zlib = qCompress(content, 1);
-    const qsizetype streamLength = zlib.size() - 4;
-    QByteArray body
-        = "<< /Length " + QByteArray::number(streamLength) + " /Filter /FlateDecode >>\nstream\n";
-    body.append(zlib.constData() + 4, streamLength);
-    return body + "\nendstream";
+    z_stream compressor {};
+    constexpr int fastest = 1, windowBits = 12, memoryLevel = 5;
+    if (deflateInit2(&compressor, fastest, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return stream(content, "");
+    QByteArray compressed(
+        qsizetype(deflateBound(&compressor, uLong(content.size()))), Qt::Uninitialized);
+    compressor.next_in = reinterpret_cast<const Bytef *>(content.constData());
+    compressor.avail_in = uInt(content.size());
+    compressor.next_out = reinterpret_cast<Bytef *>(compressed.data());
+    compressor.avail_out = uInt(compressed.size());
+    const bool whole = deflate(&compressor, Z_FINISH) == Z_STREAM_END;
+    compressed.truncate(qsizetype(compressor.total_out));
+    deflateEnd(&compressor);
+    return whole ? stream(compressed, " /Filter /FlateDecode") : stream(content, "");
 }
 
 // The codes the texts use, as WinAnsiEncoding writes them: the font's widths cover these.
@@ -154,10 +197,7 @@ QByteArray fontObject(const protocol::Sheet &sheet)
     const CodeRange codes = codesUsed(sheet);
     const QByteArray width
         = number(sheet.fontPoints > 0 ? sheet.advance / sheet.fontPoints * 1000 : 600);
-    QByteArray widths;
-    widths.reserve((codes.last - codes.first + 1) * (width.size() + 1));
-    for (int code = codes.first; code <= codes.last; ++code)
-        widths += (code == codes.first ? "" : " ") + width;
+    const QByteArray widths = width + (' ' + width).repeated(codes.last - codes.first);
     return "<< /Type /Font /Subtype /Type1 /BaseFont /LiberationMono /Encoding /WinAnsiEncoding "
            "/FirstChar "
         + QByteArray::number(codes.first) + " /LastChar " + QByteArray::number(codes.last)

@@ -16,8 +16,9 @@
 namespace pelmora {
 namespace {
 
-// Two pages in the measures the window gives Liberation Mono at 10 pt, with the characters a
-// PDF string must escape and one it cannot show.
+// Two pages in the measures the window gives Liberation Mono at 10 pt, placed to a ten-thousandth
+// of a point (the precision the PDF keeps), with the characters a PDF string must escape and one
+// it cannot show.
 protocol::Sheet twoPageSheet()
 {
     protocol::Sheet sheet;
@@ -28,9 +29,9 @@ protocol::Sheet twoPageSheet()
     sheet.ascent = 8.335;
     sheet.pages = 2;
     sheet.texts = {
-        { 0, 20.5, 30.25, QStringLiteral("[Game 1 ]") },
-        { 0, 80.5, 30.25, QStringLiteral("07 - 12 - 33") },
-        { 0, 20.5, 41.5, QStringLiteral("(back\\slash)") },
+        { 0, 20.4995, 30.25, QStringLiteral("[Game 1 ]") },
+        { 0, 80.4995, 30.25, QStringLiteral("07 - 12 - 33") },
+        { 0, 20.4995, 41.5005, QStringLiteral("(back\\slash)") },
         { 1, 20, 30, QStringLiteral("caf\u00e9 \u4e2d") },
     };
     return sheet;
@@ -103,7 +104,7 @@ TEST_F(PdfSheetTest, EachTextIsReadBackWithItsTopAtTheLinesTop)
     }
     // What WinAnsiEncoding cannot hold is printed as "?".
     expected.last().text = QStringLiteral("?");
-    EXPECT_EQ(wordDifferences(read.words, expected, 0.001), QStringList());
+    EXPECT_EQ(wordDifferences(read.words, expected, 0.0002), QStringList());
 }
 
 TEST_F(PdfSheetTest, TheLayoutReadsAsTheLinesWerePlaced)
