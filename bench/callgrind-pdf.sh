@@ -4,7 +4,11 @@
 # window's check of the printer's page (fitPrintToPage, with its look-up of the printer font), its
 # layout of the document for the page (sheetOf) and its lines for the print process
 # (protocol::linesOf), the print process's reading of them (WindowLink::receiveDocument) and its
-# PDF (pdfOf). Also prints the size of one PDF of each run. Counts do not depend on the machine's
+# PDF (pdfOf); and the same with the draft a Print writes first, before the printer is found (its
+# layout and lines count in sheetOf and linesOf, its reading in receiveDocument). Callgrind
+# toggles collection on entering and leaving each function named, so none of them may call
+# another. Also prints the
+# size of one PDF of each run. Counts do not depend on the machine's
 # load, so two trees compare with one run each.
 #
 #   bench/callgrind-pdf.sh [BUILD_DIR]      PASSES=20 by default
@@ -34,7 +38,8 @@ for step in "${steps[@]}"; do toggles+=("--toggle-collect=*${step}*"); done
 
 echo "| run | page check | sheetOf | linesOf | receiveDocument | pdfOf | every step | PDF bytes |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|"
-for setting in "Lotto 20:lotto 20" "Pick 10 10:pick10 10"; do
+for setting in "Lotto 20:lotto 20" "Pick 10 10:pick10 10" "Lotto 20, with the draft:--draft lotto 20" \
+    "Pick 10 10, with the draft:--draft pick10 10"; do
     name=${setting%%:*}
     read -r -a arguments <<<"${setting#*:}"
     bytes=$("$program" "${arguments[@]}" 1 2>/dev/null | sed -n 's/.*pdf_bytes=//p')
@@ -50,4 +55,4 @@ for setting in "Lotto 20:lotto 20" "Pick 10 10:pick10 10"; do
     row+=$(awk -v n="$total" -v passes="$passes" 'BEGIN { printf " | %.2f", n / passes / 1e6 }')
     echo "$row | $bytes |"
 done
-echo "(M instructions a pass, $passes passes of each run)"
+echo "(M instructions a pass, $passes passes of each run; with the draft, sheetOf, linesOf and receiveDocument count it too)"

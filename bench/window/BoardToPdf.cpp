@@ -7,9 +7,11 @@
 // (pdfOf). The run is the board of the program's window after a click on Do Quick Picks, printed
 // to a device that measures like the PDF device, on the default page.
 //
-//   pelmora_bench_board_to_pdf lotto|pick10 GAMES PASSES [PDF_FILE]
+//   pelmora_bench_board_to_pdf [--draft] lotto|pick10 GAMES PASSES [PDF_FILE]
 //
-// PDF_FILE, when given, receives the PDF of the last pass.
+// With --draft, each pass first writes the draft as a Print does before the printer is found
+// (the document laid out for the window's page, ended by "draft"), which the print process reads
+// too before the document. PDF_FILE, when given, receives the PDF of the last pass.
 
 #include "DefaultPageLayout.h"
 #include "GameKind.h"
@@ -50,6 +52,16 @@ namespace {
         pelmora::sheetOf(document, pelmora::defaultPageLayout(), measure));
 }
 
+// The draft, as the window offers it before the printer's page is known: here the same page.
+[[gnu::noipa]] QByteArray windowWritesTheDraft(
+    const pelmora::PrintedDocument &document, const pelmora::FontMeasure &measure)
+{
+    QByteArray lines = pelmora::protocol::linesOf(
+        pelmora::sheetOf(document, pelmora::defaultPageLayout(), measure));
+    lines.chop(pelmora::protocol::line("end").size());
+    return lines + pelmora::protocol::line("draft");
+}
+
 // The print process's side: the document read from its standard input, and its PDF.
 [[gnu::noipa]] QByteArray processWritesThePdf(pelmora::WindowLink &link)
 {
@@ -82,9 +94,10 @@ bool readFrom(QTemporaryFile &file)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    const bool draft = arguments.removeAll(QStringLiteral("--draft")) > 0;
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: %s lotto|pick10 GAMES PASSES [PDF_FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--draft] lotto|pick10 GAMES PASSES [PDF_FILE]\n", argv[0]);
         return 2;
     }
     const pelmora::GameKind game = arguments.at(1) == QStringLiteral("pick10")
@@ -99,6 +112,8 @@ int main(int argc, char *argv[])
     if (!lines.open())
         return 1;
     for (int pass = 0; pass < passes; ++pass) {
+        if (draft)
+            lines.write(windowWritesTheDraft(document, measure));
         if (!windowChecksThePage())
             return 1;
         lines.write(windowWritesTheDocument(document, measure));
