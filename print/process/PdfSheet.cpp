@@ -208,9 +208,8 @@ QByteArray fontObject(const protocol::Sheet &sheet)
 QByteArray fontDescriptor(const protocol::Sheet &sheet)
 {
     const double ascent = sheet.fontPoints > 0 ? sheet.ascent / sheet.fontPoints * 1000 : 833;
-    return "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 33 /FontBBox [-23 -250 715 "
-           "805] "
-           "/ItalicAngle 0 /Ascent "
+    return "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 33 "
+           "/FontBBox [-23 -250 715 805] /ItalicAngle 0 /Ascent "
         + number(ascent) + " /Descent -300 /CapHeight 562 /StemV 51 >>";
 }
 
