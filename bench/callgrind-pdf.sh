@@ -7,8 +7,7 @@
 # PDF (pdfOf); and the same with the draft a Print writes first, before the printer is found (its
 # layout and lines count in sheetOf and linesOf, its reading in receiveDocument). Callgrind
 # toggles collection on entering and leaving each function named, so none of them may call
-# another. Also prints the
-# size of one PDF of each run. Counts do not depend on the machine's
+# another. Also prints the size of one PDF of each run. Counts do not depend on the machine's
 # load, so two trees compare with one run each.
 #
 #   bench/callgrind-pdf.sh [BUILD_DIR]      PASSES=20 by default
