@@ -2,48 +2,165 @@
 
 #include <QList>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace pelmora {
 
 namespace {
 
+// Numbers are written with at most four decimals, and kept as whole ten-thousandths meanwhile:
+// a text placed relative to the one before lands exactly where its own position rounds to.
+std::int64_t tenThousandths(double value)
+{
+    return std::llround(value * 10000);
+}
+
+// Writes "12", "-3.5", "0.0001": trailing zeros dropped. Returns the end of what it wrote; at
+// most 21 characters.
+char *writeNumber(char *out, std::int64_t tenThousandths)
+{
+    std::uint64_t magnitude
+        = tenThousandths < 0 ? -std::uint64_t(tenThousandths) : std::uint64_t(tenThousandths);
+    char reversed[24];
+    char *digit = reversed;
+    int decimals = 4;
+    while (decimals > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --decimals;
+    }
+    for (; decimals > 0; --decimals, magnitude /= 10)
+        *digit++ = char('0' + magnitude % 10);
+    if (digit != reversed)
+        *digit++ = '.';
+    do {
+        *digit++ = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (tenThousandths < 0)
+        *digit++ = '-';
+    while (digit != reversed)
+        *out++ = *--digit;
+    return out;
+}
+
 QByteArray number(double value)
 {
-    QByteArray text = QByteArray::number(value, 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    char written[24];
+    return QByteArray(written, writeNumber(written, tenThousandths(value)) - written);
 }
 
-// A PDF string in WinAnsiEncoding, which is Latin-1 for the printable characters; others are
-// shown as "?".
-QByteArray pdfString(const QString &text)
+// The byte of a character in WinAnsiEncoding, which is Latin-1 for the printable characters;
+// others are shown as "?".
+char winAnsiByte(QChar c)
 {
-    QByteArray written = "(";
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        const bool printable = (code >= 0x20 && code < 0x7f) || (code >= 0xa0 && code <= 0xff);
-        const char byte = printable ? char(code) : '?';
-        if (byte == '(' || byte == ')' || byte == '\\')
-            written += '\\';
-        written += byte;
-    }
-    return written + ')';
+    const char16_t code = c.unicode();
+    const bool printable = (code >= 0x20 && code < 0x7f) || (code >= 0xa0 && code <= 0xff);
+    return printable ? char(code) : '?';
 }
 
+// A PDF string: at most two bytes a character and its parentheses.
+char *writePdfString(char *out, const QString &text)
+{
+    *out++ = '(';
+    for (const QChar c : text) {
+        const char byte = winAnsiByte(c);
+        if (byte == '(' || byte == ')' || byte == '\\')
+            *out++ = '\\';
+        *out++ = byte;
+    }
+    *out++ = ')';
+    return out;
+}
+
+char *writeText(char *out, std::string_view text)
+{
+    return std::copy(text.begin(), text.end(), out);
+}
+
+// Each text placed by Td from where the one before it stands (the first from the page's
+// corner), in whole ten-thousandths of a point, so that no error adds up; most move along a line
+// or straight down.
 QByteArray pageContent(const protocol::Sheet &sheet, int page)
 {
-    QByteArray content = "BT\n/F1 " + number(sheet.fontPoints) + " Tf\n";
+    constexpr qsizetype mostPerText = 2 * 21 + 16; // two numbers, " Td ", " Tj\n"
+    qsizetype bound = 64;
+    for (const protocol::PlacedRun &run : sheet.texts)
+        bound += run.page == page ? mostPerText + 2 * run.text.size() : 0;
+    QByteArray content(bound, Qt::Uninitialized);
+    char *out = writeText(content.data(), "BT\n/F1 ");
+    out = writeNumber(out, tenThousandths(sheet.fontPoints));
+    out = writeText(out, " Tf\n");
+    std::int64_t lineX = 0, lineY = 0;
     for (const protocol::PlacedRun &run : sheet.texts) {
         if (run.page != page)
             continue;
-        content += "1 0 0 1 " + number(run.x) + ' ' + number(sheet.height - run.baseline) + " Tm "
-            + pdfString(run.text) + " Tj\n";
+        const std::int64_t x = tenThousandths(run.x);
+        const std::int64_t y = tenThousandths(sheet.height - run.baseline);
+        out = writeNumber(out, x - lineX);
+        *out++ = ' ';
+        out = writeNumber(out, y - lineY);
+        out = writeText(out, " Td ");
+        out = writePdfString(out, run.text);
+        out = writeText(out, " Tj\n");
+        lineX = x;
+        lineY = y;
     }
-    return content + "ET\n";
+    out = writeText(out, "ET\n");
+    content.truncate(out - content.constData());
+    return content;
+}
+
+QByteArray stream(const QByteArray &data, const char *filter)
+{
+    return "<< /Length " + QByteArray::number(data.size()) + filter + " >>\nstream\n" + data
+        + "\nendstream";
+}
+
+// The page's content as a Flate-compressed stream. The fastest level, and a window of 4 KB: the
+// content is short lines of few kinds, which repeat within a few lines, and the compressor's
+// tables, which it clears for each stream, stay small. Content the compressor cannot take (it
+// could not have its memory) goes uncompressed.
+QByteArray compressedStream(const QByteArray &content)
+{
+    z_stream compressor {};
+    constexpr int fastest = 1, windowBits = 12, memoryLevel = 5;
+    if (deflateInit2(&compressor, fastest, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return stream(content, "");
+    QByteArray compressed(
+        qsizetype(deflateBound(&compressor, uLong(content.size()))), Qt::Uninitialized);
+    compressor.next_in = reinterpret_cast<const Bytef *>(content.constData());
+    compressor.avail_in = uInt(content.size());
+    compressor.next_out = reinterpret_cast<Bytef *>(compressed.data());
+    compressor.avail_out = uInt(compressed.size());
+    const bool whole = deflate(&compressor, Z_FINISH) == Z_STREAM_END;
+    compressed.truncate(qsizetype(compressor.total_out));
+    deflateEnd(&compressor);
+    return whole ? stream(compressed, " /Filter /FlateDecode") : stream(content, "");
+}
+
+// The codes the texts use, as WinAnsiEncoding writes them: the font's widths cover these.
+struct CodeRange {
+    int first = 32;
+    int last = 32;
+};
+
+CodeRange codesUsed(const protocol::Sheet &sheet)
+{
+    int first = 255, last = 32;
+    for (const protocol::PlacedRun &run : sheet.texts) {
+        for (const QChar c : run.text) {
+            const int code = static_cast<unsigned char>(winAnsiByte(c));
+            first = std::min(first, code);
+            last = std::max(last, code);
+        }
+    }
+    return { std::min(first, last), last };
 }
 
 class PdfFile {
@@ -73,6 +190,29 @@ private:
     QList<qsizetype> m_offsets;
 };
 
+// The printer font, Liberation Mono, not embedded, with the window's measures of it: each code
+// used as wide as one character was measured.
+QByteArray fontObject(const protocol::Sheet &sheet)
+{
+    const CodeRange codes = codesUsed(sheet);
+    const QByteArray width
+        = number(sheet.fontPoints > 0 ? sheet.advance / sheet.fontPoints * 1000 : 600);
+    const QByteArray widths = width + (' ' + width).repeated(codes.last - codes.first);
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /LiberationMono /Encoding /WinAnsiEncoding "
+           "/FirstChar "
+        + QByteArray::number(codes.first) + " /LastChar " + QByteArray::number(codes.last)
+        + " /Widths [" + widths + "] /FontDescriptor 5 0 R >>";
+}
+
+// The line's measures as the window measured the face: text is read back where it was laid out.
+QByteArray fontDescriptor(const protocol::Sheet &sheet)
+{
+    const double ascent = sheet.fontPoints > 0 ? sheet.ascent / sheet.fontPoints * 1000 : 833;
+    return "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 33 "
+           "/FontBBox [-23 -250 715 805] /ItalicAngle 0 /Ascent "
+        + number(ascent) + " /Descent -300 /CapHeight 562 /StemV 51 >>";
+}
+
 } // namespace
 
 QByteArray pdfOf(const protocol::Sheet &sheet)
@@ -88,36 +228,17 @@ QByteArray pdfOf(const protocol::Sheet &sheet)
     file.object(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
     file.object(pageTree,
         "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
-    const double ascent = sheet.fontPoints > 0 ? sheet.ascent / sheet.fontPoints * 1000 : 833;
-    // Every character as wide as the window measured the printer font's.
-    const QByteArray width
-        = number(sheet.fontPoints > 0 ? sheet.advance / sheet.fontPoints * 1000 : 600);
-    QByteArray widths;
-    for (int code = 32; code <= 255; ++code)
-        widths += (code == 32 ? "" : " ") + width;
-    file.object(font,
-        "<< /Type /Font /Subtype /Type1 /BaseFont /LiberationMono /Encoding /WinAnsiEncoding "
-        "/FirstChar "
-        "32 /LastChar 255 /Widths ["
-            + widths + "] /FontDescriptor 5 0 R >>");
-    // The line's measures as the window measured the face: text is read back where it was laid
-    // out.
-    file.object(descriptor,
-        "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 33 /FontBBox [-23 -250 715 805] "
-        "/ItalicAngle 0 /Ascent "
-            + number(ascent) + " /Descent -300 /CapHeight 562 /StemV 51 >>");
+    file.object(font, fontObject(sheet));
+    file.object(descriptor, fontDescriptor(sheet));
     file.object(info, "<< /Title (Pelmora) /Creator (Pelmora) /Producer (Pelmora) >>");
     const QByteArray mediaBox = "[0 0 " + number(sheet.width) + ' ' + number(sheet.height) + ']';
     for (int page = 0; page < pages; ++page) {
         const int pageObject = 6 + 2 * page;
-        const QByteArray content = pageContent(sheet, page);
         file.object(pageObject,
             "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox
                 + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
                 + QByteArray::number(pageObject + 1) + " 0 R >>");
-        file.object(pageObject + 1,
-            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
-                + "endstream");
+        file.object(pageObject + 1, compressedStream(pageContent(sheet, page)));
     }
     return file.finished(catalog, info);
 }

@@ -47,12 +47,22 @@ constexpr qint64 slackMs = 3000;
 
 // A run's PDF is about 10 KB; the stand-in does not read it. 10.5 KB here: not a whole number of
 // kilobytes, so that a job short of its last kilobyte holds 10 of the 11 the server counts for the
-// whole document, rounded up.
+// whole document, rounded up. The page's content is compressed: its text is characters in no
+// order, which compress little, as many as bring the PDF to that size.
 protocol::Sheet sampleSheet()
 {
+    constexpr qsizetype size = 10 * 1024 + 512;
     protocol::Sheet sheet { 595, 842, 12, 7.2, 10, 1, { { 0, 72, 72, QString() } } };
-    const qsizetype frame = pdfOf(sheet).size();
-    sheet.texts.front().text = QString(10 * 1024 + 512 - frame, QLatin1Char('x'));
+    QString &text = sheet.texts.front().text;
+    quint32 state = 1;
+    for (int step = 0; step < 8; ++step) {
+        const qsizetype wanted = text.size() + size - pdfOf(sheet).size();
+        while (text.size() < wanted) {
+            state = state * 1664525u + 1013904223u;
+            text += QLatin1Char(char('A' + (state >> 24) % 58)); // A to z
+        }
+        text.truncate(wanted);
+    }
     return sheet;
 }
 
