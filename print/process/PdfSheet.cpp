@@ -54,6 +54,17 @@ QByteArray number(double value)
     return QByteArray(written, writeNumber(written, tenThousandths(value)) - written);
 }
 
+// Courier's ascent, in thousandths of the size: readers place its text by it, whatever a file
+// says.
+constexpr int courierAscent = 629;
+
+// The sheet places each text's baseline the window's ascent below the line's top; in Courier the
+// same top is Courier's ascent above the baseline.
+double courierBaseline(const protocol::Sheet &sheet, const protocol::PlacedRun &run)
+{
+    return run.baseline - sheet.ascent + sheet.fontPoints * courierAscent / 1000;
+}
+
 // The byte of a character in WinAnsiEncoding, which is Latin-1 for the printable characters;
 // others are shown as "?".
 char winAnsiByte(QChar c)
@@ -100,7 +111,7 @@ QByteArray pageContent(const protocol::Sheet &sheet, int page)
         if (run.page != page)
             continue;
         const std::int64_t x = tenThousandths(run.x);
-        const std::int64_t y = tenThousandths(sheet.height - run.baseline);
+        const std::int64_t y = tenThousandths(sheet.height - courierBaseline(sheet, run));
         out = writeNumber(out, x - lineX);
         *out++ = ' ';
         out = writeNumber(out, y - lineY);
@@ -190,27 +201,26 @@ private:
     QList<qsizetype> m_offsets;
 };
 
-// The printer font, Liberation Mono, not embedded, with the window's measures of it: each code
-// used as wide as one character was measured.
+// Courier, one of the fonts every PDF reader and printer carries, so that none has to guess a
+// face: its advance is the printer font's (0.6 of the size), and each code used is as wide as
+// the window measured one character.
 QByteArray fontObject(const protocol::Sheet &sheet)
 {
     const CodeRange codes = codesUsed(sheet);
     const QByteArray width
         = number(sheet.fontPoints > 0 ? sheet.advance / sheet.fontPoints * 1000 : 600);
     const QByteArray widths = width + (' ' + width).repeated(codes.last - codes.first);
-    return "<< /Type /Font /Subtype /Type1 /BaseFont /LiberationMono /Encoding /WinAnsiEncoding "
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding "
            "/FirstChar "
         + QByteArray::number(codes.first) + " /LastChar " + QByteArray::number(codes.last)
         + " /Widths [" + widths + "] /FontDescriptor 5 0 R >>";
 }
 
-// The line's measures as the window measured the face: text is read back where it was laid out.
-QByteArray fontDescriptor(const protocol::Sheet &sheet)
+QByteArray fontDescriptor()
 {
-    const double ascent = sheet.fontPoints > 0 ? sheet.ascent / sheet.fontPoints * 1000 : 833;
-    return "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 33 "
-           "/FontBBox [-23 -250 715 805] /ItalicAngle 0 /Ascent "
-        + number(ascent) + " /Descent -300 /CapHeight 562 /StemV 51 >>";
+    return "<< /Type /FontDescriptor /FontName /Courier /Flags 33 "
+           "/FontBBox [-23 -250 715 805] /ItalicAngle 0 /Ascent 629 /Descent -157 /CapHeight 562 "
+           "/StemV 51 >>";
 }
 
 } // namespace
@@ -229,7 +239,7 @@ QByteArray pdfOf(const protocol::Sheet &sheet)
     file.object(pageTree,
         "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
     file.object(font, fontObject(sheet));
-    file.object(descriptor, fontDescriptor(sheet));
+    file.object(descriptor, fontDescriptor());
     file.object(info, "<< /Title (Pelmora) /Creator (Pelmora) /Producer (Pelmora) >>");
     const QByteArray mediaBox = "[0 0 " + number(sheet.width) + ' ' + number(sheet.height) + ']';
     for (int page = 0; page < pages; ++page) {

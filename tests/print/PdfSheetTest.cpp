@@ -1,6 +1,6 @@
 // The PDF the print process writes from a sheet, read back by the tools a printer's filters and
-// PDF readers are built on: its page content compressed, sound to qpdf, and every text read back
-// by pdftotext at the place the sheet gives it.
+// PDF readers are built on: its page content compressed, sound to qpdf, in a font every reader
+// has, and every text read back by pdftotext at the place the sheet gives it.
 #include "PdfSheet.h"
 #include "NeededTool.h"
 #include "PdfWords.h"
@@ -83,6 +83,19 @@ TEST_F(PdfSheetTest, EveryStreamIsFlateCompressedAndTheFileIsSound)
     EXPECT_TRUE(said.contains(QStringLiteral("No syntax or stream encoding errors")))
         << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("WARNING"))) << said.toStdString();
+}
+
+// Courier is one of the fonts every PDF reader and printer has: none needs the file to carry it.
+TEST_F(PdfSheetTest, TheFontIsOneEveryReaderCarries)
+{
+    PELMORA_NEED_TOOL(!QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty(),
+        "pdffonts is not installed (Debian package poppler-utils)");
+    const QStringList lines
+        = run(QStringLiteral("pdffonts"), { path() }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3)
+        << lines.join(QLatin1Char('\n')).toStdString(); // heading, rule, font
+    EXPECT_EQ(lines.at(2).section(QLatin1Char(' '), 0, 0), QStringLiteral("Courier"))
+        << lines.at(2).toStdString();
 }
 
 TEST_F(PdfSheetTest, EachTextIsReadBackWithItsTopAtTheLinesTop)
