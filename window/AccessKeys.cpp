@@ -41,12 +41,13 @@ void showPressedForAMoment(const QPointer<QAbstractButton> &button)
     releaseTimerOf(*button).start();
 }
 
-// A button that Tab reaches takes the focus from its key, as it does from the toolkit's own
-// delayed click.
+// As with the toolkit's own delayed click, a button that keeps a state (an option button) takes
+// the focus from its key if a click would give it the focus; a command button leaves the focus
+// where it is.
 void pressAtOnce(QAbstractButton &button)
 {
-    if (button.focusPolicy() & Qt::TabFocus)
-        button.setFocus(Qt::ShortcutFocusReason);
+    if (button.isCheckable() && (button.focusPolicy() & Qt::ClickFocus))
+        button.setFocus();
     const QPointer<QAbstractButton> guard(&button);
     button.click();
     showPressedForAMoment(guard);
