@@ -55,6 +55,7 @@ private slots:
     void clearAndAGamesKeyMeetEnter();
     void printMeetsEscape();
     void theButtonLooksPressedAMomentAfterItsKey();
+    void aMousePressDuringThePressedLookKeepsTheButtonDown();
     void aSharedKeyOnlyMovesTheFocus();
     void printAgainMeetsEscape_data();
     void printAgainMeetsEscape();
@@ -128,6 +129,27 @@ void AccessKeysTest::theButtonLooksPressedAMomentAfterItsKey()
     QVERIFY(print.isDown());
     QTRY_VERIFY(!print.isDown());
     QCOMPARE(clicks.size(), 1);
+}
+
+// The mouse pressed on the button while it still looks pressed from its key holds it down until
+// it is let go, and that click counts too.
+void AccessKeysTest::aMousePressDuringThePressedLookKeepsTheButtonDown()
+{
+    WindowFixture f;
+    QVERIFY(f.showAndActivate());
+    f.control<QAction>("mnuPrintOn").trigger();
+    QTest::mouseClick(&f.control("cmdDoQuickPick"), Qt::LeftButton);
+    auto &print = f.control<QPushButton>("cmdPrint");
+    const QSignalSpy clicks(&print, &QPushButton::clicked);
+
+    type(Qt::Key_P, Qt::AltModifier);
+    QTest::mousePress(&print, Qt::LeftButton);
+    QTest::qWait(300);
+    QVERIFY(print.isDown());
+    QTest::mouseRelease(&print, Qt::LeftButton);
+
+    QVERIFY(!print.isDown());
+    QCOMPARE(clicks.size(), 2);
 }
 
 // With two enabled buttons on one key, the key moves the focus between them and clicks neither.
