@@ -1,6 +1,8 @@
 #include "AccessKeys.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -41,6 +43,46 @@ void showPressedForAMoment(const QPointer<QAbstractButton> &button)
     releaseTimerOf(*button).start();
 }
 
+bool isAltLetGo(const QEvent &event)
+{
+    return event.type() == QEvent::KeyRelease
+        && static_cast<const QKeyEvent &>(event).key() == Qt::Key_Alt;
+}
+
+// A click in the key's own event runs while Alt is still held, and the buttons it changed are
+// drawn with their access keys marked, as some styles mark them only while Alt is held. Once Alt
+// is let go, wherever the key goes, the window's buttons are drawn again, without the marks where
+// the style hides them.
+class RedrawOnceAltIsLetGo : public QObject {
+public:
+    explicit RedrawOnceAltIsLetGo(QWidget &window)
+        : QObject(&window)
+        , m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (isAltLetGo(*event)) {
+            for (QAbstractButton *button : m_window.findChildren<QAbstractButton *>())
+                button->update();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+};
+
+void redrawOnceAltIsLetGo(QWidget &window)
+{
+    if (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
+        new RedrawOnceAltIsLetGo(window);
+}
+
 // As with the toolkit's own delayed click, a button that keeps a state (an option button) takes
 // the focus from its key if a click would give it the focus; a command button leaves the focus
 // where it is.
@@ -48,9 +90,12 @@ void pressAtOnce(QAbstractButton &button)
 {
     if (button.isCheckable() && (button.focusPolicy() & Qt::ClickFocus))
         button.setFocus();
+    const QPointer<QWidget> window(button.window());
     const QPointer<QAbstractButton> guard(&button);
     button.click();
     showPressedForAMoment(guard);
+    if (window)
+        redrawOnceAltIsLetGo(*window);
 }
 
 // The mouse or Space takes over the button's pressed state: the pressed look must not let go of

@@ -3,7 +3,8 @@
 # (Adwaita-Dark and Adwaita-HighContrastInverse), typed to through the X test extension: Alt
 # alone then Down opens the first menu, and Down, Right, Down and Enter there turn printing on (a
 # run leaves Print on); F10 then Down opens it too, and Right and Enter turn printing off again (a
-# run leaves Print off); Alt then Right and Down reach About; Alt, Down, Up and Enter choose Exit,
+# run leaves Print off); the buttons a run by Alt+Q changed while Alt was held are drawn as without
+# it once Alt is let go; Alt then Right and Down reach About; Alt, Down, Up and Enter choose Exit,
 # which ends the program with status 0.
 #
 #   menus-by-keyboard.sh PELMORA [SCREENSHOT_DIR]
@@ -24,14 +25,20 @@ export HOME=$work/home
 mkdir -p "$HOME"
 [[ -z "$shots" ]] || mkdir -p "$shots"
 
-# Print's button (2160 twips in, 5520 down the client area, 1695 by 495) at 96 dpi.
+# Print's and Exit's buttons (2160 and 7560 twips in, 5520 down the client area, 1695 by 495)
+# at 96 dpi.
 print_button=(144 387 113 33)
+exit_button=(504 387 113 33)
 
 # run_and_clear: a run, its look of Print, and Clear; sets print_after_run.
 run_and_clear() {
     local empty=$1
     key alt+q
     wait_until 10 "a run" board_is_not "$empty"
+    # The run changed the buttons while Alt was held; once it is let go, they are drawn as the
+    # style draws them without it (Exit, unchanged by the run, as at start).
+    wait_until 10 "Exit drawn as at start after Alt+Q ($named)" \
+        region_is "${exit_button[@]}" "$exit_at_start"
     print_after_run=$(region "${print_button[@]}")
     key alt+c
     wait_until 10 "the board cleared" board_is "$empty"
@@ -43,6 +50,7 @@ for style in "" Adwaita-Dark Adwaita-HighContrastInverse; do
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     empty=$(board)
     print_off=$(region "${print_button[@]}")
+    exit_at_start=$(region "${exit_button[@]}")
 
     key alt
     key Down
