@@ -1,6 +1,7 @@
 #include "FrmLotto.h"
 
 #include "AboutText.h"
+#include "AccessKeys.h"
 #include "Accessibility.h"
 #include "Centring.h"
 #include "ClientArea.h"
@@ -73,6 +74,7 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     defineMenus();
     defineTabOrder();
     connectHandlers();
+    makeAccessKeysActAtOnce(*this);
     fixTheFrame(*this);
     cmdDoQuickPick->setFocus();
     m_printJob.askForPasswordsWith(

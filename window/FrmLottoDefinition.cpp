@@ -10,6 +10,7 @@
 #include "GameChoiceGroup.h"
 #include "GameCountBar.h"
 #include "GameRule.h"
+#include "MenuKeys.h"
 #include "OptionButton.h"
 #include "Pictures.h"
 #include "ProgramTitle.h"
@@ -202,6 +203,8 @@ void FrmLotto::defineMenus()
     mnuExit = makeAction(*mnuPelmora, "mnuExit", QStringLiteral("E&xit"));
     mnuHelp = makeMenu(bar, "mnuHelp", QStringLiteral("Help"));
     mnuAbout = makeAction(*mnuHelp, "mnuAbout", QStringLiteral("&About Pelmora"));
+    // The titles carry no access key: Alt alone or F10 reaches them.
+    reachTheMenusByKeyboard(*this);
 }
 
 // The tab indexes run 0 to 13; the labels (7, 8 and 10) never take the focus, so the chain

@@ -1,5 +1,8 @@
 #include "PrintNotices.h"
 
+#include "AccessKeys.h"
+#include "InactiveColours.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +28,8 @@ void PrintNotices::tellWaiting(int job, const QString &text)
         // It comes unasked: the keys stay where the user is typing.
         notice->setAttribute(Qt::WA_ShowWithoutActivating);
         notice->setAttribute(Qt::WA_DeleteOnClose);
+        // Read while another window is active, it keeps the colours of an active one.
+        drawInActiveColours(*notice);
     }
     notice->setText(text);
     notice->show();
@@ -56,6 +61,7 @@ void PrintNotices::dressAsWarning(QMessageBox &box)
 {
     box.setObjectName(QStringLiteral("printWarning"));
     box.setTextFormat(Qt::PlainText);
+    makeAccessKeysActAtOnce(box);
 }
 
 void PrintNotices::showTheNextWarning()

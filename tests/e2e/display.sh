@@ -163,9 +163,9 @@ wait_for_end() {
 }
 
 # Keys go through the X server's test extension, as from a keyboard, to the focused window. The
-# program handles them in the order typed, but an access key presses its button a moment later
-# (the button shows itself pressed first): a script waits for what each shows before it looks,
-# or before it types a key that depends on it.
+# program handles them in the order typed, each access key clicking its button in its own event;
+# what a key does shows on the screen only once the window has been drawn again, so a script waits
+# for what each shows before it looks.
 key() { xdotool key --delay 60 "$@"; }
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 # The pixels of a rectangle of the window, as a checksum: region X Y WIDTH HEIGHT.

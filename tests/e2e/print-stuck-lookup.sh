@@ -22,8 +22,8 @@ start_program "$pelmora" LD_PRELOAD="$stuck_lookup" CUPS_SERVER=stuck-name-looku
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
 
-# Printing On, a run, Print: the look-up of the server's name never returns. An access key
-# presses its button a moment later, so Print is pressed once the run shows.
+# Printing On, a run, Print: the look-up of the server's name never returns. Print is pressed
+# once the run shows.
 empty=$(board)
 turn_printing_on
 key alt+q
