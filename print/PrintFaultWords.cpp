@@ -206,6 +206,17 @@ QString reason(const PrintFault &fault)
     case Kind::PrintProcessMissing:
         return tr("The program's print process (pelmora-print) could not be started: %1.")
             .arg(said);
+    case Kind::PrintProcessNotUnderstood:
+        if (said.isEmpty())
+            return tr("The program's print process (pelmora-print) sent a message the window could "
+                      "not understand.");
+        return tr("The program's print process (pelmora-print) sent a message the window could "
+                  "not understand: \"%1\".")
+            .arg(said);
+    case Kind::PrintProcessOfAnotherVersion:
+        return tr("The program was updated while it was running: its print process "
+                  "(pelmora-print) is of another version than its window. Close Pelmora and start "
+                  "it again to print.");
     case Kind::PageNothingPrintable:
         return tr("The page of the printer \"%1\" leaves nothing to print on: its margins (%2) "
                   "take the whole page of %3.")

@@ -73,9 +73,8 @@ public:
         const std::lock_guard lock(m_mutex);
         if (std::exchange(m_told, true))
             return false;
-        bool windowThere
-            = !unconfirmed || m_link.send(line("unconfirmed", jobFields(*unconfirmed)));
-        windowThere = windowThere && m_link.send(outcomeLine(fault));
+        bool windowThere = !unconfirmed || m_link.send(Unconfirmed { *unconfirmed });
+        windowThere = windowThere && m_link.send(Outcome { fault });
         if (!windowThere && m_handOverBegan && !fault.none())
             tellTheDesktop(faultWords::notificationSummary(),
                 faultWords::notificationBody(faultWords::outcome(fault).reason));
@@ -176,14 +175,12 @@ PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
         });
 }
 
-QByteArray printerLine(const CupsDestination &destination)
+Printer printerOf(const CupsDestination &destination)
 {
     const QSizeF &size = destination.paperSize;
     const QMarginsF &margins = destination.margins;
-    return line("printer",
-        { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
-            field(size.height()), field(margins.left()), field(margins.top()),
-            field(margins.right()), field(margins.bottom()) });
+    return { destination.name, QString::fromUtf8(destination.media), size.width(), size.height(),
+        margins.left(), margins.top(), margins.right(), margins.bottom() };
 }
 
 // The job followed to its end, each wait and the end told to the window; the window's end
@@ -195,9 +192,9 @@ void followForTheWindow(WindowLink &link, CupsPrintServer &server, const Unconfi
         server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
         [&] { return link.there(); });
     const std::optional<PrintFault> end
-        = follower.follow(job, [&](const Waiting &waiting) { link.send(waitingLine(waiting)); });
+        = follower.follow(job, [&](const Waiting &waiting) { link.send(waiting); });
     if (end)
-        link.send(finishedLine(*end));
+        link.send(Finished { *end });
 }
 
 // The job followed to its end, each wait told on standard error; the end returned.
@@ -226,13 +223,18 @@ PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &jo
 int converseWithTheWindow(std::chrono::milliseconds deadline)
 {
     WindowLink link;
+    // A window of another version (the program was updated while it ran) hears this process's
+    // version and refuses it; this process prints nothing for it.
+    link.send(Hello {});
+    if (!link.greeted())
+        return 1;
     Conclusion conclusion(link, deadline);
     Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(); });
     bool following = false;
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
         std::optional<PasswordAnswer> answer;
-        if (link.send(passwordQuestionLine(question)))
+        if (link.ask(question))
             answer = link.receivePassword();
         // The program ended while the followed job waited for a password: the job stays held.
         if (following && !answer && !link.there())
@@ -244,13 +246,13 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     const int port = CupsPrintServer::port();
     conclusion.serverIs(serverName, port);
     // The window words the server's name itself, here and in a password question.
-    link.send(line("server", { field(serverName), field(port) }));
+    link.send(Server { serverName, port });
     if (const PrintFault named = server.lookUpName(); !named.none()) {
         conclusion.tell(named);
         return 0;
     }
     conclusion.serverLookedUp();
-    link.send(line("server-looked-up"));
+    link.send(ServerLookedUp {});
 
     std::optional<CupsDestination> destination;
     const PrintFault found = server.lookUpDefault(destination);
@@ -260,16 +262,16 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     }
     conclusion.printerIs(destination->name);
     // A window that has gone may have left its draft.
-    link.send(printerLine(*destination));
+    link.send(printerOf(*destination));
     const std::optional<WindowLink::HandOver> document = link.receiveDocument();
     if (!document)
-        return 0; // the window threw the document away
+        return link.refused() ? 1 : 0; // the window threw the document away, or broke it
     conclusion.handOverBegins();
     std::optional<UnconfirmedJob> unconfirmed, handedOver;
     const PrintFault outcome = handOver(
         server, *destination, *document, unconfirmed, handedOver, [&](const UnconfirmedJob &job) {
             conclusion.jobMade(job);
-            link.send(line("job", jobFields(job)));
+            link.send(JobMade { job });
         });
     const bool heard = conclusion.tell(outcome, unconfirmed);
     // The deadline covers the hand-over only; a window that went before its outcome does not

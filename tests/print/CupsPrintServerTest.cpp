@@ -114,64 +114,78 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         run.outcome = outcome;
         loop.quit();
     };
+    const auto outcomeHeard = [&](const PrintFault &fault) {
+        made = reported;
+        if (!following) {
+            finish(faultWords::outcome(fault));
+            return;
+        }
+        run.outcome = faultWords::outcome(fault);
+        finished = true;
+        followed.start();
+        // As the window does, from the outcome on the Print's deadline is over.
+        deadline.setInterval(followBound);
+        deadline.start();
+        if (following->afterOutcome)
+            following->afterOutcome();
+    };
     process = std::make_unique<PrintProcess>(
-        [&](const protocol::Message &message) {
-            if (message.word == "server") {
-                server = message.text(0);
-                port = message.integer(1);
-            } else if (message.word == "printer") {
-                run.destination = FoundPrinter { message.text(0), printersPage(message) };
-                QByteArray lines;
-                if (earlier)
-                    lines = protocol::line(
-                        "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
-                process->send(lines + protocol::linesOf(sampleSheet()));
-                if (following && following->leaveAtHandOver) {
-                    process->release();
-                    loop.quit();
-                }
-            } else if (message.word == "password") {
-                const PasswordQuestion question = protocol::passwordQuestionOf(message);
-                run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
-                                     .arg(question.user, question.printer,
-                                         faultWords::serverName(question.server, question.port))
-                                     .arg(question.attempt));
-                const std::optional<QString> password
-                    = answers && next < answers->size() ? answers->at(next++) : std::nullopt;
-                process->send(protocol::passwordAnswerLine(password
-                        ? std::optional(
-                            PasswordAnswer { user.isEmpty() ? question.user : user, *password })
-                        : std::nullopt));
-            } else if (message.word == "job") {
-                made = protocol::jobOf(message);
-            } else if (message.word == "unconfirmed") {
-                reported = protocol::jobOf(message);
-            } else if (message.word == "outcome" && following) {
-                made = reported;
-                run.outcome = faultWords::outcome(protocol::faultOf(message));
-                finished = true;
-                followed.start();
-                // As the window does, from the outcome on the Print's deadline is over.
-                deadline.setInterval(followBound);
-                deadline.start();
-                if (following->afterOutcome)
-                    following->afterOutcome();
-            } else if (message.word == "outcome") {
-                made = reported;
-                finish(faultWords::outcome(protocol::faultOf(message)));
-            } else if (message.word == "waiting" && following) {
-                const protocol::Waiting waiting = protocol::waitingOf(message);
-                following->waits.append(
-                    QStringLiteral("%1 at %2: %3")
-                        .arg(QString::fromUtf8(waiting.why), waiting.printer, waiting.said));
-                if (following->waits.size() == following->leaveAfterWaits) {
-                    // The program ends: its end of the connection closes, the process goes on.
-                    process->release();
-                    loop.quit();
-                }
-            } else if (message.word == "finished" && following) {
-                following->finished = protocol::faultOf(message);
-            }
+        [&](const protocol::FromProcess &message) {
+            std::visit(
+                protocol::Overloaded {
+                    [](const protocol::Hello &) {},
+                    [&](const protocol::Server &named) {
+                        server = named.server;
+                        port = named.port;
+                    },
+                    [](const protocol::ServerLookedUp &) {},
+                    [&](const protocol::Printer &printer) {
+                        run.destination = FoundPrinter { printer.name, printersPage(printer) };
+                        process->handOver(protocol::linesOf(sampleSheet()),
+                            earlier ? std::optional(protocol::EarlierJob { *earlier, true })
+                                    : std::nullopt);
+                        if (following && following->leaveAtHandOver) {
+                            process->release();
+                            loop.quit();
+                        }
+                    },
+                    [&](const protocol::PasswordAsked &question) {
+                        run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
+                                             .arg(question.user, question.printer,
+                                                 faultWords::serverName(
+                                                     question.server, question.port))
+                                             .arg(question.attempt));
+                        const std::optional<QString> password
+                            = answers && next < answers->size() ? answers->at(next++)
+                                                                : std::nullopt;
+                        if (password)
+                            process->send(protocol::PasswordGiven {
+                                { user.isEmpty() ? question.user : user, *password } });
+                        else
+                            process->send(protocol::NoPassword {});
+                    },
+                    [&](const protocol::JobMade &job) { made = job; },
+                    [&](const protocol::Unconfirmed &job) { reported = job; },
+                    [&](const protocol::Outcome &outcome) { outcomeHeard(outcome.fault); },
+                    [&](const protocol::Waiting &waiting) {
+                        if (!following)
+                            return;
+                        following->waits.append(QStringLiteral("%1 at %2: %3")
+                                                    .arg(QString::fromUtf8(waiting.why),
+                                                        waiting.printer, waiting.said));
+                        if (following->waits.size() == following->leaveAfterWaits) {
+                            // The program ends: its end of the connection closes, the process
+                            // goes on.
+                            process->release();
+                            loop.quit();
+                        }
+                    },
+                    [&](const protocol::Finished &end) {
+                        if (following)
+                            following->finished = end.fault;
+                    },
+                },
+                message);
         },
         [&](std::optional<int> waitStatus) {
             if (following && finished) {
@@ -180,7 +194,8 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                 loop.quit();
             }
             finish(faultWords::outcome({ .kind = PrintFault::Kind::PrintProcessLost }));
-        });
+        },
+        [&](const protocol::Refusal &refusal) { finish(faultWords::outcome(refusal.fault)); });
     QElapsedTimer clock;
     clock.start();
     QString whyNot;

@@ -11,8 +11,8 @@ files in the folder $PELMORA_STANDIN_DIR:
                    "finished ..." ends the process
   linger           when present, the process waits that many seconds after its input ends
   print-N.eof      written once the window closed its end
-A process hands over with "job" and "outcome none" and then follows until it says "finished" or
-its input ends.
+A process names its protocol's version first, hands over with "job" and "outcome none" and then
+follows until it says "finished" or its input ends.
 """
 import os
 import select
@@ -72,6 +72,7 @@ def input_ended():
     sys.exit(0)
 
 
+say(b"pelmora-print-protocol 2")
 say(b"server localhost 631")
 say(b"printer Front A4 595.28 841.89 18 18 18 18")
 while True:
