@@ -140,7 +140,7 @@ template <typename M>
 struct TextField {
     QString M::*member;
     const char *name;
-    qsizetype longest = longestText;
+    qsizetype longest = longestName;
     bool clipped = false;
 
     QByteArray token(const M &message) const
@@ -170,7 +170,7 @@ template <typename M>
 struct BytesField {
     QByteArray M::*member;
     const char *name;
-    qsizetype longest = longestText;
+    qsizetype longest = longestName;
 
     QByteArray token(const M &message) const
     {
@@ -310,10 +310,10 @@ struct FlagField {
 
 // The details of a fault, each by name (name=value) and each only when known.
 const auto faultDetails = std::tuple {
-    TextField<PrintFault> { &PrintFault::printer, "printer", longestText, true },
-    TextField<PrintFault> { &PrintFault::server, "server", longestText, true },
+    TextField<PrintFault> { &PrintFault::printer, "printer", longestName, true },
+    TextField<PrintFault> { &PrintFault::server, "server", longestName, true },
     WholeField<PrintFault, int> { &PrintFault::port, "port", 0, 65535 },
-    TextField<PrintFault> { &PrintFault::said, "said", longestText, true },
+    TextField<PrintFault> { &PrintFault::said, "said", longestName, true },
     TextField<PrintFault> { &PrintFault::ippStatus, "ipp-status", 128, true },
     WholeField<PrintFault, int> { &PrintFault::httpStatus, "http-status", 0, 999 },
     KnownWholeField<PrintFault> { &PrintFault::heldKilobytes, "held-kb" },
@@ -436,7 +436,7 @@ const auto table = std::tuple {
     message<Outcome>("outcome", FaultField<Outcome> { &Outcome::fault }),
     message<Waiting>("waiting", BytesField<Waiting> { &Waiting::why, "why", 64 },
         TextField<Waiting> { &Waiting::printer, "printer" },
-        TextField<Waiting> { &Waiting::said, "said", longestText, true }),
+        TextField<Waiting> { &Waiting::said, "said", longestName, true }),
     message<Finished>("finished", FaultField<Finished> { &Finished::fault }),
 
     // From the window.
@@ -453,7 +453,7 @@ const auto table = std::tuple {
     message<Text>("text", WholeField<Text, int> { &Text::page, "page", 0, mostPages - 1 },
         RealField<Text> { &Text::x, "x", 0, largestPage },
         RealField<Text> { &Text::baseline, "baseline", 0, largestPage },
-        TextField<Text> { &Text::text, "text" }),
+        TextField<Text> { &Text::text, "text", longestText }),
     message<End>("end"),
     message<Draft>("draft"),
     message<PasswordGiven>("password", TextField<PasswordGiven> { &PasswordGiven::user, "user" },

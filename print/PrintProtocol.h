@@ -128,11 +128,12 @@ namespace protocol {
 inline constexpr int version = 2;
 
 // The bounds of what is read: far above what a Print of the program writes.
-inline constexpr qsizetype longestLine = 16384; // bytes, without its line feed
+inline constexpr qsizetype longestLine = 65536; // bytes, without its line feed
 inline constexpr double largestPage = 14400; // points: 200 inches
 inline constexpr int mostPages = 1000;
 inline constexpr qsizetype mostTexts = 100000; // text messages in one document
-inline constexpr qsizetype longestText = 1024; // characters of a text field
+inline constexpr qsizetype longestName = 1024; // characters of a name, a password, a message
+inline constexpr qsizetype longestText = 16384; // characters of one piece of the document
 
 // A job the server may hold the whole document of: the answer to the upload did not say so.
 struct UnconfirmedJob {
