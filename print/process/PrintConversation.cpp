@@ -7,13 +7,16 @@
 #include "PdfSheet.h"
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
+#include "Secret.h"
 #include "WindowLink.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMarginsF>
 #include <QSizeF>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -218,6 +221,31 @@ PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &jo
     return end;
 }
 
+// The largest file printed by hand: far more than any document of a few pages.
+constexpr qint64 largestFile = 64 * 1024 * 1024;
+
+// The PDF file to print by hand, read within its bound; why it is refused, in the user's words,
+// when it is not one.
+QString readPdf(const QString &path, QByteArray &pdf)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("pelmora::PrintProcess", text);
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    // Its beginning first: a device that never ends (/dev/zero) is refused before it is read.
+    pdf = file.read(5);
+    if (pdf != "%PDF-")
+        return tr("not a PDF file");
+    pdf += file.read(largestFile + 1 - pdf.size());
+    if (pdf.size() > largestFile)
+        return tr("larger than %1 MB, more than a document of a few pages").arg(largestFile >> 20);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return QString();
+}
+
 } // namespace
 
 int converseWithTheWindow(std::chrono::milliseconds deadline)
@@ -286,13 +314,12 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
 
 int printFile(const QString &path, std::chrono::milliseconds deadline, bool follow)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray pdf;
+    if (const QString refused = readPdf(path, pdf); !refused.isEmpty()) {
         std::fprintf(stderr, "pelmora-print: %s: %s\n", qUtf8Printable(path),
-            qUtf8Printable(file.errorString()));
+            qUtf8Printable(refused));
         return 2;
     }
-    const QByteArray pdf = file.readAll();
     LateFault late({ .kind = Kind::ServerNameNotLookedUp,
         .server = CupsPrintServer::server(),
         .port = CupsPrintServer::port(),
@@ -304,11 +331,14 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
         const QByteArray asked = faultWords::passwordQuestion(question).toLocal8Bit();
-        const char *typed = ::getpass(asked.constData());
+        char *const typed = ::getpass(asked.constData());
         backstop.resume();
-        return typed && *typed
-            ? std::optional(PasswordAnswer { question.user, QString::fromLocal8Bit(typed) })
-            : std::nullopt;
+        std::optional<PasswordAnswer> answer;
+        if (typed && *typed)
+            answer = PasswordAnswer { question.user, QString::fromLocal8Bit(typed) };
+        if (typed)
+            wipe(typed, qsizetype(std::strlen(typed)));
+        return answer;
     });
     std::optional<CupsDestination> destination;
     PrintFault fault = server.lookUpName();
