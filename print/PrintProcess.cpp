@@ -45,8 +45,8 @@ bool writeSome(int socket, QByteArray &bytes)
     qsizetype written = 0;
     bool failed = false;
     while (written < bytes.size()) {
-        const ssize_t step = ::send(socket, bytes.constData() + written,
-            size_t(bytes.size() - written), MSG_NOSIGNAL);
+        const ssize_t step = ::send(
+            socket, bytes.constData() + written, size_t(bytes.size() - written), MSG_NOSIGNAL);
         if (step < 0 && errno == EINTR)
             continue;
         if (step < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -147,8 +147,7 @@ bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
     m_writable = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Write);
     m_writable->setEnabled(false);
-    QObject::connect(
-        m_writable.get(), &QSocketNotifier::activated, [this] { writeWhatIsLeft(); });
+    QObject::connect(m_writable.get(), &QSocketNotifier::activated, [this] { writeWhatIsLeft(); });
     send(protocol::Hello {});
     // What the window sends meanwhile waits in the connection. Started once the window has
     // repainted what Print changed, the process loads its libraries beside the window instead of

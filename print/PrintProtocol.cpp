@@ -81,8 +81,8 @@ QByteArray textToken(const QString &text)
     qsizetype at = 0;
     for (const char each : std::as_const(utf8)) {
         const auto byte = static_cast<unsigned char>(each);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || each == '.' || each == '_' || each == '~') {
+        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= 'a' && byte <= 'z') || each == '.' || each == '_' || each == '~') {
             token[at++] = each;
         } else {
             token[at++] = '%';
@@ -136,7 +136,7 @@ bool decodedText(QByteArrayView token, QByteArray &bytes)
 
 // Text, of at most `longest` characters. A clipped one is shortened when written: it names
 // something for the user only, who reads no more of it.
-template <typename M>
+template<typename M>
 struct TextField {
     QString M::*member;
     const char *name;
@@ -166,7 +166,7 @@ struct TextField {
 };
 
 // Bytes, percent-encoded as a text is.
-template <typename M>
+template<typename M>
 struct BytesField {
     QByteArray M::*member;
     const char *name;
@@ -190,7 +190,7 @@ struct BytesField {
 };
 
 // A whole number from `least` to `most`, all of the token: no sign but '-', no junk.
-template <typename V>
+template<typename V>
 Why wholeOf(QByteArrayView token, const char *name, V least, V most, V &value)
 {
     const char *const end = token.data() + token.size();
@@ -205,7 +205,7 @@ Why wholeOf(QByteArrayView token, const char *name, V least, V most, V &value)
     return std::nullopt;
 }
 
-template <typename M, typename V>
+template<typename M, typename V>
 struct WholeField {
     V M::*member;
     const char *name;
@@ -221,7 +221,7 @@ struct WholeField {
 };
 
 // A number of kilobytes that may be unknown (written only when known).
-template <typename M>
+template<typename M>
 struct KnownWholeField {
     std::optional<int> M::*member;
     const char *name;
@@ -241,7 +241,7 @@ struct KnownWholeField {
     bool unset(const M &message) const { return !(message.*member); }
 };
 
-template <typename M>
+template<typename M>
 struct MillisecondsField {
     std::chrono::milliseconds M::*member;
     const char *name;
@@ -263,7 +263,7 @@ struct MillisecondsField {
 };
 
 // A finite number from `least` (or above it, when `aboveLeast`) to `most`.
-template <typename M>
+template<typename M>
 struct RealField {
     double M::*member;
     const char *name;
@@ -293,7 +293,7 @@ struct RealField {
     }
 };
 
-template <typename M>
+template<typename M>
 struct FlagField {
     bool M::*member;
     const char *name;
@@ -323,7 +323,7 @@ const auto faultDetails = std::tuple {
 };
 
 // A fault: its kind's word, then its details; it takes the rest of the message.
-template <typename M>
+template<typename M>
 struct FaultField {
     PrintFault M::*member;
 
@@ -333,9 +333,9 @@ struct FaultField {
         tokens.append(faultWord(fault.kind));
         std::apply(
             [&](const auto &...detail) {
-                ((detail.unset(fault) ? void()
-                                      : tokens.append(QByteArray(detail.name) + '='
-                                          + detail.token(fault))),
+                ((detail.unset(fault)
+                         ? void()
+                         : tokens.append(QByteArray(detail.name) + '=' + detail.token(fault))),
                     ...);
             },
             faultDetails);
@@ -374,25 +374,28 @@ struct FaultField {
     }
 };
 
-template <typename F>
-concept TakesTheRest = requires { &F::readRest; };
+template<typename F>
+concept TakesTheRest = requires
+{
+    &F::readRest;
+};
 
 // ---- The table: every message, its word and its fields, in the order they are written -------
 
-template <typename M, typename... Fields>
+template<typename M, typename... Fields>
 struct Spec {
     using Message = M;
     const char *word;
     std::tuple<Fields...> fields;
 };
 
-template <typename M, typename... Fields>
+template<typename M, typename... Fields>
 constexpr Spec<M, Fields...> message(const char *word, Fields... fields)
 {
     return { word, { fields... } };
 }
 
-template <typename M>
+template<typename M>
 auto jobFields()
 {
     return std::tuple {
@@ -403,7 +406,7 @@ auto jobFields()
     };
 }
 
-template <typename M, typename... Fields>
+template<typename M, typename... Fields>
 auto messageOf(const char *word, std::tuple<Fields...> fields)
 {
     return Spec<M, Fields...> { word, std::move(fields) };
@@ -428,7 +431,8 @@ const auto table = std::tuple {
         RealField<Printer> { &Printer::bottom, "bottom", 0, largestPage }),
     messageOf<JobMade>("job", jobFields<JobMade>()),
     messageOf<Unconfirmed>("unconfirmed", jobFields<Unconfirmed>()),
-    message<PasswordAsked>("password", TextField<PasswordAsked> { &PasswordAsked::server, "server" },
+    message<PasswordAsked>("password",
+        TextField<PasswordAsked> { &PasswordAsked::server, "server" },
         WholeField<PasswordAsked, int> { &PasswordAsked::port, "port", 0, portMost },
         TextField<PasswordAsked> { &PasswordAsked::printer, "printer" },
         TextField<PasswordAsked> { &PasswordAsked::user, "user" },
@@ -461,13 +465,14 @@ const auto table = std::tuple {
     message<NoPassword>("no-password"),
 };
 
-template <typename T, typename Variant>
+template<typename T, typename Variant>
 struct IsAlternative;
-template <typename T, typename... Types>
+template<typename T, typename... Types>
 struct IsAlternative<T, std::variant<Types...>>
-    : std::bool_constant<(std::is_same_v<T, Types> || ...)> { };
+    : std::bool_constant<(std::is_same_v<T, Types> || ...)> {
+};
 
-template <typename M, typename... Fields>
+template<typename M, typename... Fields>
 QByteArray written(const Spec<M, Fields...> &spec, const M &message)
 {
     QList<QByteArray> tokens;
@@ -496,7 +501,7 @@ QByteArray written(const Spec<M, Fields...> &spec, const M &message)
     return line += '\n';
 }
 
-template <typename M, typename... Fields>
+template<typename M, typename... Fields>
 Why readInto(const Spec<M, Fields...> &spec, M &message, std::span<const QByteArrayView> tokens)
 {
     Why why;
@@ -523,7 +528,7 @@ Why readInto(const Spec<M, Fields...> &spec, M &message, std::span<const QByteAr
     return why;
 }
 
-template <typename Variant>
+template<typename Variant>
 QByteArray lineOfAny(const Variant &message)
 {
     return std::visit(
@@ -550,7 +555,7 @@ Refusal refusal(Kind kind, const QByteArray &word, const QString &why)
     return { { .kind = kind, .said = QString::fromUtf8(word) }, why };
 }
 
-template <typename Variant>
+template<typename Variant>
 std::variant<Variant, Refusal> messageOfAny(QByteArrayView line)
 {
     const QList<QByteArrayView> tokens = [&] {
@@ -563,7 +568,8 @@ std::variant<Variant, Refusal> messageOfAny(QByteArrayView line)
             start = space + 1;
         }
     }();
-    if (std::any_of(tokens.begin(), tokens.end(), [](QByteArrayView each) { return each.isEmpty(); }))
+    if (std::any_of(
+            tokens.begin(), tokens.end(), [](QByteArrayView each) { return each.isEmpty(); }))
         return refusal(Kind::PrintProcessNotUnderstood, {},
             QStringLiteral("an empty field in %1").arg(quoted(line)));
     const std::span<const QByteArrayView> fields(tokens.constData() + 1, size_t(tokens.size() - 1));
@@ -616,8 +622,8 @@ std::variant<FromWindow, Refusal> windowMessageOf(QByteArrayView line)
 
 QByteArray linesOf(const Sheet &sheet, bool draft)
 {
-    QByteArray lines = lineOf(FromWindow(Document { sheet.width, sheet.height, sheet.fontPoints,
-        sheet.advance, sheet.ascent, sheet.pages }));
+    QByteArray lines = lineOf(FromWindow(Document {
+        sheet.width, sheet.height, sheet.fontPoints, sheet.advance, sheet.ascent, sheet.pages }));
     for (const PlacedRun &run : sheet.texts)
         lines += lineOf(FromWindow(Text { run }));
     return lines + lineOf(draft ? FromWindow(Draft {}) : FromWindow(End {}));
@@ -662,7 +668,8 @@ void LineReader::took(qsizetype bytes)
 LineReader::Next LineReader::next(QByteArray &line)
 {
     const char *const begin = m_buffer.data() + m_start;
-    const auto *const end = static_cast<const char *>(std::memchr(begin, '\n', size_t(m_end - m_start)));
+    const auto *const end
+        = static_cast<const char *>(std::memchr(begin, '\n', size_t(m_end - m_start)));
     if (!end)
         return m_end - m_start > longestLine ? Next::TooLong : Next::NoneYet;
     wipe(line);
@@ -677,7 +684,7 @@ LineReader::Next LineReader::next(QByteArray &line)
 
 namespace {
 
-template <typename M>
+template<typename M>
 QByteArray wordOf()
 {
     QByteArray word;
@@ -693,16 +700,16 @@ QByteArray wordOf()
     return word;
 }
 
-template <typename Variant>
+template<typename Variant>
 QByteArray wordOf(const Variant &message)
 {
-    return std::visit([](const auto &each) { return wordOf<std::decay_t<decltype(each)>>(); },
-        message);
+    return std::visit(
+        [](const auto &each) { return wordOf<std::decay_t<decltype(each)>>(); }, message);
 }
 
 // The first line of the other side: its version, refused when it is not this one's. A first
 // line that is a message of this protocol but no version comes from a program of an earlier one.
-template <typename Variant>
+template<typename Variant>
 std::optional<Refusal> greeting(const std::variant<Variant, Refusal> &read, QByteArrayView line)
 {
     if (const auto *message = std::get_if<Variant>(&read)) {
@@ -766,9 +773,8 @@ std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) c
         return refused(QStringLiteral("after the job's end"));
     if (m_outcome && !followed)
         return refused(QStringLiteral("after an outcome that ended the Print"));
-    const auto isThePrinters = [&](const UnconfirmedJob &job) {
-        return m_printer && job.printer == *m_printer;
-    };
+    const auto isThePrinters
+        = [&](const UnconfirmedJob &job) { return m_printer && job.printer == *m_printer; };
     return std::visit(
         [&](const auto &each) -> std::optional<Refusal> {
             using M = std::decay_t<decltype(each)>;
@@ -780,7 +786,8 @@ std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) c
                     return refused(QStringLiteral("again, or after the printer"));
             } else if constexpr (std::is_same_v<M, ServerLookedUp>) {
                 if (!m_serverNamed || m_serverLookedUp || m_printer || !beforeOutcome)
-                    return refused(QStringLiteral("before the server, again, or after the printer"));
+                    return refused(
+                        QStringLiteral("before the server, again, or after the printer"));
             } else if constexpr (std::is_same_v<M, Printer>) {
                 if (m_printer || !beforeOutcome)
                     return refused(QStringLiteral("again"));
@@ -884,7 +891,8 @@ std::optional<QString> WindowMessages::outOfPlace(const FromWindow &message) con
             } else if constexpr (std::is_same_v<M, End> || std::is_same_v<M, Draft>) {
                 if (!underWay)
                     return QStringLiteral("without a document");
-            } else if constexpr (std::is_same_v<M, PasswordGiven> || std::is_same_v<M, NoPassword>) {
+            } else if constexpr (std::is_same_v<M,
+                                     PasswordGiven> || std::is_same_v<M, NoPassword>) {
                 if (m_questions == 0)
                     return QStringLiteral("with no question asked");
             }
@@ -911,7 +919,8 @@ void WindowMessages::heard(const FromWindow &message)
             } else if constexpr (std::is_same_v<M, Draft>) {
                 m_pages.reset();
                 m_earlier = false; // the document for the printer's page follows, afresh
-            } else if constexpr (std::is_same_v<M, PasswordGiven> || std::is_same_v<M, NoPassword>) {
+            } else if constexpr (std::is_same_v<M,
+                                     PasswordGiven> || std::is_same_v<M, NoPassword>) {
                 --m_questions;
             }
         },

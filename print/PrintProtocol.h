@@ -226,7 +226,7 @@ using FromWindow
     = std::variant<Hello, EarlierJob, Document, Text, End, Draft, PasswordGiven, NoPassword>;
 
 // For std::visit: one callable of many lambdas, one for each message.
-template <typename... Lambdas>
+template<typename... Lambdas>
 struct Overloaded : Lambdas... {
     using Lambdas::operator()...;
 };

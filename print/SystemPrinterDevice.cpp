@@ -191,34 +191,35 @@ void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
 
 void SystemPrinterDevice::heard(Print &print, const protocol::FromProcess &message)
 {
-    std::visit(protocol::Overloaded {
-                   [](const protocol::Hello &) {},
-                   [&](const protocol::Server &named) {
-                       print.server = m_server = named.server;
-                       print.port = m_serverPort = named.port;
-                       print.lookingUpServer = true;
-                   },
-                   [&](const protocol::ServerLookedUp &) { print.lookingUpServer = false; },
-                   [&](const protocol::Printer &printer) {
-                       print.printer = printer.name;
-                       if (print.again)
-                           sendTheKeptDocument(print);
-                       else
-                           printerFound(print, printer);
-                   },
-                   [&](const protocol::PasswordAsked &question) { askForPassword(print, question); },
-                   [&](const protocol::JobMade &job) { jobMade(print, job); },
-                   [&](const protocol::Unconfirmed &job) { print.reportedUnconfirmed = job; },
-                   [&](const protocol::Outcome &outcome) { handOverEnded(print, outcome.fault); },
-                   [&](const protocol::Waiting &waiting) {
-                       if (print.following)
-                           jobWaits(print, waiting);
-                   },
-                   [&](const protocol::Finished &finished) {
-                       if (print.following)
-                           jobFinished(print, finished.fault);
-                   },
-               },
+    std::visit(
+        protocol::Overloaded {
+            [](const protocol::Hello &) {},
+            [&](const protocol::Server &named) {
+                print.server = m_server = named.server;
+                print.port = m_serverPort = named.port;
+                print.lookingUpServer = true;
+            },
+            [&](const protocol::ServerLookedUp &) { print.lookingUpServer = false; },
+            [&](const protocol::Printer &printer) {
+                print.printer = printer.name;
+                if (print.again)
+                    sendTheKeptDocument(print);
+                else
+                    printerFound(print, printer);
+            },
+            [&](const protocol::PasswordAsked &question) { askForPassword(print, question); },
+            [&](const protocol::JobMade &job) { jobMade(print, job); },
+            [&](const protocol::Unconfirmed &job) { print.reportedUnconfirmed = job; },
+            [&](const protocol::Outcome &outcome) { handOverEnded(print, outcome.fault); },
+            [&](const protocol::Waiting &waiting) {
+                if (print.following)
+                    jobWaits(print, waiting);
+            },
+            [&](const protocol::Finished &finished) {
+                if (print.following)
+                    jobFinished(print, finished.fault);
+            },
+        },
         message);
 }
 

@@ -316,8 +316,8 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
 {
     QByteArray pdf;
     if (const QString refused = readPdf(path, pdf); !refused.isEmpty()) {
-        std::fprintf(stderr, "pelmora-print: %s: %s\n", qUtf8Printable(path),
-            qUtf8Printable(refused));
+        std::fprintf(
+            stderr, "pelmora-print: %s: %s\n", qUtf8Printable(path), qUtf8Printable(refused));
         return 2;
     }
     LateFault late({ .kind = Kind::ServerNameNotLookedUp,

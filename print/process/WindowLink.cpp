@@ -70,26 +70,25 @@ std::optional<protocol::FromWindow> WindowLink::receive()
 // while it waits for a password.
 void WindowLink::take(protocol::FromWindow &&message)
 {
-    std::visit(protocol::Overloaded {
-                   [](const protocol::Hello &) {},
-                   [&](const protocol::EarlierJob &earlier) {
-                       m_handOver.earlier = earlier;
-                       m_handOver.sameDocument = earlier.sameDocument;
-                   },
-                   [&](const protocol::Document &document) {
-                       m_handOver.sheet = { document.width, document.height, document.fontPoints,
-                           document.advance, document.ascent, document.pages, {} };
-                   },
-                   [&](const protocol::Text &text) { m_handOver.sheet.texts.append(text); },
-                   [&](const protocol::End &) { m_whole = true; },
-                   [&](const protocol::Draft &) { m_draft = std::exchange(m_handOver, {}); },
-                   [&](protocol::PasswordGiven &given) {
-                       m_answer = std::optional(PasswordAnswer(std::move(given)));
-                   },
-                   [&](const protocol::NoPassword &) {
-                       m_answer = std::optional<PasswordAnswer>();
-                   },
-               },
+    std::visit(
+        protocol::Overloaded {
+            [](const protocol::Hello &) {},
+            [&](const protocol::EarlierJob &earlier) {
+                m_handOver.earlier = earlier;
+                m_handOver.sameDocument = earlier.sameDocument;
+            },
+            [&](const protocol::Document &document) {
+                m_handOver.sheet = { document.width, document.height, document.fontPoints,
+                    document.advance, document.ascent, document.pages, {} };
+            },
+            [&](const protocol::Text &text) { m_handOver.sheet.texts.append(text); },
+            [&](const protocol::End &) { m_whole = true; },
+            [&](const protocol::Draft &) { m_draft = std::exchange(m_handOver, {}); },
+            [&](protocol::PasswordGiven &given) {
+                m_answer = std::optional(PasswordAnswer(std::move(given)));
+            },
+            [&](const protocol::NoPassword &) { m_answer = std::optional<PasswordAnswer>(); },
+        },
         message);
 }
 

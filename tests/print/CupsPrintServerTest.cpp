@@ -150,14 +150,14 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                         }
                     },
                     [&](const protocol::PasswordAsked &question) {
-                        run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
-                                             .arg(question.user, question.printer,
-                                                 faultWords::serverName(
-                                                     question.server, question.port))
-                                             .arg(question.attempt));
-                        const std::optional<QString> password
-                            = answers && next < answers->size() ? answers->at(next++)
-                                                                : std::nullopt;
+                        run.asked.append(
+                            QStringLiteral("%1 for %2 on %3, attempt %4")
+                                .arg(question.user, question.printer,
+                                    faultWords::serverName(question.server, question.port))
+                                .arg(question.attempt));
+                        const std::optional<QString> password = answers && next < answers->size()
+                            ? answers->at(next++)
+                            : std::nullopt;
                         if (password)
                             process->send(protocol::PasswordGiven {
                                 { user.isEmpty() ? question.user : user, *password } });

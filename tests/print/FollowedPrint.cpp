@@ -40,24 +40,25 @@ bool FollowedPrint::start(QString &whyNot)
 
 void FollowedPrint::arrived(const protocol::FromProcess &message)
 {
-    std::visit(protocol::Overloaded {
-                   [this](const protocol::Printer &) {
-                       m_process->handOver(protocol::linesOf(smallSheet()), std::nullopt);
-                   },
-                   [this](const protocol::JobMade &made) { job = made; },
-                   [this](const protocol::Outcome &told) { outcome = told.fault; },
-                   [this](const protocol::Waiting &waiting) { whys.append(waiting.why); },
-                   [this](const protocol::PasswordAsked &question) {
-                       asked.append(question.printer);
-                       const std::optional<QString> password = m_passwords.value(asked.size() - 1);
-                       if (password)
-                           m_process->send(protocol::PasswordGiven { { question.user, *password } });
-                       else
-                           m_process->send(protocol::NoPassword {});
-                   },
-                   [this](const protocol::Finished &end) { finished = end.fault; },
-                   [](const auto &) {},
-               },
+    std::visit(
+        protocol::Overloaded {
+            [this](const protocol::Printer &) {
+                m_process->handOver(protocol::linesOf(smallSheet()), std::nullopt);
+            },
+            [this](const protocol::JobMade &made) { job = made; },
+            [this](const protocol::Outcome &told) { outcome = told.fault; },
+            [this](const protocol::Waiting &waiting) { whys.append(waiting.why); },
+            [this](const protocol::PasswordAsked &question) {
+                asked.append(question.printer);
+                const std::optional<QString> password = m_passwords.value(asked.size() - 1);
+                if (password)
+                    m_process->send(protocol::PasswordGiven { { question.user, *password } });
+                else
+                    m_process->send(protocol::NoPassword {});
+            },
+            [this](const protocol::Finished &end) { finished = end.fault; },
+            [](const auto &) {},
+        },
         message);
 }
 
