@@ -50,6 +50,9 @@ public:
     // Lets the process finish on its own after the window stops listening: it holds all it needs.
     void release();
 
+    // The process's id while it runs, else -1.
+    pid_t pid() const { return m_pid; }
+
     // Where the print process is: beside the program in a build, in its libexec folder once
     // installed.
     static QString programPath();

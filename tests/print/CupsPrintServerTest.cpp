@@ -29,7 +29,10 @@
 #include <optional>
 #include <utility>
 
+#include <csignal>
+
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -748,4 +751,98 @@ TEST_F(PrintServerTest, PrintProcessRunByHandEndsAtItsDeadlineNamingThePrinter)
 }
 
 } // namespace
+} // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+// The resource limits and working folder of this test process, which the print process inherits,
+// set for one test and restored after it.
+class CoreFilesWritten {
+public:
+    explicit CoreFilesWritten(const QString &folder)
+        : m_folder(QDir::currentPath())
+    {
+        ::getrlimit(RLIMIT_CORE, &m_limit);
+        const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        m_set = ::setrlimit(RLIMIT_CORE, &unlimited) == 0 && QDir::setCurrent(folder);
+    }
+    ~CoreFilesWritten()
+    {
+        ::setrlimit(RLIMIT_CORE, &m_limit);
+        QDir::setCurrent(m_folder);
+    }
+    CoreFilesWritten(const CoreFilesWritten &) = delete;
+    CoreFilesWritten &operator=(const CoreFilesWritten &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_folder;
+    rlimit m_limit {};
+    bool m_set = false;
+};
+
+} // namespace
+
+// With core files allowed, a print process that holds the password the user typed crashes: it is
+// not dumpable, so it leaves no core file, and none holds the password.
+TEST_F(PrintServerTest, PrintProcessHoldingAPasswordLeavesNoCoreFile)
+{
+    QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+    ASSERT_TRUE(pattern.open(QIODevice::ReadOnly));
+    const QByteArray corePattern = pattern.readAll().trimmed();
+    IppStandin standin(QStringLiteral("password"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const CoreFilesWritten cores(folder.path());
+    ASSERT_TRUE(cores.isSet());
+
+    QEventLoop loop;
+    std::unique_ptr<PrintProcess> process;
+    bool answered = false;
+    std::optional<int> ended;
+    process = std::make_unique<PrintProcess>(
+        [&](const protocol::FromProcess &message) {
+            if (std::holds_alternative<protocol::PasswordAsked>(message)) {
+                process->send(protocol::PasswordGiven {
+                    { QStringLiteral("pat"), QStringLiteral("secret") } });
+                answered = true;
+            } else if (std::holds_alternative<protocol::Printer>(message) && answered) {
+                // Found with the password: the process holds it, and waits for the document.
+                ::kill(process->pid(), SIGSEGV);
+            }
+        },
+        [&](std::optional<int> waitStatus) {
+            ended = waitStatus;
+            loop.quit();
+        },
+        [&](const protocol::Refusal &refusal) {
+            ADD_FAILURE() << refusal.why.toStdString();
+            loop.quit();
+        });
+    QString whyNot;
+    ASSERT_TRUE(process->start(printDeadline, whyNot)) << whyNot.toStdString();
+    QTimer::singleShot(printDeadline + 5s, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(ended) << "the print process did not end";
+    ASSERT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGSEGV) << *ended;
+    // The kernel says whether it dumped the process's memory, wherever core_pattern sends it.
+    EXPECT_FALSE(WCOREDUMP(*ended)) << "core_pattern: " << corePattern.toStdString();
+    const QByteArray basic = QByteArrayLiteral("pat:secret").toBase64();
+    for (const QFileInfo &file : QDir(folder.path()).entryInfoList(QDir::Files)) {
+        ADD_FAILURE() << "left " << file.fileName().toStdString();
+        QFile core(file.filePath());
+        ASSERT_TRUE(core.open(QIODevice::ReadOnly));
+        const QByteArray memory = core.readAll();
+        EXPECT_FALSE(memory.contains("password pat secret") || memory.contains(basic))
+            << file.fileName().toStdString() << " holds the password";
+    }
+    RecordProperty("corePattern", corePattern.toStdString());
+}
+
 } // namespace pelmora
