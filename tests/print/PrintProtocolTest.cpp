@@ -128,6 +128,11 @@ struct Malformed {
     const char *why; // in what the log is told
 };
 
+void PrintTo(const Malformed &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class PrintProtocolMalformedTest : public testing::TestWithParam<Malformed> { };
 
 TEST_P(PrintProtocolMalformedTest, IsRefusedNamingWhatIsWrong)
@@ -213,6 +218,11 @@ struct InOrder {
     Kind refusedWith = Kind::None; // of the last line; None: every line is taken
     const char *why = "";
 };
+
+void PrintTo(const InOrder &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 std::optional<Refusal> readFromTheProcess(const QList<QByteArray> &lines, qsizetype &taken)
 {
