@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -76,6 +77,25 @@ TEST(PrintProcessTest, WhatTheConnectionCannotTakeYetGoesLaterWholeAndInOrder)
     EXPECT_TRUE(got.endsWith("\nend\npassword pat s3cret\n"));
     process.end();
     qputenv("PELMORA_PRINT_PROGRAM", before);
+}
+
+// A print process started by a window of another version names its own version and ends at once,
+// before it asks anything of the print server.
+TEST(PrintProcessTest, RefusesAWindowOfAnotherVersionBeforeItDoesAnything)
+{
+    for (const QByteArray &first : { QByteArray("pelmora-print-protocol 1\n"),
+             QByteArray("document 595 842 12 7.2 10 1\n") }) {
+        QProcess process;
+        process.start(QStringLiteral(PELMORA_PRINT_PROGRAM_PATH),
+            { QStringLiteral("--window"), QStringLiteral("--deadline-ms"),
+                QStringLiteral("5000") });
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+        process.write(first);
+        ASSERT_TRUE(process.waitForFinished(10000)) << first.toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 2\n");
+    }
 }
 
 } // namespace
