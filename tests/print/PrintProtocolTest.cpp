@@ -2,6 +2,7 @@
 // every malformed field, over-long line, message out of its place and other version refused with
 // the fault that names it.
 #include "PrintProtocol.h"
+#include "Secret.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +430,26 @@ TEST(LineReaderTest, RefusesALineLongerThanTheBoundWithoutGrowing)
         EXPECT_EQ(next, LineReader::Next::TooLong) << piece;
         EXPECT_LE(qsizetype(tooLong.room().size()), longestLine + 1);
     }
+}
+
+// A copy shares the secret's buffer until one of them is written: wiping one wipes the buffer
+// they share, where a write that detaches would wipe a fresh copy and leave the secret.
+TEST(SecretTest, WipingACopyWipesTheBufferItShares)
+{
+    QByteArray bytes = QByteArray("s3cret").repeated(2);
+    QByteArray copy = bytes;
+    wipe(copy);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(bytes, QByteArray(12, '\0'));
+
+    QString text = QStringLiteral("s3cret").repeated(2);
+    QString textCopy = text;
+    wipe(textCopy);
+    EXPECT_EQ(text, QString(12, QChar(0)));
+
+    QByteArray literal = QByteArrayLiteral("not a secret"); // read-only data: left as it is
+    wipe(literal);
+    EXPECT_TRUE(literal.isEmpty());
 }
 
 } // namespace
