@@ -756,13 +756,16 @@ TEST_F(PrintServerTest, PrintProcessRunByHandEndsAtItsDeadlineNamingThePrinter)
 namespace pelmora {
 namespace {
 
-// The resource limits and working folder of this test process, which the print process inherits,
-// set for one test and restored after it.
+// The resource limits, working folder and sanitizer options of this test process, which the print
+// process inherits, set for one test and restored after it. A sanitized process would catch the
+// SIGSEGV itself and turn core files off: it is told to leave both to the kernel.
 class CoreFilesWritten {
 public:
     explicit CoreFilesWritten(const QString &folder)
         : m_folder(QDir::currentPath())
+        , m_sanitizerOptions(qgetenv("ASAN_OPTIONS"))
     {
+        qputenv("ASAN_OPTIONS", m_sanitizerOptions + ":handle_segv=0:disable_coredump=0");
         ::getrlimit(RLIMIT_CORE, &m_limit);
         const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
         m_set = ::setrlimit(RLIMIT_CORE, &unlimited) == 0 && QDir::setCurrent(folder);
@@ -771,6 +774,7 @@ public:
     {
         ::setrlimit(RLIMIT_CORE, &m_limit);
         QDir::setCurrent(m_folder);
+        qputenv("ASAN_OPTIONS", m_sanitizerOptions);
     }
     CoreFilesWritten(const CoreFilesWritten &) = delete;
     CoreFilesWritten &operator=(const CoreFilesWritten &) = delete;
@@ -779,6 +783,7 @@ public:
 
 private:
     QString m_folder;
+    QByteArray m_sanitizerOptions;
     rlimit m_limit {};
     bool m_set = false;
 };
