@@ -35,19 +35,10 @@ bool waitFor(const std::function<bool()> &done)
 }
 
 // More than the connection holds goes while the process reads nothing, then a password answer:
-// the process reads every line whole and in order, the answer on a line of its own.
+// the process reads every line whole and in order, the answer on a line of its own; also when the
+// window lets the process go on alone before it has read any of it.
 TEST(PrintProcessTest, WhatTheConnectionCannotTakeYetGoesLaterWholeAndInOrder)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString script = folder.filePath(QStringLiteral("slow-reader"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(slowReader) == slowReader.size());
-    file.close();
-    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray before = qgetenv("PELMORA_PRINT_PROGRAM");
-    qputenv("PELMORA_PRINT_PROGRAM", QFile::encodeName(script));
-
     protocol::Sheet sheet { 595, 842, 12, 7.2, 10, 1, {} };
     for (int text = 0; text < 40000; ++text)
         sheet.texts.append(
@@ -55,27 +46,42 @@ TEST(PrintProcessTest, WhatTheConnectionCannotTakeYetGoesLaterWholeAndInOrder)
     const QByteArray document = protocol::linesOf(sheet);
     ASSERT_GT(document.size(), 2 * 1024 * 1024); // well past what a local socket holds
     const protocol::PasswordGiven answer { { QStringLiteral("pat"), QStringLiteral("s3cret") } };
-
-    PrintProcess process([](const protocol::FromProcess &) {}, [](std::optional<int>) {},
-        [](const protocol::Refusal &) {});
-    QString whyNot;
-    ASSERT_TRUE(process.start(std::chrono::seconds(30), whyNot)) << whyNot.toStdString();
-    EXPECT_TRUE(process.handOver(document, std::nullopt));
-    EXPECT_TRUE(process.send(answer));
-    QFile go(folder.filePath(QStringLiteral("go")));
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-
     const QByteArray expected = protocol::lineOf(protocol::FromWindow(protocol::Hello {}))
         + document + protocol::lineOf(protocol::FromWindow(answer));
-    QFile read(folder.filePath(QStringLiteral("read")));
-    EXPECT_TRUE(waitFor([&] { return read.size() >= expected.size(); })) << read.size();
-    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-    const QByteArray got = read.readAll();
-    EXPECT_EQ(got.size(), expected.size());
-    EXPECT_TRUE(got == expected);
-    EXPECT_TRUE(got.endsWith("\nend\npassword pat s3cret\n"));
-    process.end();
+    const QByteArray before = qgetenv("PELMORA_PRINT_PROGRAM");
+
+    for (const bool released : { false, true }) {
+        SCOPED_TRACE(released ? "released" : "kept");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString script = folder.filePath(QStringLiteral("slow-reader"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(slowReader) == slowReader.size());
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PELMORA_PRINT_PROGRAM", QFile::encodeName(script));
+
+        PrintProcess process([](const protocol::FromProcess &) {}, [](std::optional<int>) {},
+            [](const protocol::Refusal &) {});
+        QString whyNot;
+        ASSERT_TRUE(process.start(std::chrono::seconds(30), whyNot)) << whyNot.toStdString();
+        EXPECT_TRUE(process.handOver(document, std::nullopt));
+        EXPECT_TRUE(process.send(answer));
+        if (released)
+            process.release();
+        QFile go(folder.filePath(QStringLiteral("go")));
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+        go.close();
+
+        QFile read(folder.filePath(QStringLiteral("read")));
+        EXPECT_TRUE(waitFor([&] { return read.size() >= expected.size(); })) << read.size();
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        const QByteArray got = read.readAll();
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected);
+        EXPECT_TRUE(got.endsWith("\nend\npassword pat s3cret\n"));
+        process.end();
+    }
     qputenv("PELMORA_PRINT_PROGRAM", before);
 }
 
