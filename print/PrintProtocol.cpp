@@ -383,14 +383,14 @@ concept TakesTheRest = requires
 // ---- The table: every message, its word and its fields, in the order they are written -------
 
 template<typename M, typename... Fields>
-struct Spec {
+struct Format {
     using Message = M;
     const char *word;
     std::tuple<Fields...> fields;
 };
 
 template<typename M, typename... Fields>
-constexpr Spec<M, Fields...> message(const char *word, Fields... fields)
+constexpr Format<M, Fields...> message(const char *word, Fields... fields)
 {
     return { word, { fields... } };
 }
@@ -409,7 +409,7 @@ auto jobFields()
 template<typename M, typename... Fields>
 auto messageOf(const char *word, std::tuple<Fields...> fields)
 {
-    return Spec<M, Fields...> { word, std::move(fields) };
+    return Format<M, Fields...> { word, std::move(fields) };
 }
 
 constexpr int portMost = 65535;
@@ -473,7 +473,7 @@ struct IsAlternative<T, std::variant<Types...>>
 };
 
 template<typename M, typename... Fields>
-QByteArray written(const Spec<M, Fields...> &spec, const M &message)
+QByteArray written(const Format<M, Fields...> &format, const M &message)
 {
     QList<QByteArray> tokens;
     std::apply(
@@ -486,13 +486,13 @@ QByteArray written(const Spec<M, Fields...> &spec, const M &message)
             };
             (add(field), ...);
         },
-        spec.fields);
-    qsizetype size = qsizetype(std::strlen(spec.word)) + 1;
+        format.fields);
+    qsizetype size = qsizetype(std::strlen(format.word)) + 1;
     for (const QByteArray &token : std::as_const(tokens))
         size += 1 + token.size();
     QByteArray line;
     line.reserve(size);
-    line += spec.word;
+    line += format.word;
     for (QByteArray &token : tokens) {
         line += ' ';
         line += token;
@@ -502,7 +502,7 @@ QByteArray written(const Spec<M, Fields...> &spec, const M &message)
 }
 
 template<typename M, typename... Fields>
-Why readInto(const Spec<M, Fields...> &spec, M &message, std::span<const QByteArrayView> tokens)
+Why readInto(const Format<M, Fields...> &format, M &message, std::span<const QByteArrayView> tokens)
 {
     Why why;
     qsizetype at = 0;
@@ -522,7 +522,7 @@ Why readInto(const Spec<M, Fields...> &spec, M &message, std::span<const QByteAr
             };
             (take(field), ...);
         },
-        spec.fields);
+        format.fields);
     if (!why && at < qsizetype(tokens.size()))
         why = QStringLiteral("%1 fields more than it has").arg(qsizetype(tokens.size()) - at);
     return why;
@@ -536,13 +536,13 @@ QByteArray lineOfAny(const Variant &message)
             using M = std::decay_t<decltype(each)>;
             QByteArray line;
             std::apply(
-                [&](const auto &...spec) {
+                [&](const auto &...format) {
                     const auto tryOne = [&](const auto &one) {
                         if constexpr (std::is_same_v<typename std::decay_t<decltype(one)>::Message,
                                           M>)
                             line = written(one, each);
                     };
-                    (tryOne(spec), ...);
+                    (tryOne(format), ...);
                 },
                 table);
             return line;
@@ -575,7 +575,7 @@ std::variant<Variant, Refusal> messageOfAny(QByteArrayView line)
     const std::span<const QByteArrayView> fields(tokens.constData() + 1, size_t(tokens.size() - 1));
     std::optional<std::variant<Variant, Refusal>> read;
     std::apply(
-        [&](const auto &...spec) {
+        [&](const auto &...format) {
             const auto tryOne = [&](const auto &one) {
                 using M = typename std::decay_t<decltype(one)>::Message;
                 if constexpr (IsAlternative<M, Variant>::value) {
@@ -589,7 +589,7 @@ std::variant<Variant, Refusal> messageOfAny(QByteArrayView line)
                         read = std::move(message);
                 }
             };
-            (tryOne(spec), ...);
+            (tryOne(format), ...);
         },
         table);
     if (read)
@@ -689,12 +689,12 @@ QByteArray wordOf()
 {
     QByteArray word;
     std::apply(
-        [&](const auto &...spec) {
+        [&](const auto &...format) {
             const auto tryOne = [&](const auto &one) {
                 if constexpr (std::is_same_v<typename std::decay_t<decltype(one)>::Message, M>)
                     word = one.word;
             };
-            (tryOne(spec), ...);
+            (tryOne(format), ...);
         },
         table);
     return word;
