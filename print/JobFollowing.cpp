@@ -6,6 +6,7 @@
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
 #include "PrintProcess.h"
+#include "Secret.h"
 
 #include <array>
 #include <utility>
@@ -15,7 +16,6 @@ namespace pelmora {
 namespace {
 
 using Kind = PrintFault::Kind;
-using protocol::Message;
 
 // The question as the password dialog shows it: the server named in the user's words.
 PasswordQuestion questionForTheUser(PasswordQuestion question)
@@ -73,54 +73,62 @@ bool SystemPrinterDevice::printAgain(int job, PrintStepDone done)
 
 void SystemPrinterDevice::sendTheKeptDocument(Print &print)
 {
-    QByteArray lines;
+    std::optional<protocol::EarlierJob> earlier;
     if (print.again->earlier)
-        lines = protocol::line(
-            "earlier-job", protocol::jobFields(*print.again->earlier) << protocol::field(1));
+        earlier = protocol::EarlierJob { *print.again->earlier, true };
     print.lines = print.again->lines;
-    print.handedOver = print.process->send(lines + print.lines);
+    print.handedOver = print.process->handOver(print.lines, earlier);
 }
 
 // The user's time to answer is not the server's: the deadline stops meanwhile, here and in the
 // print process. A question asked while the user answers another waits its turn.
-void SystemPrinterDevice::askForPassword(Print &print, const Message &message)
+void SystemPrinterDevice::askForPassword(Print &print, const PasswordQuestion &question)
 {
     if (print.deadline.isActive()) {
         print.deadlineLeft = std::chrono::milliseconds(print.deadline.remainingTime());
         print.deadline.stop();
     }
     if (m_askingForAPassword || !m_questions.isEmpty()) {
-        m_questions.append({ print.id, message });
+        m_questions.append({ print.id, question });
         return;
     }
-    answerPassword(print, message);
+    answerPassword(print, question);
 }
 
 void SystemPrinterDevice::askTheNextPasswordQuestion()
 {
     while (!m_askingForAPassword && !m_questions.isEmpty()) {
-        const auto [id, message] = m_questions.takeFirst();
+        const auto [id, question] = m_questions.takeFirst();
         if (Print *print = printNumbered(id))
-            answerPassword(*print, message);
+            answerPassword(*print, question);
     }
 }
 
-void SystemPrinterDevice::answerPassword(Print &print, const Message &message)
+void SystemPrinterDevice::answerPassword(Print &print, const PasswordQuestion &question)
 {
     const int id = print.id;
     std::optional<PasswordAnswer> answer;
     m_askingForAPassword = true;
     if (m_passwordPrompt)
-        answer = m_passwordPrompt(questionForTheUser(protocol::passwordQuestionOf(message)));
+        answer = m_passwordPrompt(questionForTheUser(question));
     m_askingForAPassword = false;
     if (!m_questions.isEmpty())
         m_nextQuestion.start(0);
     Print *asking = printNumbered(id);
-    if (!asking || !asking->process)
+    if (!asking || !asking->process) {
+        if (answer)
+            wipe(answer->password);
         return; // the Print ended while the user answered
-    asking->process->send(protocol::passwordAnswerLine(answer));
-    if (answer)
-        answer->password.fill(QChar(0));
+    }
+    if (answer) {
+        protocol::FromWindow given = protocol::PasswordGiven { *answer };
+        asking->process->send(given);
+        // The copies share the password's buffer: wiping one wipes them all.
+        wipe(std::get<protocol::PasswordGiven>(given).password);
+        wipe(answer->password);
+    } else {
+        asking->process->send(protocol::NoPassword {});
+    }
     if (!asking->following && asking->deadlineLeft.count() >= 0)
         asking->deadline.start(std::exchange(asking->deadlineLeft, std::chrono::milliseconds(-1)));
 }
@@ -139,9 +147,8 @@ void SystemPrinterDevice::followTheJob(Print &print)
         done({});
 }
 
-void SystemPrinterDevice::jobWaits(Print &print, const Message &message)
+void SystemPrinterDevice::jobWaits(Print &print, protocol::Waiting waiting)
 {
-    protocol::Waiting waiting = protocol::waitingOf(message);
     if (waiting.printer.isEmpty())
         waiting.printer = print.printer.value_or(QString());
     qCInfo(lcPrint) << "The job of Print" << print.id << "waits:" << waiting.why << waiting.said;
@@ -151,9 +158,8 @@ void SystemPrinterDevice::jobWaits(Print &print, const Message &message)
 }
 
 // The process ends by itself after its job's end.
-void SystemPrinterDevice::jobFinished(Print &print, const Message &message)
+void SystemPrinterDevice::jobFinished(Print &print, PrintFault fault)
 {
-    PrintFault fault = protocol::faultOf(message);
     if (fault.printer.isEmpty())
         fault.printer = print.printer.value_or(QString());
     if (fault.server.isEmpty()) {

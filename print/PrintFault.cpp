@@ -30,6 +30,8 @@ PrintOutcome::Status PrintFault::status() const
     case Kind::PrintProcessKilled:
     case Kind::PrintProcessLost:
     case Kind::PrintProcessMissing:
+    case Kind::PrintProcessNotUnderstood:
+    case Kind::PrintProcessOfAnotherVersion:
         return Status::LocalFailure;
     case Kind::DefaultNotDescribed:
     case Kind::ServerWantsPassword:

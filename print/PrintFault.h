@@ -58,6 +58,8 @@ struct PrintFault {
         PrintProcessKilled, // before its outcome, by `signal` (`said`: the signal's name)
         PrintProcessLost, // before its outcome, and how is not known
         PrintProcessMissing, // could not be started; `said` is why
+        PrintProcessNotUnderstood, // it wrote a message out of place or broken; `said`: its word
+        PrintProcessOfAnotherVersion, // the program was updated while it ran: start it again
         PageNothingPrintable, // the printer's `page` less its `margins` leaves nothing
         PageTooSmall, // the `printable` area is less than `needed` at the smallest font
     };

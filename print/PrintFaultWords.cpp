@@ -295,6 +295,19 @@ QString reason(const PrintFault &fault)
         //: %1 is why the print process could not be started, in the system's words.
         return Words::tr("The program's print process (pelmora-print) could not be started: %1.")
             .arg(said);
+    case Kind::PrintProcessNotUnderstood:
+        if (said.isEmpty())
+            return Words::tr("The program's print process (pelmora-print) sent a message the "
+                             "window could not understand.");
+        //: %1 is the first word of the message the window could not understand, as the print
+        //: process wrote it.
+        return Words::tr("The program's print process (pelmora-print) sent a message the window "
+                         "could not understand: \"%1\".")
+            .arg(said);
+    case Kind::PrintProcessOfAnotherVersion:
+        return Words::tr("The program was updated while it was running: its print process "
+                         "(pelmora-print) is of another version than its window. Close Pelmora "
+                         "and start it again to print.");
     case Kind::PageNothingPrintable:
         //: %1 is the printer's name; %2 the page's margins, such as "left 5, top 5, right 5, bottom
         //: 5 mm"; %3 the page's size, such as "210 x 297 mm".

@@ -1,6 +1,7 @@
 #include "PrintProcess.h"
 
 #include "PrintLog.h"
+#include "Secret.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,57 @@ void reapLater(pid_t pid)
     });
 }
 
+// Writes what the connection takes now, from the front; false when it has failed (a full one has
+// not). What was written is wiped: a line may carry a password.
+bool writeSome(int socket, QByteArray &bytes)
+{
+    qsizetype written = 0;
+    bool failed = false;
+    while (written < bytes.size()) {
+        const ssize_t step = ::send(
+            socket, bytes.constData() + written, size_t(bytes.size() - written), MSG_NOSIGNAL);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (step <= 0) {
+            failed = true;
+            break;
+        }
+        written += step;
+    }
+    if (written == bytes.size() || failed) {
+        wipe(bytes);
+    } else if (written > 0) {
+        QByteArray rest(bytes.constData() + written, bytes.size() - written);
+        wipe(bytes);
+        bytes = std::move(rest);
+    }
+    return !failed;
+}
+
+// The end of what a released process was sent, written as the connection takes it, and the
+// connection then closed: the process reads it all before it sees the window gone.
+void writeTheRestThenClose(int socket, QByteArray rest)
+{
+    QCoreApplication *const application = QCoreApplication::instance();
+    if (!application) {
+        wipe(rest);
+        ::close(socket);
+        return;
+    }
+    auto *const writable = new QSocketNotifier(socket, QSocketNotifier::Write, application);
+    QObject::connect(writable, &QSocketNotifier::activated, writable,
+        [writable, socket, rest = std::move(rest)]() mutable {
+            if (!writeSome(socket, rest) || rest.isEmpty()) {
+                wipe(rest);
+                writable->setEnabled(false);
+                ::close(socket);
+                writable->deleteLater();
+            }
+        });
+}
+
 QString howItEnded(int status)
 {
     if (WIFSIGNALED(status))
@@ -48,9 +100,10 @@ QString howItEnded(int status)
 
 } // namespace
 
-PrintProcess::PrintProcess(MessageArrived messageArrived, Ended ended)
+PrintProcess::PrintProcess(MessageArrived messageArrived, Ended ended, Refused refused)
     : m_messageArrived(std::move(messageArrived))
     , m_ended(std::move(ended))
+    , m_refused(std::move(refused))
 {
 }
 
@@ -92,6 +145,10 @@ bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
     ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
     m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
+    m_writable = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Write);
+    m_writable->setEnabled(false);
+    QObject::connect(m_writable.get(), &QSocketNotifier::activated, [this] { writeWhatIsLeft(); });
+    send(protocol::Hello {});
     // What the window sends meanwhile waits in the connection. Started once the window has
     // repainted what Print changed, the process loads its libraries beside the window instead of
     // in the way of that repaint.
@@ -140,30 +197,64 @@ bool PrintProcess::spawn()
     return true;
 }
 
-// The document of a Print is a few kilobytes, far less than the connection holds: a write never
-// waits for the process to read.
-bool PrintProcess::send(const QByteArray &lines)
+bool PrintProcess::send(const protocol::FromWindow &message)
 {
-    qsizetype written = 0;
-    while (m_socket >= 0 && written < lines.size()) {
-        const ssize_t step = ::send(
-            m_socket, lines.constData() + written, size_t(lines.size() - written), MSG_NOSIGNAL);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step < 0 && errno == EAGAIN) {
-            qCWarning(lcPrint) << "The print process does not read what the window sends";
-            return false;
-        }
-        if (step <= 0)
-            return false;
-        written += step;
+    QByteArray line = protocol::lineOf(message);
+    const bool sent = write(line);
+    wipe(line);
+    return sent;
+}
+
+bool PrintProcess::handOver(
+    const QByteArray &document, const std::optional<protocol::EarlierJob> &earlier)
+{
+    if (earlier && !send(*earlier))
+        return false;
+    m_messages.documentSent(earlier ? std::optional<UnconfirmedJob>(*earlier) : std::nullopt);
+    return write(document);
+}
+
+bool PrintProcess::offerDraft(
+    const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier)
+{
+    return (!earlier || send(*earlier)) && write(draft);
+}
+
+// Lines go whole and in order: what waits for the connection goes first, and what it does not
+// take now waits for it to take more.
+bool PrintProcess::write(const QByteArray &lines)
+{
+    if (m_socket < 0)
+        return false;
+    if (m_unsent.isEmpty()) {
+        m_unsent = lines;
+    } else {
+        QByteArray longer;
+        longer.reserve(m_unsent.size() + lines.size());
+        longer.append(m_unsent).append(lines);
+        wipe(m_unsent);
+        m_unsent = std::move(longer);
     }
-    return m_socket >= 0;
+    m_unsent.detach(); // its own copy, which alone is wiped as it goes
+    if (!writeSome(m_socket, m_unsent))
+        return false;
+    if (!m_unsent.isEmpty())
+        qCDebug(lcPrint) << m_unsent.size() << "bytes wait for the print process to read";
+    m_writable->setEnabled(!m_unsent.isEmpty());
+    return true;
+}
+
+void PrintProcess::writeWhatIsLeft()
+{
+    const bool written = writeSome(m_socket, m_unsent);
+    m_writable->setEnabled(written && !m_unsent.isEmpty());
 }
 
 void PrintProcess::end()
 {
     m_notifier.reset();
+    m_writable.reset();
+    wipe(m_unsent);
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
     if (m_processEnd >= 0)
@@ -187,7 +278,10 @@ void PrintProcess::release()
     if (m_processEnd >= 0)
         spawn(); // what the window sent waits for it in the connection
     m_notifier.reset();
-    if (m_socket >= 0)
+    m_writable.reset();
+    if (m_socket >= 0 && !m_unsent.isEmpty())
+        writeTheRestThenClose(std::exchange(m_socket, -1), std::exchange(m_unsent, {}));
+    else if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
     if (m_pid > 0) {
         qCDebug(lcPrint) << "print process" << m_pid << "goes on without the window";
@@ -199,34 +293,64 @@ void PrintProcess::release()
 
 void PrintProcess::readMessages()
 {
-    char buffer[16384];
+    const std::weak_ptr<bool> alive = m_alive;
     for (;;) {
-        const ssize_t got = ::read(m_socket, buffer, sizeof buffer);
+        const std::span<char> room = m_lines.room();
+        const ssize_t got = ::read(m_socket, room.data(), room.size());
         if (got > 0) {
-            m_read.append(buffer, got);
+            m_lines.took(got);
+            if (!takeLines() || alive.expired() || m_socket < 0)
+                return;
             continue;
         }
         if (got < 0 && errno == EINTR)
             continue;
-        const bool ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        const std::weak_ptr<bool> alive = m_alive;
-        for (qsizetype end = m_read.indexOf('\n'); end >= 0; end = m_read.indexOf('\n')) {
-            const QByteArray line = m_read.left(end);
-            m_read.remove(0, end + 1);
-            if (const std::optional<protocol::Message> message = protocol::parse(line))
-                m_messageArrived(*message);
-            if (alive.expired() || m_socket < 0)
-                return;
-        }
-        if (ended)
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             reap();
         return;
     }
 }
 
+bool PrintProcess::takeLines()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    QByteArray line;
+    for (;;) {
+        switch (m_lines.next(line)) {
+        case protocol::LineReader::Next::NoneYet:
+            return true;
+        case protocol::LineReader::Next::TooLong:
+            refuse({ { .kind = PrintFault::Kind::PrintProcessNotUnderstood },
+                QStringLiteral("a line longer than %1 bytes").arg(protocol::longestLine) });
+            return false;
+        case protocol::LineReader::Next::Line:
+            break;
+        }
+        std::variant<protocol::FromProcess, protocol::Refusal> read = m_messages.read(line);
+        if (auto *refused = std::get_if<protocol::Refusal>(&read)) {
+            refuse(*refused);
+            return false;
+        }
+        m_messageArrived(std::get<protocol::FromProcess>(read));
+        if (alive.expired() || m_socket < 0)
+            return false;
+    }
+}
+
+// A process that writes what the window cannot take is ended, with nothing more taken from it.
+void PrintProcess::refuse(const protocol::Refusal &refusal)
+{
+    qCWarning(lcPrint) << "The print process wrote what the window refuses:" << refusal.why;
+    end();
+    if (m_refused)
+        m_refused(refusal);
+}
+
 void PrintProcess::reap()
 {
     m_notifier.reset();
+    m_writable.reset();
+    wipe(m_unsent);
     ::close(std::exchange(m_socket, -1));
     int status = 0;
     const pid_t pid = std::exchange(m_pid, -1);
@@ -238,13 +362,12 @@ void PrintProcess::reap()
     }
 }
 
-QPageLayout printersPage(const protocol::Message &printer)
+QPageLayout printersPage(const protocol::Printer &printer)
 {
-    const QSizeF size(printer.number(2), printer.number(3));
+    const QSizeF size(printer.width, printer.height);
     const QPageSize pageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(pageSize, QPageLayout::Portrait,
-        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)),
-        QPageLayout::Point);
+        QMarginsF(printer.left, printer.top, printer.right, printer.bottom), QPageLayout::Point);
 }
 
 } // namespace pelmora

@@ -22,11 +22,15 @@ namespace pelmora {
 // it. The window never waits on it: every call returns at once.
 class PrintProcess {
 public:
-    using MessageArrived = std::function<void(const protocol::Message &)>;
+    using MessageArrived = std::function<void(const protocol::FromProcess &)>;
     // Called once when the process has ended, with its wait status (nullopt when it is not known).
     using Ended = std::function<void(std::optional<int> waitStatus)>;
+    // Called once when the process wrote a line that was refused (too long, broken, out of its
+    // place, of another version of the protocol): the process has been ended, and nothing more
+    // is called.
+    using Refused = std::function<void(const protocol::Refusal &refusal)>;
 
-    PrintProcess(MessageArrived messageArrived, Ended ended);
+    PrintProcess(MessageArrived messageArrived, Ended ended, Refused refused);
     // Ends the process unless it was released.
     ~PrintProcess();
     PrintProcess(const PrintProcess &) = delete;
@@ -34,12 +38,20 @@ public:
 
     // False, with the reason, when the program could not be started.
     bool start(std::chrono::milliseconds deadline, QString &whyNot);
-    // False when the process has gone.
-    bool send(const QByteArray &lines);
+    // False when the process has gone. What the connection does not take at once is written, in
+    // order, as soon as it does.
+    bool send(const protocol::FromWindow &message);
+    // The document (protocol::linesOf), after the earlier job to check first, if any: whole, or
+    // the draft of one.
+    bool handOver(const QByteArray &document, const std::optional<protocol::EarlierJob> &earlier);
+    bool offerDraft(const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier);
     // Ends the process now; `ended` is not called.
     void end();
     // Lets the process finish on its own after the window stops listening: it holds all it needs.
     void release();
+
+    // The process's id while it runs, else -1.
+    pid_t pid() const { return m_pid; }
 
     // Where the print process is: beside the program in a build, in its libexec folder once
     // installed.
@@ -47,11 +59,17 @@ public:
 
 private:
     bool spawn();
+    bool write(const QByteArray &lines);
+    void writeWhatIsLeft();
     void readMessages();
+    // False when the window stopped listening meanwhile.
+    bool takeLines();
+    void refuse(const protocol::Refusal &refusal);
     void reap();
 
     MessageArrived m_messageArrived;
     Ended m_ended;
+    Refused m_refused;
     pid_t m_pid = -1;
     int m_socket = -1;
     // Until the process is started: its end of the connection, and what it is started with.
@@ -59,11 +77,15 @@ private:
     QByteArray m_program;
     QByteArray m_deadlineMs;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    QByteArray m_read;
+    protocol::LineReader m_lines;
+    protocol::ProcessMessages m_messages;
+    // What the connection has not yet taken, and the notifier that says when it will.
+    QByteArray m_unsent;
+    std::unique_ptr<QSocketNotifier> m_writable;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The page a `printer` message describes: its size and margins in points.
-QPageLayout printersPage(const protocol::Message &printer);
+QPageLayout printersPage(const protocol::Printer &printer);
 
 } // namespace pelmora

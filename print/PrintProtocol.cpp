@@ -1,6 +1,14 @@
 #include "PrintProtocol.h"
 
+#include "Secret.h"
+
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
 #include <utility>
 
 namespace pelmora::protocol {
@@ -40,66 +48,585 @@ constexpr std::array faultWords {
     std::pair { Kind::PrintProcessKilled, "print-process-killed" },
     std::pair { Kind::PrintProcessLost, "print-process-lost" },
     std::pair { Kind::PrintProcessMissing, "print-process-missing" },
+    std::pair { Kind::PrintProcessNotUnderstood, "print-process-not-understood" },
+    std::pair { Kind::PrintProcessOfAnotherVersion, "print-process-of-another-version" },
     std::pair { Kind::PageNothingPrintable, "page-nothing-printable" },
     std::pair { Kind::PageTooSmall, "page-too-small" },
 };
 
-const QByteArray emptyField = QByteArrayLiteral("-");
+constexpr const char *helloWord = "pelmora-print-protocol";
+const QByteArray emptyToken = QByteArrayLiteral("-");
 
-QByteArray decoded(const QByteArray &field)
+// Why a field was not taken, for the log; nothing when it was.
+using Why = std::optional<QString>;
+
+QString quoted(QByteArrayView token)
 {
-    return field == emptyField ? QByteArray() : QByteArray::fromPercentEncoding(field);
+    constexpr qsizetype shown = 40;
+    QString text = QString::fromUtf8(token.first(std::min(token.size(), shown)));
+    if (token.size() > shown)
+        text += QStringLiteral("...");
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A text percent-encoded: every byte of its UTF-8 but letters, digits and "._~" as %XX. Written
+// into a buffer of its final size, so that a password leaves no copy behind.
+QByteArray textToken(const QString &text)
+{
+    if (text.isEmpty())
+        return emptyToken;
+    QByteArray utf8 = text.toUtf8();
+    QByteArray token(utf8.size() * 3, Qt::Uninitialized);
+    constexpr char hex[] = "0123456789ABCDEF";
+    qsizetype at = 0;
+    for (const char each : std::as_const(utf8)) {
+        const auto byte = static_cast<unsigned char>(each);
+        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= 'a' && byte <= 'z') || each == '.' || each == '_' || each == '~') {
+            token[at++] = each;
+        } else {
+            token[at++] = '%';
+            token[at++] = hex[byte >> 4];
+            token[at++] = hex[byte & 15];
+        }
+    }
+    wipe(utf8);
+    token.truncate(at);
+    return token;
+}
+
+int hexDigit(char each)
+{
+    if (each >= '0' && each <= '9')
+        return each - '0';
+    if (each >= 'A' && each <= 'F')
+        return each - 'A' + 10;
+    if (each >= 'a' && each <= 'f')
+        return each - 'a' + 10;
+    return -1;
+}
+
+// A text as written, percent-encoded; false when it is not one.
+bool decodedText(QByteArrayView token, QByteArray &bytes)
+{
+    bytes.clear();
+    if (token == emptyToken)
+        return true;
+    bytes.resize(token.size());
+    qsizetype length = 0;
+    for (qsizetype at = 0; at < token.size(); ++at) {
+        if (token[at] != '%') {
+            bytes[length++] = token[at];
+            continue;
+        }
+        const int high = at + 2 < token.size() ? hexDigit(token[at + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(token[at + 2]) : -1;
+        if (low < 0) {
+            wipe(bytes);
+            return false;
+        }
+        bytes[length++] = char(high * 16 + low);
+        at += 2;
+    }
+    bytes.truncate(length);
+    return true;
+}
+
+// ---- Fields: each reads one token of a message into its member, checked, and writes it ----
+
+// Text, of at most `longest` characters. A clipped one is shortened when written: it names
+// something for the user only, who reads no more of it.
+template<typename M>
+struct TextField {
+    QString M::*member;
+    const char *name;
+    qsizetype longest = longestName;
+    bool clipped = false;
+
+    QByteArray token(const M &message) const
+    {
+        const QString &text = message.*member;
+        return textToken(clipped ? text.left(longest) : text);
+    }
+    Why read(M &message, QByteArrayView token) const
+    {
+        QByteArray bytes;
+        if (!decodedText(token, bytes))
+            return QStringLiteral("%1 %2 is not percent-encoded").arg(name, quoted(token));
+        QString text = QString::fromUtf8(bytes);
+        wipe(bytes);
+        if (text.size() > longest) {
+            wipe(text);
+            return QStringLiteral("%1 is longer than %2 characters").arg(name).arg(longest);
+        }
+        message.*member = std::move(text);
+        return std::nullopt;
+    }
+    bool unset(const M &message) const { return (message.*member).isEmpty(); }
+};
+
+// Bytes, percent-encoded as a text is.
+template<typename M>
+struct BytesField {
+    QByteArray M::*member;
+    const char *name;
+    qsizetype longest = longestName;
+
+    QByteArray token(const M &message) const
+    {
+        return textToken(QString::fromUtf8(message.*member));
+    }
+    Why read(M &message, QByteArrayView token) const
+    {
+        QByteArray bytes;
+        if (!decodedText(token, bytes))
+            return QStringLiteral("%1 %2 is not percent-encoded").arg(name, quoted(token));
+        if (bytes.size() > longest)
+            return QStringLiteral("%1 is longer than %2 bytes").arg(name).arg(longest);
+        message.*member = std::move(bytes);
+        return std::nullopt;
+    }
+    bool unset(const M &message) const { return (message.*member).isEmpty(); }
+};
+
+// A whole number from `least` to `most`, all of the token: no sign but '-', no junk.
+template<typename V>
+Why wholeOf(QByteArrayView token, const char *name, V least, V most, V &value)
+{
+    const char *const end = token.data() + token.size();
+    const auto [stop, error] = std::from_chars(token.data(), end, value);
+    if (token.isEmpty() || error != std::errc() || stop != end)
+        return QStringLiteral("%1 %2 is not a whole number").arg(name, quoted(token));
+    if (value < least || value > most)
+        return QStringLiteral("%1 %2 is not from %3 to %4")
+            .arg(name, quoted(token))
+            .arg(qint64(least))
+            .arg(qint64(most));
+    return std::nullopt;
+}
+
+template<typename M, typename V>
+struct WholeField {
+    V M::*member;
+    const char *name;
+    V least;
+    V most;
+
+    QByteArray token(const M &message) const { return QByteArray::number(message.*member); }
+    Why read(M &message, QByteArrayView token) const
+    {
+        return wholeOf(token, name, least, most, message.*member);
+    }
+    bool unset(const M &message) const { return message.*member == 0; }
+};
+
+// A number of kilobytes that may be unknown (written only when known).
+template<typename M>
+struct KnownWholeField {
+    std::optional<int> M::*member;
+    const char *name;
+
+    QByteArray token(const M &message) const
+    {
+        return QByteArray::number((message.*member).value_or(0));
+    }
+    Why read(M &message, QByteArrayView token) const
+    {
+        int value = 0;
+        Why why = wholeOf(token, name, 0, std::numeric_limits<int>::max(), value);
+        if (!why)
+            message.*member = value;
+        return why;
+    }
+    bool unset(const M &message) const { return !(message.*member); }
+};
+
+template<typename M>
+struct MillisecondsField {
+    std::chrono::milliseconds M::*member;
+    const char *name;
+
+    QByteArray token(const M &message) const
+    {
+        return QByteArray::number(qint64((message.*member).count()));
+    }
+    Why read(M &message, QByteArrayView token) const
+    {
+        constexpr qint64 aDay = 24 * 3600 * 1000;
+        qint64 value = 0;
+        Why why = wholeOf(token, name, qint64(0), aDay, value);
+        if (!why)
+            message.*member = std::chrono::milliseconds(value);
+        return why;
+    }
+    bool unset(const M &message) const { return (message.*member).count() == 0; }
+};
+
+// A finite number from `least` (or above it, when `aboveLeast`) to `most`.
+template<typename M>
+struct RealField {
+    double M::*member;
+    const char *name;
+    double least;
+    double most;
+    bool aboveLeast = false;
+
+    QByteArray token(const M &message) const
+    {
+        return QByteArray::number(message.*member, 'g', 12);
+    }
+    Why read(M &message, QByteArrayView token) const
+    {
+        double value = 0;
+        const char *const end = token.data() + token.size();
+        const auto [stop, error] = std::from_chars(token.data(), end, value);
+        if (token.isEmpty() || error != std::errc() || stop != end || !std::isfinite(value))
+            return QStringLiteral("%1 %2 is not a finite number").arg(name, quoted(token));
+        if (value < least || (aboveLeast && value == least) || value > most)
+            return QStringLiteral("%1 %2 is not %3 %4 and at most %5")
+                .arg(name, quoted(token),
+                    aboveLeast ? QStringLiteral("above") : QStringLiteral("at least"))
+                .arg(least)
+                .arg(most);
+        message.*member = value;
+        return std::nullopt;
+    }
+};
+
+template<typename M>
+struct FlagField {
+    bool M::*member;
+    const char *name;
+
+    QByteArray token(const M &message) const { return message.*member ? "1" : "0"; }
+    Why read(M &message, QByteArrayView token) const
+    {
+        if (token != "0" && token != "1")
+            return QStringLiteral("%1 %2 is neither 0 nor 1").arg(name, quoted(token));
+        message.*member = token == "1";
+        return std::nullopt;
+    }
+};
+
+// The details of a fault, each by name (name=value) and each only when known.
+const auto faultDetails = std::tuple {
+    TextField<PrintFault> { &PrintFault::printer, "printer", longestName, true },
+    TextField<PrintFault> { &PrintFault::server, "server", longestName, true },
+    WholeField<PrintFault, int> { &PrintFault::port, "port", 0, 65535 },
+    TextField<PrintFault> { &PrintFault::said, "said", longestName, true },
+    TextField<PrintFault> { &PrintFault::ippStatus, "ipp-status", 128, true },
+    WholeField<PrintFault, int> { &PrintFault::httpStatus, "http-status", 0, 999 },
+    KnownWholeField<PrintFault> { &PrintFault::heldKilobytes, "held-kb" },
+    WholeField<PrintFault, int> {
+        &PrintFault::sentKilobytes, "sent-kb", 0, std::numeric_limits<int>::max() },
+    MillisecondsField<PrintFault> { &PrintFault::deadline, "deadline-ms" },
+};
+
+// A fault: its kind's word, then its details; it takes the rest of the message.
+template<typename M>
+struct FaultField {
+    PrintFault M::*member;
+
+    void write(const M &message, QList<QByteArray> &tokens) const
+    {
+        const PrintFault &fault = message.*member;
+        tokens.append(faultWord(fault.kind));
+        std::apply(
+            [&](const auto &...detail) {
+                ((detail.unset(fault)
+                         ? void()
+                         : tokens.append(QByteArray(detail.name) + '=' + detail.token(fault))),
+                    ...);
+            },
+            faultDetails);
+    }
+    Why readRest(M &message, std::span<const QByteArrayView> tokens) const
+    {
+        if (tokens.empty())
+            return QStringLiteral("no fault");
+        PrintFault &fault = message.*member;
+        const auto kind = std::find_if(faultWords.begin(), faultWords.end(),
+            [&](const auto &each) { return tokens.front() == each.second; });
+        if (kind == faultWords.end())
+            return QStringLiteral("no fault is named %1").arg(quoted(tokens.front()));
+        fault.kind = kind->first;
+        QList<QByteArrayView> named;
+        for (const QByteArrayView token : tokens.subspan(1)) {
+            const qsizetype equals = token.indexOf('=');
+            const QByteArrayView name = token.first(std::max(equals, qsizetype(0)));
+            if (equals <= 0)
+                return QStringLiteral("%1 is no name=value").arg(quoted(token));
+            if (named.contains(name))
+                return QStringLiteral("%1 comes twice").arg(quoted(name));
+            named.append(name);
+            Why why = QStringLiteral("no detail is named %1").arg(quoted(name));
+            std::apply(
+                [&](const auto &...detail) {
+                    ((name == detail.name ? void(why = detail.read(fault, token.sliced(equals + 1)))
+                                          : void()),
+                        ...);
+                },
+                faultDetails);
+            if (why)
+                return why;
+        }
+        return std::nullopt;
+    }
+};
+
+template<typename F>
+concept TakesTheRest = requires
+{
+    &F::readRest;
+};
+
+// ---- The table: every message, its word and its fields, in the order they are written -------
+
+template<typename M, typename... Fields>
+struct Format {
+    using Message = M;
+    const char *word;
+    std::tuple<Fields...> fields;
+};
+
+template<typename M, typename... Fields>
+constexpr Format<M, Fields...> message(const char *word, Fields... fields)
+{
+    return { word, { fields... } };
+}
+
+template<typename M>
+auto jobFields()
+{
+    return std::tuple {
+        TextField<M> { &M::printer, "printer" },
+        BytesField<M> { &M::printerUri, "uri" },
+        WholeField<M, int> { &M::jobId, "id", 1, std::numeric_limits<int>::max() },
+        WholeField<M, qint64> { &M::bytes, "bytes", 0, qint64(1) << 40 },
+    };
+}
+
+template<typename M, typename... Fields>
+auto messageOf(const char *word, std::tuple<Fields...> fields)
+{
+    return Format<M, Fields...> { word, std::move(fields) };
+}
+
+constexpr int portMost = 65535;
+
+const auto table = std::tuple {
+    message<Hello>(helloWord, WholeField<Hello, int> { &Hello::version, "version", 1, 1 << 20 }),
+
+    // From the print process.
+    message<Server>("server", TextField<Server> { &Server::server, "server" },
+        WholeField<Server, int> { &Server::port, "port", 0, portMost }),
+    message<ServerLookedUp>("server-looked-up"),
+    message<Printer>("printer", TextField<Printer> { &Printer::name, "name" },
+        TextField<Printer> { &Printer::media, "media" },
+        RealField<Printer> { &Printer::width, "width", 0, largestPage, true },
+        RealField<Printer> { &Printer::height, "height", 0, largestPage, true },
+        RealField<Printer> { &Printer::left, "left", 0, largestPage },
+        RealField<Printer> { &Printer::top, "top", 0, largestPage },
+        RealField<Printer> { &Printer::right, "right", 0, largestPage },
+        RealField<Printer> { &Printer::bottom, "bottom", 0, largestPage }),
+    messageOf<JobMade>("job", jobFields<JobMade>()),
+    messageOf<Unconfirmed>("unconfirmed", jobFields<Unconfirmed>()),
+    message<PasswordAsked>("password",
+        TextField<PasswordAsked> { &PasswordAsked::server, "server" },
+        WholeField<PasswordAsked, int> { &PasswordAsked::port, "port", 0, portMost },
+        TextField<PasswordAsked> { &PasswordAsked::printer, "printer" },
+        TextField<PasswordAsked> { &PasswordAsked::user, "user" },
+        WholeField<PasswordAsked, int> { &PasswordAsked::attempt, "attempt", 1, 1000 }),
+    message<Outcome>("outcome", FaultField<Outcome> { &Outcome::fault }),
+    message<Waiting>("waiting", BytesField<Waiting> { &Waiting::why, "why", 64 },
+        TextField<Waiting> { &Waiting::printer, "printer" },
+        TextField<Waiting> { &Waiting::said, "said", longestName, true }),
+    message<Finished>("finished", FaultField<Finished> { &Finished::fault }),
+
+    // From the window.
+    messageOf<EarlierJob>("earlier-job",
+        std::tuple_cat(jobFields<EarlierJob>(),
+            std::tuple { FlagField<EarlierJob> { &EarlierJob::sameDocument, "same" } })),
+    message<Document>("document",
+        RealField<Document> { &Document::width, "width", 0, largestPage, true },
+        RealField<Document> { &Document::height, "height", 0, largestPage, true },
+        RealField<Document> { &Document::fontPoints, "font-points", 0, largestPage, true },
+        RealField<Document> { &Document::advance, "advance", 0, largestPage },
+        RealField<Document> { &Document::ascent, "ascent", 0, largestPage },
+        WholeField<Document, int> { &Document::pages, "pages", 1, mostPages }),
+    message<Text>("text", WholeField<Text, int> { &Text::page, "page", 0, mostPages - 1 },
+        RealField<Text> { &Text::x, "x", 0, largestPage },
+        RealField<Text> { &Text::baseline, "baseline", 0, largestPage },
+        TextField<Text> { &Text::text, "text", longestText }),
+    message<End>("end"),
+    message<Draft>("draft"),
+    message<PasswordGiven>("password", TextField<PasswordGiven> { &PasswordGiven::user, "user" },
+        TextField<PasswordGiven> { &PasswordGiven::password, "password" }),
+    message<NoPassword>("no-password"),
+};
+
+template<typename T, typename Variant>
+struct IsAlternative;
+template<typename T, typename... Types>
+struct IsAlternative<T, std::variant<Types...>>
+    : std::bool_constant<(std::is_same_v<T, Types> || ...)> {
+};
+
+template<typename M, typename... Fields>
+QByteArray written(const Format<M, Fields...> &format, const M &message)
+{
+    QList<QByteArray> tokens;
+    std::apply(
+        [&](const auto &...field) {
+            [[maybe_unused]] const auto add = [&](const auto &each) {
+                if constexpr (TakesTheRest<std::decay_t<decltype(each)>>)
+                    each.write(message, tokens);
+                else
+                    tokens.append(each.token(message));
+            };
+            (add(field), ...);
+        },
+        format.fields);
+    qsizetype size = qsizetype(std::strlen(format.word)) + 1;
+    for (const QByteArray &token : std::as_const(tokens))
+        size += 1 + token.size();
+    QByteArray line;
+    line.reserve(size);
+    line += format.word;
+    for (QByteArray &token : tokens) {
+        line += ' ';
+        line += token;
+        wipe(token);
+    }
+    return line += '\n';
+}
+
+template<typename M, typename... Fields>
+Why readInto(const Format<M, Fields...> &format, M &message, std::span<const QByteArrayView> tokens)
+{
+    Why why;
+    qsizetype at = 0;
+    std::apply(
+        [&](const auto &...field) {
+            [[maybe_unused]] const auto take = [&](const auto &each) {
+                if (why)
+                    return;
+                if constexpr (TakesTheRest<std::decay_t<decltype(each)>>) {
+                    why = each.readRest(message, tokens.subspan(at));
+                    at = qsizetype(tokens.size());
+                } else if (at >= qsizetype(tokens.size())) {
+                    why = QStringLiteral("%1 is missing").arg(each.name);
+                } else {
+                    why = each.read(message, tokens[at++]);
+                }
+            };
+            (take(field), ...);
+        },
+        format.fields);
+    if (!why && at < qsizetype(tokens.size()))
+        why = QStringLiteral("%1 fields more than it has").arg(qsizetype(tokens.size()) - at);
+    return why;
+}
+
+template<typename Variant>
+QByteArray lineOfAny(const Variant &message)
+{
+    return std::visit(
+        [](const auto &each) {
+            using M = std::decay_t<decltype(each)>;
+            QByteArray line;
+            std::apply(
+                [&](const auto &...format) {
+                    const auto tryOne = [&](const auto &one) {
+                        if constexpr (std::is_same_v<typename std::decay_t<decltype(one)>::Message,
+                                          M>)
+                            line = written(one, each);
+                    };
+                    (tryOne(format), ...);
+                },
+                table);
+            return line;
+        },
+        message);
+}
+
+Refusal refusal(Kind kind, const QByteArray &word, const QString &why)
+{
+    return { { .kind = kind, .said = QString::fromUtf8(word) }, why };
+}
+
+template<typename Variant>
+std::variant<Variant, Refusal> messageOfAny(QByteArrayView line)
+{
+    const QList<QByteArrayView> tokens = [&] {
+        QList<QByteArrayView> split;
+        for (qsizetype start = 0;;) {
+            const qsizetype space = line.indexOf(' ', start);
+            split.append(line.sliced(start, (space < 0 ? line.size() : space) - start));
+            if (space < 0)
+                return split;
+            start = space + 1;
+        }
+    }();
+    if (std::any_of(
+            tokens.begin(), tokens.end(), [](QByteArrayView each) { return each.isEmpty(); }))
+        return refusal(Kind::PrintProcessNotUnderstood, {},
+            QStringLiteral("an empty field in %1").arg(quoted(line)));
+    const std::span<const QByteArrayView> fields(tokens.constData() + 1, size_t(tokens.size() - 1));
+    std::optional<std::variant<Variant, Refusal>> read;
+    std::apply(
+        [&](const auto &...format) {
+            const auto tryOne = [&](const auto &one) {
+                using M = typename std::decay_t<decltype(one)>::Message;
+                if constexpr (IsAlternative<M, Variant>::value) {
+                    if (read || tokens.front() != one.word)
+                        return;
+                    M message {};
+                    if (const Why why = readInto(one, message, fields))
+                        read = refusal(Kind::PrintProcessNotUnderstood, one.word,
+                            QStringLiteral("%1: %2").arg(QLatin1String(one.word), *why));
+                    else
+                        read = std::move(message);
+                }
+            };
+            (tryOne(format), ...);
+        },
+        table);
+    if (read)
+        return std::move(*read);
+    return refusal(Kind::PrintProcessNotUnderstood, {},
+        QStringLiteral("no message is named %1").arg(quoted(tokens.front())));
 }
 
 } // namespace
 
-QString Message::text(qsizetype index) const
+QByteArray lineOf(const FromProcess &message)
 {
-    return QString::fromUtf8(decoded(fields.value(index)));
+    return lineOfAny(message);
 }
 
-int Message::integer(qsizetype index) const
+QByteArray lineOf(const FromWindow &message)
 {
-    return decoded(fields.value(index)).toInt();
+    return lineOfAny(message);
 }
 
-double Message::number(qsizetype index) const
+std::variant<FromProcess, Refusal> processMessageOf(QByteArrayView line)
 {
-    return decoded(fields.value(index)).toDouble();
+    return messageOfAny<FromProcess>(line);
 }
 
-QByteArray line(const QByteArray &word, const QList<QByteArray> &fields)
+std::variant<FromWindow, Refusal> windowMessageOf(QByteArrayView line)
 {
-    QByteArray written = word;
-    for (const QByteArray &each : fields)
-        written += ' ' + (each.isEmpty() ? emptyField : each);
-    return written + '\n';
+    return messageOfAny<FromWindow>(line);
 }
 
-QByteArray field(const QString &text)
+QByteArray linesOf(const Sheet &sheet, bool draft)
 {
-    return text.toUtf8().toPercentEncoding({}, QByteArrayLiteral("-"));
-}
-
-QByteArray field(double number)
-{
-    return QByteArray::number(number, 'g', 12);
-}
-
-QByteArray field(int number)
-{
-    return QByteArray::number(number);
-}
-
-std::optional<Message> parse(const QByteArray &line)
-{
-    QList<QByteArray> parts = line.trimmed().split(' ');
-    if (parts.isEmpty() || parts.front().isEmpty())
-        return std::nullopt;
-    Message message;
-    message.word = parts.takeFirst();
-    message.fields = std::move(parts);
-    return message;
+    QByteArray lines = lineOf(FromWindow(Document {
+        sheet.width, sheet.height, sheet.fontPoints, sheet.advance, sheet.ascent, sheet.pages }));
+    for (const PlacedRun &run : sheet.texts)
+        lines += lineOf(FromWindow(Text { run }));
+    return lines + lineOf(draft ? FromWindow(Draft {}) : FromWindow(End {}));
 }
 
 QByteArray faultWord(Kind kind)
@@ -110,143 +637,294 @@ QByteArray faultWord(Kind kind)
     return "unknown";
 }
 
+// ---- Lines ----------------------------------------------------------------------------------
+
+LineReader::LineReader()
+    : m_buffer(size_t(longestLine) + 1)
+{
+}
+
+LineReader::~LineReader()
+{
+    wipe(m_buffer.data(), qsizetype(m_buffer.size()));
+}
+
+std::span<char> LineReader::room()
+{
+    if (m_start > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_start, size_t(m_end - m_start));
+        m_end -= m_start;
+        wipe(m_buffer.data() + m_end, m_start);
+        m_start = 0;
+    }
+    return std::span<char>(m_buffer).subspan(size_t(m_end));
+}
+
+void LineReader::took(qsizetype bytes)
+{
+    m_end += bytes;
+}
+
+LineReader::Next LineReader::next(QByteArray &line)
+{
+    const char *const begin = m_buffer.data() + m_start;
+    const auto *const end
+        = static_cast<const char *>(std::memchr(begin, '\n', size_t(m_end - m_start)));
+    if (!end)
+        return m_end - m_start > longestLine ? Next::TooLong : Next::NoneYet;
+    wipe(line);
+    line = QByteArray(begin, end - begin);
+    const qsizetype taken = end + 1 - begin;
+    wipe(m_buffer.data() + m_start, taken);
+    m_start += taken;
+    return Next::Line;
+}
+
+// ---- The window's reading -------------------------------------------------------------------
+
 namespace {
 
-QByteArray faultLine(const QByteArray &word, const PrintFault &fault)
+template<typename M>
+QByteArray wordOf()
 {
-    QList<QByteArray> fields { faultWord(fault.kind) };
-    const auto add = [&](const char *name, const QByteArray &value) {
-        fields << QByteArray(name) + '=' + value;
-    };
-    if (!fault.printer.isEmpty())
-        add("printer", field(fault.printer));
-    if (!fault.server.isEmpty())
-        add("server", field(fault.server));
-    if (fault.port != 0)
-        add("port", field(fault.port));
-    if (!fault.said.isEmpty())
-        add("said", field(fault.said));
-    if (!fault.ippStatus.isEmpty())
-        add("ipp-status", field(fault.ippStatus));
-    if (fault.httpStatus != 0)
-        add("http-status", field(fault.httpStatus));
-    if (fault.heldKilobytes)
-        add("held-kb", field(*fault.heldKilobytes));
-    if (fault.sentKilobytes != 0)
-        add("sent-kb", field(fault.sentKilobytes));
-    if (fault.deadline.count() != 0)
-        add("deadline-ms", QByteArray::number(qint64(fault.deadline.count())));
-    return line(word, fields);
+    QByteArray word;
+    std::apply(
+        [&](const auto &...format) {
+            const auto tryOne = [&](const auto &one) {
+                if constexpr (std::is_same_v<typename std::decay_t<decltype(one)>::Message, M>)
+                    word = one.word;
+            };
+            (tryOne(format), ...);
+        },
+        table);
+    return word;
+}
+
+template<typename Variant>
+QByteArray wordOf(const Variant &message)
+{
+    return std::visit(
+        [](const auto &each) { return wordOf<std::decay_t<decltype(each)>>(); }, message);
+}
+
+// The first line of the other side: its version, refused when it is not this one's. A first
+// line that is a message of this protocol but no version comes from a program of an earlier one.
+template<typename Variant>
+std::optional<Refusal> greeting(const std::variant<Variant, Refusal> &read, QByteArrayView line)
+{
+    if (const auto *message = std::get_if<Variant>(&read)) {
+        const auto *hello = std::get_if<Hello>(message);
+        if (!hello)
+            return refusal(Kind::PrintProcessOfAnotherVersion, {},
+                QStringLiteral("%1 before the protocol's version").arg(quoted(line)));
+        if (hello->version != version)
+            return refusal(Kind::PrintProcessOfAnotherVersion, {},
+                QStringLiteral("protocol version %1, not %2").arg(hello->version).arg(version));
+        return std::nullopt;
+    }
+    return std::get<Refusal>(read);
+}
+
+Refusal outOfPlace(const QByteArray &word, const QString &why)
+{
+    return refusal(Kind::PrintProcessNotUnderstood, word,
+        QStringLiteral("%1 %2").arg(QString::fromUtf8(word), why));
 }
 
 } // namespace
 
-QByteArray outcomeLine(const PrintFault &fault)
+std::variant<FromProcess, Refusal> ProcessMessages::read(QByteArrayView line)
 {
-    return faultLine("outcome", fault);
-}
-
-QByteArray finishedLine(const PrintFault &fault)
-{
-    return faultLine("finished", fault);
-}
-
-QByteArray waitingLine(const Waiting &waiting)
-{
-    return line("waiting",
-        { field(QString::fromUtf8(waiting.why)), field(waiting.printer), field(waiting.said) });
-}
-
-Waiting waitingOf(const Message &message)
-{
-    return { message.text(0).toUtf8(), message.text(1), message.text(2) };
-}
-
-// A kind this side does not know (never from the window's own print process) tells no more than
-// that the process ended without an outcome the window knows.
-PrintFault faultOf(const Message &outcome)
-{
-    PrintFault fault;
-    fault.kind = Kind::PrintProcessLost;
-    for (const auto &[each, word] : faultWords)
-        if (outcome.fields.value(0) == word)
-            fault.kind = each;
-    for (qsizetype index = 1; index < outcome.fields.size(); ++index) {
-        const QByteArray &named = outcome.fields[index];
-        const qsizetype equals = named.indexOf('=');
-        if (equals <= 0)
-            continue;
-        const QByteArray name = named.left(equals);
-        const QByteArray value = QByteArray::fromPercentEncoding(named.mid(equals + 1));
-        const QString text = QString::fromUtf8(value);
-        if (name == "printer")
-            fault.printer = text;
-        else if (name == "server")
-            fault.server = text;
-        else if (name == "port")
-            fault.port = value.toInt();
-        else if (name == "said")
-            fault.said = text;
-        else if (name == "ipp-status")
-            fault.ippStatus = text;
-        else if (name == "http-status")
-            fault.httpStatus = value.toInt();
-        else if (name == "held-kb")
-            fault.heldKilobytes = value.toInt();
-        else if (name == "sent-kb")
-            fault.sentKilobytes = value.toInt();
-        else if (name == "deadline-ms")
-            fault.deadline = std::chrono::milliseconds(value.toLongLong());
+    if (m_refused)
+        return refusal(Kind::PrintProcessNotUnderstood, {}, QStringLiteral("after a refusal"));
+    std::variant<FromProcess, Refusal> read = processMessageOf(line);
+    if (!m_greeted) {
+        std::optional<Refusal> refused = greeting(read, line);
+        m_greeted = !refused;
+        m_refused = bool(refused);
+        if (refused)
+            return std::move(*refused);
+        return read;
     }
-    return fault;
+    if (const auto *message = std::get_if<FromProcess>(&read)) {
+        if (std::optional<Refusal> refused = outOfPlace(*message)) {
+            m_refused = true;
+            return std::move(*refused);
+        }
+        heard(*message);
+        return read;
+    }
+    m_refused = true;
+    return read;
 }
 
-QList<QByteArray> jobFields(const UnconfirmedJob &job)
+void ProcessMessages::documentSent(const std::optional<UnconfirmedJob> &earlier)
 {
-    return { field(job.printer), field(QString::fromUtf8(job.printerUri)), field(job.jobId),
-        QByteArray::number(job.bytes) };
+    m_documentSent = true;
+    m_earlier = earlier;
 }
 
-UnconfirmedJob jobOf(const Message &message)
+std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) const
 {
-    return { message.text(0), message.text(1).toUtf8(), message.integer(2),
-        decoded(message.fields.value(3)).toLongLong() };
+    const QByteArray word = wordOf(message);
+    const auto refused = [&](const QString &why) { return protocol::outOfPlace(word, why); };
+    const bool followed = m_outcome == Kind::None;
+    if (m_finished)
+        return refused(QStringLiteral("after the job's end"));
+    if (m_outcome && !followed)
+        return refused(QStringLiteral("after an outcome that ended the Print"));
+    const auto isThePrinters
+        = [&](const UnconfirmedJob &job) { return m_printer && job.printer == *m_printer; };
+    return std::visit(
+        [&](const auto &each) -> std::optional<Refusal> {
+            using M = std::decay_t<decltype(each)>;
+            const bool beforeOutcome = !m_outcome;
+            if constexpr (std::is_same_v<M, Hello>)
+                return refused(QStringLiteral("again"));
+            else if constexpr (std::is_same_v<M, Server>) {
+                if (m_serverNamed || m_printer || !beforeOutcome)
+                    return refused(QStringLiteral("again, or after the printer"));
+            } else if constexpr (std::is_same_v<M, ServerLookedUp>) {
+                if (!m_serverNamed || m_serverLookedUp || m_printer || !beforeOutcome)
+                    return refused(
+                        QStringLiteral("before the server, again, or after the printer"));
+            } else if constexpr (std::is_same_v<M, Printer>) {
+                if (m_printer || !beforeOutcome)
+                    return refused(QStringLiteral("again"));
+            } else if constexpr (std::is_same_v<M, JobMade>) {
+                if (m_jobMade || !beforeOutcome || !m_documentSent)
+                    return refused(QStringLiteral("again, or before the document"));
+                if (!isThePrinters(each))
+                    return refused(QStringLiteral("for another printer than the one found"));
+            } else if constexpr (std::is_same_v<M, Unconfirmed>) {
+                if (m_unconfirmed || !beforeOutcome || !m_documentSent)
+                    return refused(QStringLiteral("again, or before the document"));
+                if (!isThePrinters(each) && !(m_earlier && *m_earlier == each))
+                    return refused(QStringLiteral("for a job neither made nor named"));
+            } else if constexpr (std::is_same_v<M, Outcome>) {
+                if (!beforeOutcome)
+                    return refused(QStringLiteral("again"));
+                if (each.fault.none() && !m_documentSent)
+                    return refused(QStringLiteral("none before the document was handed over"));
+            } else if constexpr (std::is_same_v<M, Waiting> || std::is_same_v<M, Finished>) {
+                if (!followed)
+                    return refused(QStringLiteral("before the job was handed over"));
+            }
+            return std::nullopt;
+        },
+        message);
 }
 
-QByteArray passwordQuestionLine(const PasswordQuestion &question)
+void ProcessMessages::heard(const FromProcess &message)
 {
-    return line("password",
-        { field(question.server), field(question.port), field(question.printer),
-            field(question.user), field(question.attempt) });
+    std::visit(
+        [&](const auto &each) {
+            using M = std::decay_t<decltype(each)>;
+            if constexpr (std::is_same_v<M, Server>)
+                m_serverNamed = true;
+            else if constexpr (std::is_same_v<M, ServerLookedUp>)
+                m_serverLookedUp = true;
+            else if constexpr (std::is_same_v<M, Printer>)
+                m_printer = each.name;
+            else if constexpr (std::is_same_v<M, JobMade>)
+                m_jobMade = true;
+            else if constexpr (std::is_same_v<M, Unconfirmed>)
+                m_unconfirmed = true;
+            else if constexpr (std::is_same_v<M, Outcome>)
+                m_outcome = each.fault.kind;
+            else if constexpr (std::is_same_v<M, Finished>)
+                m_finished = true;
+        },
+        message);
 }
 
-PasswordQuestion passwordQuestionOf(const Message &message)
+// ---- The print process's reading -----------------------------------------------------------
+
+std::variant<FromWindow, Refusal> WindowMessages::read(QByteArrayView line)
 {
-    return { message.text(0), message.integer(1), message.text(2), message.text(3),
-        message.integer(4) };
+    if (m_refused)
+        return refusal(Kind::PrintProcessNotUnderstood, {}, QStringLiteral("after a refusal"));
+    std::variant<FromWindow, Refusal> read = windowMessageOf(line);
+    if (!m_greeted) {
+        std::optional<Refusal> refused = greeting(read, line);
+        m_greeted = !refused;
+        m_refused = bool(refused);
+        if (refused)
+            return std::move(*refused);
+        return read;
+    }
+    if (const auto *message = std::get_if<FromWindow>(&read)) {
+        if (const std::optional<QString> why = outOfPlace(*message)) {
+            m_refused = true;
+            return protocol::outOfPlace(wordOf(*message), *why);
+        }
+        heard(*message);
+        return read;
+    }
+    m_refused = true;
+    return read;
 }
 
-QByteArray passwordAnswerLine(const std::optional<PasswordAnswer> &answer)
+std::optional<QString> WindowMessages::outOfPlace(const FromWindow &message) const
 {
-    if (!answer)
-        return line("no-password");
-    return line("password", { field(answer->user), field(answer->password) });
+    return std::visit(
+        [&](const auto &each) -> std::optional<QString> {
+            using M = std::decay_t<decltype(each)>;
+            const bool underWay = m_pages.has_value();
+            if constexpr (std::is_same_v<M, Hello>)
+                return QStringLiteral("again");
+            else if constexpr (std::is_same_v<M, EarlierJob>) {
+                if (m_whole || underWay || m_earlier)
+                    return QStringLiteral("after the document began, or again");
+            } else if constexpr (std::is_same_v<M, Document>) {
+                if (m_whole || underWay)
+                    return QStringLiteral("again");
+            } else if constexpr (std::is_same_v<M, Text>) {
+                if (!underWay)
+                    return QStringLiteral("outside a document");
+                if (each.page >= *m_pages)
+                    return QStringLiteral("on page %1 of a document of %2 pages")
+                        .arg(each.page + 1)
+                        .arg(*m_pages);
+                if (m_texts >= mostTexts)
+                    return QStringLiteral("more than %1 in a document").arg(mostTexts);
+            } else if constexpr (std::is_same_v<M, End> || std::is_same_v<M, Draft>) {
+                if (!underWay)
+                    return QStringLiteral("without a document");
+            } else if constexpr (std::is_same_v<M,
+                                     PasswordGiven> || std::is_same_v<M, NoPassword>) {
+                if (m_questions == 0)
+                    return QStringLiteral("with no question asked");
+            }
+            return std::nullopt;
+        },
+        message);
 }
 
-PasswordAnswer passwordAnswerOf(const Message &message)
+void WindowMessages::heard(const FromWindow &message)
 {
-    return { message.text(0), message.text(1) };
-}
-
-QByteArray linesOf(const Sheet &sheet)
-{
-    QByteArray lines = line("document",
-        { field(sheet.width), field(sheet.height), field(sheet.fontPoints), field(sheet.advance),
-            field(sheet.ascent), field(sheet.pages) });
-    for (const PlacedRun &run : sheet.texts)
-        lines += line(
-            "text", { field(run.page), field(run.x), field(run.baseline), field(run.text) });
-    return lines + line("end");
+    std::visit(
+        [&](const auto &each) {
+            using M = std::decay_t<decltype(each)>;
+            if constexpr (std::is_same_v<M, EarlierJob>) {
+                m_earlier = true;
+            } else if constexpr (std::is_same_v<M, Document>) {
+                m_pages = each.pages;
+                m_texts = 0;
+            } else if constexpr (std::is_same_v<M, Text>) {
+                ++m_texts;
+            } else if constexpr (std::is_same_v<M, End>) {
+                m_pages.reset();
+                m_whole = true;
+            } else if constexpr (std::is_same_v<M, Draft>) {
+                m_pages.reset();
+                m_earlier = false; // the document for the printer's page follows, afresh
+            } else if constexpr (std::is_same_v<M,
+                                     PasswordGiven> || std::is_same_v<M, NoPassword>) {
+                --m_questions;
+            }
+        },
+        message);
 }
 
 } // namespace pelmora::protocol

@@ -1,22 +1,31 @@
 #pragma once
 
+#include "PasswordPrompt.h"
 #include "PrintFault.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <span>
+#include <variant>
+#include <vector>
 
 namespace pelmora {
 
 // What the window and its print process (pelmora-print --window) say to each other over the
 // process's standard input and output, for one Print.
 //
-// Every message is one line: a word naming it, then its fields, separated by single spaces, each
-// field percent-encoded (so a field holds any text, spaces and line breaks included, and an empty
-// field is "%00"-free: it is written as "-"). Numbers are written in the C locale. A side reads
-// the messages it knows and skips any other, so that either side may learn new ones.
+// Every message is one line: a word naming it, then its fields, separated by single spaces. A
+// text is percent-encoded UTF-8 (so it holds any text, spaces and line breaks included; an empty
+// one is written "-"); a number is written bare, in the C locale. Each side's first line names
+// the protocol's version ("pelmora-print-protocol 2"): a window and a process of different
+// versions refuse each other, as after an update of the program while a window was open. Every
+// field is checked as it is read, and the messages must come in the order below: a line that is
+// too long, a message of no known word, a field out of its bounds or a message out of its place
+// ends the Print. The table in PrintProtocol.cpp holds every message's word and fields.
 //
 // From the print process to the window, in this order:
 //   server <server> <port>               the print server as the user's settings name it: a
@@ -28,34 +37,27 @@ namespace pelmora {
 //   printer <name> <media> <width> <height> <left> <top> <right> <bottom>
 //                                        the printer found (the user's destination, as lp
 //                                        chooses it) and its paper: the media the job asks for,
-//                                        the page and its margins in points
-//   job <printer> <uri> <id> <bytes>     a job was made for the document; until an outcome says
-//                                        otherwise the server may hold part or all of it
+//                                        the page and its margins in points; once
+//   job <printer> <uri> <id> <bytes>     a job was made for the document on that printer; until
+//                                        an outcome says otherwise the server may hold part or
+//                                        all of it
 //   password <server> <port> <printer> <user> <attempt>
 //                                        the server wants a password for the user on the
 //                                        printer (empty while the printer is not yet known);
 //                                        the process waits for the answer, and the deadline
 //                                        stands still meanwhile
 //   unconfirmed <printer> <uri> <id> <bytes>
-//                                        the job may hold the whole document: the next Print
+//                                        the job (this Print's, or the earlier one the window
+//                                        named) may hold the whole document: the next Print
 //                                        checks it first and must not send the same document
 //                                        again before it has
 //   outcome <fault> [<name>=<value>]...  the end of the Print: the fault's kind ("none" when it
-//                                        printed; one word for each PrintFault::Kind, as
-//                                        faultWord() writes it), then its details by name, each
-//                                        value a field as above, each only when known:
-//                                          printer=      the printer, as in `printer`
-//                                          server=       the print server, as in `server`
-//                                          port=         its port, as in `server`
-//                                          said=         the print system's own words for the
-//                                                        fault (a queue's state message, job
-//                                                        state reasons, an HTTP status's text)
-//                                          ipp-status=   the IPP status keyword of the answer
-//                                          http-status=  the HTTP status code of the answer
-//                                          held-kb=      the kilobytes of the job the server
-//                                                        holds (absent: it holds no document)
-//                                          sent-kb=      the kilobytes of the document sent
-//                                          deadline-ms=  the Print's deadline that passed
+//                                        printed, only once the document was handed over; one
+//                                        word for each PrintFault::Kind), then its details by
+//                                        name, each only when known: printer=, server=, port=,
+//                                        said= (the print system's own words for the fault),
+//                                        ipp-status=, http-status=, held-kb= (absent: the server
+//                                        holds no document), sent-kb=, deadline-ms=;
 //                                        e.g. "outcome job-incomplete printer=Office
 //                                        server=localhost port=631 held-kb=10 sent-kb=11".
 //                                        No words for the user: the window words the fault
@@ -83,33 +85,24 @@ namespace pelmora {
 //                                        <said> is the server's own words (the printer's state
 //                                        message, else its reasons; for a held job the job's);
 //                                        it may be empty. Written when the job starts waiting
-//                                        and again only when <why> changes (a job that went on
-//                                        and waits again counts as a change), e.g. "waiting
-//                                        out-of-paper Front Out%20of%20paper".
+//                                        and again only when <why> changes.
 //   password <server> <port> <printer> <user> <attempt>
-//                                        as above, whenever the job is held for a password
-//                                        (job-state-reasons job-held-for-authentication or
-//                                        cups-held-for-authentication, or held while the
-//                                        printer's auth-info-required asks): the answer is
-//                                        given to the job (CUPS-Authenticate-Job) and the job
-//                                        followed on, a wrong one asks again with the next
-//                                        attempt; no-password cancels the job
+//                                        as above, whenever the job is held for a password: the
+//                                        answer is given to the job and the job followed on, a
+//                                        wrong one asks again with the next attempt;
+//                                        no-password cancels the job
 //   finished <fault> [<name>=<value>]... the job's end, written as `outcome` is: none
 //                                        (printed, also when the server has forgotten the job),
-//                                        job-cancelled (cancelled at the server; said= its job
-//                                        state message, if any), job-aborted
-//                                        (the server could not print it; said= its job state
-//                                        message or reasons), printer-wants-password (the user
-//                                        gave no password, so the job was cancelled). The
+//                                        job-cancelled, job-aborted, printer-wants-password. The
 //                                        process then ends, with exit status 0.
 // Following has no deadline, and the server is asked about the job and its printer every two
-// seconds (two requests); one that cannot be reached meanwhile is asked again quietly, as the job
-// is in its spool. A process whose window went before the outcome does not follow the job.
+// seconds. A process whose window went before the outcome does not follow the job.
 //
 // From the window to the print process:
 //   earlier-job <printer> <uri> <id> <bytes> <same>
 //                                        a job of an earlier Print to check before the document
-//                                        goes; <same> is 1 when it holds this very document
+//                                        goes; <same> is 1 when it holds this very document, 0
+//                                        when not; only before the document
 //   document <width> <height> <font-points> <advance> <ascent> <pages>
 //   text <page> <x> <baseline> <text>    one piece of text, in points from the page's top-left
 //                                        corner, its first character at x on the baseline
@@ -117,78 +110,50 @@ namespace pelmora {
 //   draft                                in place of end, sent before the printer is found:
 //                                        the document as laid out on the window's page of now,
 //                                        printed only if the window goes before it sends the
-//                                        document for the printer's page (which then follows)
+//                                        document for the printer's page (which then follows,
+//                                        with its own earlier-job)
 //   password <user> <password>           the answer to a password question: the user name
 //                                        (the one asked about, or another the user typed) and
-//                                        its password
+//                                        its password; only while a question waits for it
 //   no-password                          the user cancelled it
 //
 // The window's end of the connection closing means the window is gone: a document not yet whole
 // is thrown away, a draft is printed; one whose hand-over began is handed over still, within the
 // deadline, and a fault is then told through the desktop's notifications. While the job is
 // followed it means the program has ended: the process ends at once and the job stays at the
-// server as it is. A process that ends
-// without an outcome (killed at the deadline, crashed) leaves the window to say so.
+// server as it is. A process that ends without an outcome (killed at the deadline, crashed) leaves
+// the window to say so. A process that meets a broken message of the window prints nothing.
 namespace protocol {
 
-struct Message {
-    QByteArray word;
-    QList<QByteArray> fields;
+inline constexpr int version = 2;
 
-    QString text(qsizetype index) const;
-    int integer(qsizetype index) const;
-    double number(qsizetype index) const;
-};
-
-// One line, ending with a line feed.
-QByteArray line(const QByteArray &word, const QList<QByteArray> &fields = {});
-QByteArray field(const QString &text);
-QByteArray field(double number);
-QByteArray field(int number);
-// A line without its line feed; nullopt for an empty one.
-std::optional<Message> parse(const QByteArray &line);
-
-// The outcome message of a fault (Kind::None when the Print printed), and the fault it tells.
-QByteArray outcomeLine(const PrintFault &fault);
-PrintFault faultOf(const Message &outcome);
-QByteArray faultWord(PrintFault::Kind kind);
-// The job's end after it was followed, written as an outcome is.
-QByteArray finishedLine(const PrintFault &fault);
-
-// Why a followed job waits ("held-for-release", "paused", ..., "stopped"), at which printer, in
-// the server's own words.
-struct Waiting {
-    QByteArray why;
-    QString printer;
-    QString said;
-};
-QByteArray waitingLine(const Waiting &waiting);
-Waiting waitingOf(const Message &message);
+// The bounds of what is read: far above what a Print of the program writes.
+inline constexpr qsizetype longestLine = 65536; // bytes, without its line feed
+inline constexpr double largestPage = 14400; // points: 200 inches
+inline constexpr int mostPages = 1000;
+inline constexpr qsizetype mostTexts = 100000; // text messages in one document
+inline constexpr qsizetype longestName = 1024; // characters of a name, a password, a message
+inline constexpr qsizetype longestText = 16384; // characters of one piece of the document
 
 // A job the server may hold the whole document of: the answer to the upload did not say so.
 struct UnconfirmedJob {
     QString printer;
     QByteArray printerUri;
     int jobId = 0;
-    qsizetype bytes = 0;
+    qint64 bytes = 0;
+
+    bool operator==(const UnconfirmedJob &) const = default;
 };
 
-QList<QByteArray> jobFields(const UnconfirmedJob &job);
-UnconfirmedJob jobOf(const Message &message);
-
-// The password question and its answer ("no-password" for none).
-QByteArray passwordQuestionLine(const PasswordQuestion &question);
-PasswordQuestion passwordQuestionOf(const Message &message);
-QByteArray passwordAnswerLine(const std::optional<PasswordAnswer> &answer);
-PasswordAnswer passwordAnswerOf(const Message &message);
-
-// The document as the print process writes it: text placed on pages in a fixed-pitch font.
+// One piece of the document: text placed on a page in the fixed-pitch font.
 struct PlacedRun {
     int page = 0;
     double x = 0;
     double baseline = 0;
     QString text;
 };
+
+// The document as the print process writes it: text placed on pages in a fixed-pitch font.
 struct Sheet {
     double width = 0; // the page, in points
     double height = 0;
@@ -199,7 +164,163 @@ struct Sheet {
     QList<PlacedRun> texts;
 };
 
-QByteArray linesOf(const Sheet &sheet);
+// ---- The messages -------------------------------------------------------------------------
+
+// The first line of each side.
+struct Hello {
+    int version = protocol::version;
+};
+
+struct Server {
+    QString server;
+    int port = 0;
+};
+struct ServerLookedUp { };
+struct Printer {
+    QString name;
+    QString media;
+    double width = 0;
+    double height = 0;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+struct JobMade : UnconfirmedJob { };
+struct Unconfirmed : UnconfirmedJob { };
+struct PasswordAsked : PasswordQuestion { };
+struct Outcome {
+    PrintFault fault;
+};
+// Why a followed job waits ("held-for-release", "paused", ..., "stopped"), at which printer, in
+// the server's own words.
+struct Waiting {
+    QByteArray why;
+    QString printer;
+    QString said;
+};
+struct Finished {
+    PrintFault fault;
+};
+
+struct EarlierJob : UnconfirmedJob {
+    bool sameDocument = false;
+};
+struct Document {
+    double width = 0;
+    double height = 0;
+    double fontPoints = 12;
+    double advance = 0;
+    double ascent = 0;
+    int pages = 1;
+};
+struct Text : PlacedRun { };
+struct End { };
+struct Draft { };
+struct PasswordGiven : PasswordAnswer { };
+struct NoPassword { };
+
+using FromProcess = std::variant<Hello, Server, ServerLookedUp, Printer, JobMade, Unconfirmed,
+    PasswordAsked, Outcome, Waiting, Finished>;
+using FromWindow
+    = std::variant<Hello, EarlierJob, Document, Text, End, Draft, PasswordGiven, NoPassword>;
+
+// For std::visit: one callable of many lambdas, one for each message.
+template<typename... Lambdas>
+struct Overloaded : Lambdas... {
+    using Lambdas::operator()...;
+};
+
+// A line that could not be taken: the fault it ends the Print with (PrintProcessNotUnderstood or
+// PrintProcessOfAnotherVersion, `said` the message's word when it has a known one), and for the
+// log what was wrong with it.
+struct Refusal {
+    PrintFault fault;
+    QString why;
+};
+
+// One line, ending with a line feed.
+QByteArray lineOf(const FromProcess &message);
+QByteArray lineOf(const FromWindow &message);
+// A line without its line feed, its fields checked but not its place among the others.
+std::variant<FromProcess, Refusal> processMessageOf(QByteArrayView line);
+std::variant<FromWindow, Refusal> windowMessageOf(QByteArrayView line);
+
+// The document as the window hands it over: its page, its texts, and `end` (or `draft`).
+QByteArray linesOf(const Sheet &sheet, bool draft = false);
+
+// The word of a fault's kind in an outcome ("none", "job-incomplete", ...).
+QByteArray faultWord(PrintFault::Kind kind);
+
+// ---- Reading, in order --------------------------------------------------------------------
+
+// The lines read from a connection, one at a time, in a buffer that never grows past a line of
+// longestLine bytes: a longer one is refused, not read. What it held is wiped as it is taken and
+// when it goes, for a line may hold a password.
+class LineReader {
+public:
+    LineReader();
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // Where to read to next: never empty while no line is too long.
+    std::span<char> room();
+    void took(qsizetype bytes);
+    enum class Next { Line, NoneYet, TooLong };
+    // The next whole line, without its line feed, into `line` (which the caller wipes).
+    Next next(QByteArray &line);
+
+private:
+    std::vector<char> m_buffer;
+    qsizetype m_start = 0; // of what is not yet taken
+    qsizetype m_end = 0; // of what was read
+};
+
+// The window's reading of its print process's lines: each checked, and in its place. Once one
+// is refused, every later one is too.
+class ProcessMessages {
+public:
+    std::variant<FromProcess, Refusal> read(QByteArrayView line);
+    // The window handed its document over, after the earlier job it named, if any.
+    void documentSent(const std::optional<UnconfirmedJob> &earlier);
+
+private:
+    std::optional<Refusal> outOfPlace(const FromProcess &message) const;
+    void heard(const FromProcess &message);
+
+    bool m_greeted = false;
+    bool m_serverNamed = false;
+    bool m_serverLookedUp = false;
+    std::optional<QString> m_printer;
+    bool m_jobMade = false;
+    bool m_unconfirmed = false;
+    bool m_documentSent = false;
+    std::optional<UnconfirmedJob> m_earlier;
+    std::optional<PrintFault::Kind> m_outcome;
+    bool m_finished = false;
+    bool m_refused = false;
+};
+
+// The print process's reading of the window's lines: each checked, and in its place.
+class WindowMessages {
+public:
+    std::variant<FromWindow, Refusal> read(QByteArrayView line);
+    // The process asked a password question: one answer may come.
+    void askedForPassword() { ++m_questions; }
+
+private:
+    std::optional<QString> outOfPlace(const FromWindow &message) const;
+    void heard(const FromWindow &message);
+
+    bool m_greeted = false;
+    bool m_earlier = false; // of the document under way
+    std::optional<int> m_pages; // of the document under way
+    qsizetype m_texts = 0;
+    bool m_whole = false; // its end came
+    int m_questions = 0; // not yet answered
+    bool m_refused = false;
+};
 
 } // namespace protocol
 

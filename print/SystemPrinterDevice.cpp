@@ -21,13 +21,12 @@ namespace pelmora {
 namespace {
 
 using Kind = PrintFault::Kind;
-using protocol::Message;
 
 // The page and margins of a printer message, as the printer described them.
-DescribedPaper describedPaper(const Message &printer)
+DescribedPaper describedPaper(const protocol::Printer &printer)
 {
-    return { QSizeF(printer.number(2), printer.number(3)),
-        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)) };
+    return { QSizeF(printer.width, printer.height),
+        QMarginsF(printer.left, printer.top, printer.right, printer.bottom) };
 }
 
 // A print process that ended before its outcome, by how it ended.
@@ -100,8 +99,9 @@ std::unique_ptr<SystemPrinterDevice::Print> SystemPrinterDevice::startPrint(
     started.id = ++m_printsStarted;
     started.waiting = std::move(done);
     started.process = std::make_unique<PrintProcess>(
-        [this, &started](const Message &message) { heard(started, message); },
-        [this, &started](std::optional<int> waitStatus) { processEnded(started, waitStatus); });
+        [this, &started](const protocol::FromProcess &message) { heard(started, message); },
+        [this, &started](std::optional<int> waitStatus) { processEnded(started, waitStatus); },
+        [this, &started](const protocol::Refusal &refusal) { processRefused(started, refusal); });
     started.deadline.setSingleShot(true);
     started.deadline.setTimerType(Qt::PreciseTimer); // a coarse one may end the Print early
     // Queued: the Print, and its timer with it, ends in there.
@@ -140,7 +140,7 @@ void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDo
     print.waiting = std::move(done);
     print.document = document;
     print.lines = protocol::linesOf(sheetOf(document, *print.page, measure()));
-    print.handedOver = print.process->send(earlierJobLine(document) + print.lines);
+    print.handedOver = print.process->handOver(print.lines, earlierJob(document));
     if (!print.handedOver)
         qCInfo(lcPrint) << "The print process took no document";
 }
@@ -159,21 +159,19 @@ void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
 {
     if (!m_print || m_print->printer || m_print->handedOver)
         return;
-    QByteArray lines = protocol::linesOf(sheetOf(document, m_pageLayout, measure()));
-    lines.chop(protocol::line("end").size());
+    const QByteArray draft
+        = protocol::linesOf(sheetOf(document, m_pageLayout, measure()), /*draft=*/true);
     m_print->document = document;
-    m_print->draftGiven
-        = m_print->process->send(earlierJobLine(document) + lines + protocol::line("draft"));
+    m_print->draftGiven = m_print->process->offerDraft(draft, earlierJob(document));
 }
 
 // The earlier job to check before the document goes, if any.
-QByteArray SystemPrinterDevice::earlierJobLine(const PrintedDocument &document) const
+std::optional<protocol::EarlierJob> SystemPrinterDevice::earlierJob(
+    const PrintedDocument &document) const
 {
     if (!m_unconfirmed)
-        return {};
-    return protocol::line("earlier-job",
-        protocol::jobFields(*m_unconfirmed)
-            << protocol::field(int(document == m_unconfirmedDocument)));
+        return std::nullopt;
+    return protocol::EarlierJob { *m_unconfirmed, document == m_unconfirmedDocument };
 }
 
 void SystemPrinterDevice::letPrintFinish()
@@ -191,38 +189,47 @@ void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
     m_passwordPrompt = std::move(prompt);
 }
 
-void SystemPrinterDevice::heard(Print &print, const Message &message)
+void SystemPrinterDevice::heard(Print &print, const protocol::FromProcess &message)
 {
-    const QByteArray &word = message.word;
-    if (word == "server") {
-        print.server = m_server = message.text(0);
-        print.port = m_serverPort = message.integer(1);
-        print.lookingUpServer = true;
-    } else if (word == "server-looked-up") {
-        print.lookingUpServer = false;
-    } else if (word == "printer") {
-        print.printer = message.text(0);
-        if (print.again)
-            sendTheKeptDocument(print);
-        else
-            printerFound(print, message);
-    } else if (word == "password") {
-        askForPassword(print, message);
-    } else if (word == "job") {
-        if (print.again) {
-            print.again->earlier = protocol::jobOf(message);
-        } else {
-            m_unconfirmed = protocol::jobOf(message);
-            m_unconfirmedDocument = print.document;
-        }
-    } else if (word == "unconfirmed") {
-        print.reportedUnconfirmed = protocol::jobOf(message);
-    } else if (word == "outcome") {
-        handOverEnded(print, protocol::faultOf(message));
-    } else if (word == "waiting" && print.following) {
-        jobWaits(print, message);
-    } else if (word == "finished" && print.following) {
-        jobFinished(print, message);
+    std::visit(
+        protocol::Overloaded {
+            [](const protocol::Hello &) {},
+            [&](const protocol::Server &named) {
+                print.server = m_server = named.server;
+                print.port = m_serverPort = named.port;
+                print.lookingUpServer = true;
+            },
+            [&](const protocol::ServerLookedUp &) { print.lookingUpServer = false; },
+            [&](const protocol::Printer &printer) {
+                print.printer = printer.name;
+                if (print.again)
+                    sendTheKeptDocument(print);
+                else
+                    printerFound(print, printer);
+            },
+            [&](const protocol::PasswordAsked &question) { askForPassword(print, question); },
+            [&](const protocol::JobMade &job) { jobMade(print, job); },
+            [&](const protocol::Unconfirmed &job) { print.reportedUnconfirmed = job; },
+            [&](const protocol::Outcome &outcome) { handOverEnded(print, outcome.fault); },
+            [&](const protocol::Waiting &waiting) {
+                if (print.following)
+                    jobWaits(print, waiting);
+            },
+            [&](const protocol::Finished &finished) {
+                if (print.following)
+                    jobFinished(print, finished.fault);
+            },
+        },
+        message);
+}
+
+void SystemPrinterDevice::jobMade(Print &print, const UnconfirmedJob &job)
+{
+    if (print.again) {
+        print.again->earlier = job;
+    } else {
+        m_unconfirmed = job;
+        m_unconfirmedDocument = print.document;
     }
 }
 
@@ -241,15 +248,28 @@ void SystemPrinterDevice::processEnded(Print &print, std::optional<int> waitStat
     endPrint(print, ended);
 }
 
-void SystemPrinterDevice::printerFound(Print &print, const Message &message)
+// A process that wrote what the window cannot take has been ended: the Print ends with it, as
+// does the following of a job handed over, whose end the window can no longer tell.
+void SystemPrinterDevice::processRefused(Print &print, const protocol::Refusal &refusal)
 {
-    print.page = printersPage(message);
-    qCInfo(lcPrint) << "printer" << *print.printer << "paper" << message.text(1)
+    if (print.following) {
+        const int job = print.id;
+        takeOut(print).reset();
+        tellNews({ .kind = JobNews::Kind::Lost, .job = job });
+        return;
+    }
+    endPrint(print, faultWords::outcome(refusal.fault));
+}
+
+void SystemPrinterDevice::printerFound(Print &print, const protocol::Printer &printer)
+{
+    print.page = printersPage(printer);
+    qCInfo(lcPrint) << "printer" << *print.printer << "paper" << printer.media
                     << print.page->fullRect(QPageLayout::Point);
     if (&print != m_print.get())
         return;
     // A look-up that found the printer always describes its page.
-    if (const PrintOutcome fitted = fitPrintToPrinterPage(describedPaper(message));
+    if (const PrintOutcome fitted = fitPrintToPrinterPage(describedPaper(printer));
         !fitted.sent()) {
         endPrint(print, fitted);
         return;

@@ -109,20 +109,22 @@ private:
     };
 
     std::unique_ptr<Print> startPrint(PrintStepDone done, QString &whyNot);
-    void heard(Print &print, const protocol::Message &message);
+    void heard(Print &print, const protocol::FromProcess &message);
+    void jobMade(Print &print, const UnconfirmedJob &job);
     void processEnded(Print &print, std::optional<int> waitStatus);
-    void printerFound(Print &print, const protocol::Message &message);
+    void processRefused(Print &print, const protocol::Refusal &refusal);
+    void printerFound(Print &print, const protocol::Printer &printer);
     void sendTheKeptDocument(Print &print);
-    void askForPassword(Print &print, const protocol::Message &message);
+    void askForPassword(Print &print, const PasswordQuestion &question);
     void askTheNextPasswordQuestion();
-    void answerPassword(Print &print, const protocol::Message &message);
+    void answerPassword(Print &print, const PasswordQuestion &question);
     void handOverEnded(Print &print, const PrintFault &fault);
     void followTheJob(Print &print);
-    void jobWaits(Print &print, const protocol::Message &message);
-    void jobFinished(Print &print, const protocol::Message &message);
+    void jobWaits(Print &print, protocol::Waiting waiting);
+    void jobFinished(Print &print, PrintFault fault);
     void tellNews(const JobNews &news);
     PrintOutcome fitPrintToPrinterPage(const DescribedPaper &described);
-    QByteArray earlierJobLine(const PrintedDocument &document) const;
+    std::optional<protocol::EarlierJob> earlierJob(const PrintedDocument &document) const;
     void deadlinePassed(Print &print);
     void endPrint(Print &print, const PrintOutcome &outcome);
     std::unique_ptr<Print> takeOut(const Print &print);
@@ -155,7 +157,7 @@ private:
     // Password questions asked while the user answers another, by their Print: one dialog at a
     // time.
     bool m_askingForAPassword = false;
-    QList<std::pair<int, protocol::Message>> m_questions;
+    QList<std::pair<int, PasswordQuestion>> m_questions;
     QTimer m_nextQuestion;
 
     // A job the server may hold the whole document of, and that document: the next Print asks

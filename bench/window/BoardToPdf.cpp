@@ -56,10 +56,8 @@ namespace {
 [[gnu::noipa]] QByteArray windowWritesTheDraft(
     const pelmora::PrintedDocument &document, const pelmora::FontMeasure &measure)
 {
-    QByteArray lines = pelmora::protocol::linesOf(
-        pelmora::sheetOf(document, pelmora::defaultPageLayout(), measure));
-    lines.chop(pelmora::protocol::line("end").size());
-    return lines + pelmora::protocol::line("draft");
+    return pelmora::protocol::linesOf(
+        pelmora::sheetOf(document, pelmora::defaultPageLayout(), measure), true);
 }
 
 // The print process's side: the document read from its standard input, and its PDF.
@@ -108,22 +106,26 @@ int main(int argc, char *argv[])
     const pelmora::FontMeasure measure
         = pelmora::measureOnPdfPage(pelmora::printerFont(), pelmora::defaultPageLayout());
 
-    QTemporaryFile lines;
-    if (!lines.open())
-        return 1;
+    // Each pass is one Print's conversation: the window's greeting, then its lines.
+    QByteArray pdf;
     for (int pass = 0; pass < passes; ++pass) {
+        QTemporaryFile lines;
+        if (!lines.open())
+            return 1;
+        lines.write(pelmora::protocol::lineOf(
+            pelmora::protocol::FromWindow { pelmora::protocol::Hello {} }));
         if (draft)
             lines.write(windowWritesTheDraft(document, measure));
         if (!windowChecksThePage())
             return 1;
         lines.write(windowWritesTheDocument(document, measure));
-    }
-    if (!readFrom(lines))
-        return 1;
-    pelmora::WindowLink link;
-    QByteArray pdf;
-    for (int pass = 0; pass < passes; ++pass)
+        if (!readFrom(lines))
+            return 1;
+        pelmora::WindowLink link;
+        if (!link.greeted())
+            return 1;
         pdf = processWritesThePdf(link);
+    }
     if (pdf.isEmpty())
         return 1;
     std::printf("texts=%lld pdf_bytes=%lld\n", static_cast<long long>(document.texts.size()),

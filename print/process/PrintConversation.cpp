@@ -7,13 +7,16 @@
 #include "PdfSheet.h"
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
+#include "Secret.h"
 #include "WindowLink.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMarginsF>
 #include <QSizeF>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -73,9 +76,8 @@ public:
         const std::lock_guard lock(m_mutex);
         if (std::exchange(m_told, true))
             return false;
-        bool windowThere
-            = !unconfirmed || m_link.send(line("unconfirmed", jobFields(*unconfirmed)));
-        windowThere = windowThere && m_link.send(outcomeLine(fault));
+        bool windowThere = !unconfirmed || m_link.send(Unconfirmed { *unconfirmed });
+        windowThere = windowThere && m_link.send(Outcome { fault });
         if (!windowThere && m_handOverBegan && !fault.none())
             tellTheDesktop(faultWords::notificationSummary(),
                 faultWords::notificationBody(faultWords::outcome(fault).reason));
@@ -176,14 +178,12 @@ PrintFault handOver(CupsPrintServer &server, const CupsDestination &destination,
         });
 }
 
-QByteArray printerLine(const CupsDestination &destination)
+Printer printerOf(const CupsDestination &destination)
 {
     const QSizeF &size = destination.paperSize;
     const QMarginsF &margins = destination.margins;
-    return line("printer",
-        { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
-            field(size.height()), field(margins.left()), field(margins.top()),
-            field(margins.right()), field(margins.bottom()) });
+    return { destination.name, QString::fromUtf8(destination.media), size.width(), size.height(),
+        margins.left(), margins.top(), margins.right(), margins.bottom() };
 }
 
 // The job followed to its end, each wait and the end told to the window; the window's end
@@ -195,9 +195,9 @@ void followForTheWindow(WindowLink &link, CupsPrintServer &server, const Unconfi
         server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
         [&] { return link.there(); });
     const std::optional<PrintFault> end
-        = follower.follow(job, [&](const Waiting &waiting) { link.send(waitingLine(waiting)); });
+        = follower.follow(job, [&](const Waiting &waiting) { link.send(waiting); });
     if (end)
-        link.send(finishedLine(*end));
+        link.send(Finished { *end });
 }
 
 // The job followed to its end, each wait told on standard error; the end returned.
@@ -222,18 +222,48 @@ PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &jo
     return end;
 }
 
+// The largest file printed by hand: far more than any document of a few pages.
+constexpr qint64 largestFile = 64 * 1024 * 1024;
+
+// The PDF file to print by hand, read within its bound; why it is refused, in the user's words,
+// when it is not one.
+QString readPdf(const QString &path, QByteArray &pdf)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    // Its beginning first: a device that never ends (/dev/zero) is refused before it is read.
+    pdf = file.read(5);
+    if (pdf != "%PDF-")
+        return QCoreApplication::translate("pelmora::PrintProcess", "not a PDF file");
+    pdf += file.read(largestFile + 1 - pdf.size());
+    if (pdf.size() > largestFile)
+        //: %1 is the largest file pelmora-print prints, in megabytes.
+        return QCoreApplication::translate(
+            "pelmora::PrintProcess", "larger than %1 MB, more than a document of a few pages")
+            .arg(largestFile >> 20);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return QString();
+}
+
 } // namespace
 
 int converseWithTheWindow(std::chrono::milliseconds deadline)
 {
     WindowLink link;
+    // A window of another version (the program was updated while it ran) hears this process's
+    // version and refuses it; this process prints nothing for it.
+    link.send(Hello {});
+    if (!link.greeted())
+        return 1;
     Conclusion conclusion(link, deadline);
     Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(); });
     bool following = false;
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
         std::optional<PasswordAnswer> answer;
-        if (link.send(passwordQuestionLine(question)))
+        if (link.ask(question))
             answer = link.receivePassword();
         // The program ended while the followed job waited for a password: the job stays held.
         if (following && !answer && !link.there())
@@ -245,13 +275,13 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     const int port = CupsPrintServer::port();
     conclusion.serverIs(serverName, port);
     // The window words the server's name itself, here and in a password question.
-    link.send(line("server", { field(serverName), field(port) }));
+    link.send(Server { serverName, port });
     if (const PrintFault named = server.lookUpName(); !named.none()) {
         conclusion.tell(named);
         return 0;
     }
     conclusion.serverLookedUp();
-    link.send(line("server-looked-up"));
+    link.send(ServerLookedUp {});
 
     std::optional<CupsDestination> destination;
     const PrintFault found = server.lookUpDefault(destination);
@@ -261,16 +291,16 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     }
     conclusion.printerIs(destination->name);
     // A window that has gone may have left its draft.
-    link.send(printerLine(*destination));
+    link.send(printerOf(*destination));
     const std::optional<WindowLink::HandOver> document = link.receiveDocument();
     if (!document)
-        return 0; // the window threw the document away
+        return link.refused() ? 1 : 0; // the window threw the document away, or broke it
     conclusion.handOverBegins();
     std::optional<UnconfirmedJob> unconfirmed, handedOver;
     const PrintFault outcome = handOver(
         server, *destination, *document, unconfirmed, handedOver, [&](const UnconfirmedJob &job) {
             conclusion.jobMade(job);
-            link.send(line("job", jobFields(job)));
+            link.send(JobMade { job });
         });
     const bool heard = conclusion.tell(outcome, unconfirmed);
     // The deadline covers the hand-over only; a window that went before its outcome does not
@@ -285,13 +315,12 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
 
 int printFile(const QString &path, std::chrono::milliseconds deadline, bool follow)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "pelmora-print: %s: %s\n", qUtf8Printable(path),
-            qUtf8Printable(file.errorString()));
+    QByteArray pdf;
+    if (const QString refused = readPdf(path, pdf); !refused.isEmpty()) {
+        std::fprintf(
+            stderr, "pelmora-print: %s: %s\n", qUtf8Printable(path), qUtf8Printable(refused));
         return 2;
     }
-    const QByteArray pdf = file.readAll();
     LateFault late({ .kind = Kind::ServerNameNotLookedUp,
         .server = CupsPrintServer::server(),
         .port = CupsPrintServer::port(),
@@ -303,11 +332,14 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         backstop.pause();
         const QByteArray asked = faultWords::passwordQuestion(question).toLocal8Bit();
-        const char *typed = ::getpass(asked.constData());
+        char *const typed = ::getpass(asked.constData());
         backstop.resume();
-        return typed && *typed
-            ? std::optional(PasswordAnswer { question.user, QString::fromLocal8Bit(typed) })
-            : std::nullopt;
+        std::optional<PasswordAnswer> answer;
+        if (typed && *typed)
+            answer = PasswordAnswer { question.user, QString::fromLocal8Bit(typed) };
+        if (typed)
+            wipe(typed, qsizetype(std::strlen(typed)));
+        return answer;
     });
     std::optional<CupsDestination> destination;
     PrintFault fault = server.lookUpName();

@@ -1,5 +1,8 @@
 #include "WindowLink.h"
 
+#include "PrintLog.h"
+#include "Secret.h"
+
 #include <cerrno>
 #include <thread>
 #include <utility>
@@ -9,8 +12,9 @@
 
 namespace pelmora {
 
-bool WindowLink::send(const QByteArray &line)
+bool WindowLink::send(const protocol::FromProcess &message)
 {
+    const QByteArray line = protocol::lineOf(message);
     const std::lock_guard lock(m_writing);
     qsizetype written = 0;
     while (written < line.size()) {
@@ -25,72 +29,105 @@ bool WindowLink::send(const QByteArray &line)
     return true;
 }
 
-std::optional<QByteArray> WindowLink::readLine()
+std::optional<protocol::FromWindow> WindowLink::receive()
 {
-    for (;;) {
-        if (const qsizetype end = m_read.indexOf('\n'); end >= 0) {
-            QByteArray line = m_read.left(end);
-            m_read.remove(0, end + 1);
-            return line;
+    QByteArray line;
+    while (!m_refused) {
+        switch (m_lines.next(line)) {
+        case protocol::LineReader::Next::Line: {
+            std::variant<protocol::FromWindow, protocol::Refusal> read = m_messages.read(line);
+            wipe(line);
+            if (auto *message = std::get_if<protocol::FromWindow>(&read))
+                return std::move(*message);
+            m_refused = true;
+            qCWarning(lcPrint) << "The window wrote what the print process refuses:"
+                               << std::get<protocol::Refusal>(read).why;
+            return std::nullopt;
+        }
+        case protocol::LineReader::Next::TooLong:
+            m_refused = true;
+            qCWarning(lcPrint) << "The window wrote a line longer than" << protocol::longestLine
+                               << "bytes";
+            return std::nullopt;
+        case protocol::LineReader::Next::NoneYet:
+            break;
         }
         if (m_ended)
             return std::nullopt;
-        char buffer[16384];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        const std::span<char> room = m_lines.room();
+        const ssize_t got = ::read(STDIN_FILENO, room.data(), room.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             m_ended = true;
         else
-            m_read.append(buffer, got);
+            m_lines.took(got);
     }
+    return std::nullopt;
 }
 
-std::optional<protocol::Message> WindowLink::receive()
+// What the window says is taken as it comes, whichever the process waits for: a draft may come
+// while it waits for a password.
+void WindowLink::take(protocol::FromWindow &&message)
 {
-    while (const std::optional<QByteArray> line = readLine())
-        if (std::optional<protocol::Message> message = protocol::parse(*line))
-            return message;
-    return std::nullopt;
+    std::visit(
+        protocol::Overloaded {
+            [](const protocol::Hello &) {},
+            [&](const protocol::EarlierJob &earlier) {
+                m_handOver.earlier = earlier;
+                m_handOver.sameDocument = earlier.sameDocument;
+            },
+            [&](const protocol::Document &document) {
+                m_handOver.sheet = { document.width, document.height, document.fontPoints,
+                    document.advance, document.ascent, document.pages, {} };
+            },
+            [&](const protocol::Text &text) { m_handOver.sheet.texts.append(text); },
+            [&](const protocol::End &) { m_whole = true; },
+            [&](const protocol::Draft &) { m_draft = std::exchange(m_handOver, {}); },
+            [&](protocol::PasswordGiven &given) {
+                m_answer = std::optional(PasswordAnswer(std::move(given)));
+            },
+            [&](const protocol::NoPassword &) { m_answer = std::optional<PasswordAnswer>(); },
+        },
+        message);
+}
+
+bool WindowLink::greeted()
+{
+    const std::optional<protocol::FromWindow> first = receive();
+    return first && std::holds_alternative<protocol::Hello>(*first);
 }
 
 std::optional<WindowLink::HandOver> WindowLink::receiveDocument()
 {
-    HandOver handOver;
-    std::optional<HandOver> draft;
-    while (const std::optional<protocol::Message> message = receive()) {
-        if (message->word == "earlier-job") {
-            handOver.earlier = protocol::jobOf(*message);
-            handOver.sameDocument = message->integer(4) == 1;
-        } else if (message->word == "document") {
-            protocol::Sheet &sheet = handOver.sheet;
-            sheet.width = message->number(0);
-            sheet.height = message->number(1);
-            sheet.fontPoints = message->number(2);
-            sheet.advance = message->number(3);
-            sheet.ascent = message->number(4);
-            sheet.pages = message->integer(5);
-        } else if (message->word == "text") {
-            handOver.sheet.texts.append(
-                { message->integer(0), message->number(1), message->number(2), message->text(3) });
-        } else if (message->word == "end") {
-            return handOver;
-        } else if (message->word == "draft") {
-            draft = std::exchange(handOver, HandOver {});
-        }
+    while (!m_whole) {
+        std::optional<protocol::FromWindow> message = receive();
+        if (!message)
+            break;
+        take(std::move(*message));
     }
-    return draft;
+    if (m_refused)
+        return std::nullopt;
+    if (m_whole)
+        return std::move(m_handOver);
+    return std::move(m_draft);
+}
+
+bool WindowLink::ask(const PasswordQuestion &question)
+{
+    m_messages.askedForPassword();
+    return send(protocol::PasswordAsked { question });
 }
 
 std::optional<PasswordAnswer> WindowLink::receivePassword()
 {
-    while (const std::optional<protocol::Message> message = receive()) {
-        if (message->word == "password")
-            return protocol::passwordAnswerOf(*message);
-        if (message->word == "no-password")
+    while (!m_answer) {
+        std::optional<protocol::FromWindow> message = receive();
+        if (!message)
             return std::nullopt;
+        take(std::move(*message));
     }
-    return std::nullopt;
+    return *std::exchange(m_answer, std::nullopt);
 }
 
 } // namespace pelmora
@@ -105,18 +142,25 @@ bool WindowLink::readWhatCame(std::chrono::milliseconds wait)
     const int ready = ::poll(&window, 1, int(wait.count()));
     if (ready <= 0)
         return true; // nothing came, or a signal broke the wait
-    char buffer[4096];
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    const std::span<char> room = m_lines.room();
+    const ssize_t got = ::read(STDIN_FILENO, room.data(), room.size());
     if (got < 0)
         return errno == EINTR || errno == EAGAIN;
     if (got == 0) {
         m_ended = true;
         return false;
     }
-    m_read.append(buffer, got);
+    m_lines.took(got);
     // Nothing is asked of the window while it waits: what it says is left unanswered.
-    if (const qsizetype end = m_read.lastIndexOf('\n'); end >= 0)
-        m_read.remove(0, end + 1);
+    QByteArray line;
+    for (protocol::LineReader::Next next = m_lines.next(line);
+         next != protocol::LineReader::Next::NoneYet; next = m_lines.next(line)) {
+        wipe(line);
+        if (next == protocol::LineReader::Next::TooLong) {
+            m_ended = true;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -12,24 +12,31 @@
 namespace pelmora {
 
 // The print process's end of its talk with the window (PrintProtocol.h): messages written to
-// standard output and read from standard input, one line each.
+// standard output and read from standard input, one line each. A line of the window that is
+// refused (too long, broken, out of its place) ends what the process reads from it: the process
+// then prints nothing.
 class WindowLink {
 public:
     // False once the window has gone (its end of the connection closed). Any thread.
-    bool send(const QByteArray &line);
-    // The next message; nullopt once the window has gone.
-    std::optional<protocol::Message> receive();
+    bool send(const protocol::FromProcess &message);
+    // The window's first line: false when the window speaks another version of the protocol (or
+    // has gone, or was refused).
+    bool greeted();
     // The document the window hands over, and an earlier job to check first; the draft when the
-    // window went before it, nullopt when it went before either was whole.
+    // window went before it, nullopt when it went before either was whole or was refused.
     struct HandOver {
         protocol::Sheet sheet;
         std::optional<protocol::UnconfirmedJob> earlier;
         bool sameDocument = false;
     };
     std::optional<HandOver> receiveDocument();
-    // The answer to a password question just sent; nullopt when the user (or a window that has
-    // gone) gave none.
+    // Asks the window for a password; false when it has gone.
+    bool ask(const PasswordQuestion &question);
+    // The answer to the password question just asked; nullopt when the user (or a window that
+    // has gone) gave none.
     std::optional<PasswordAnswer> receivePassword();
+    // Whether a line of the window was refused.
+    bool refused() const { return m_refused; }
 
     // While the job is followed: waits this long, or less when the window goes (false then); a
     // message that comes meanwhile is read and left unanswered.
@@ -40,13 +47,22 @@ public:
     static void endTheProcessWhenTheWindowGoes();
 
 private:
-    std::optional<QByteArray> readLine();
+    // The next message; nullopt once the window has gone or a line was refused.
+    std::optional<protocol::FromWindow> receive();
+    void take(protocol::FromWindow &&message);
     // Reads what has come, if anything; false once the window's end has closed.
     bool readWhatCame(std::chrono::milliseconds wait);
 
     std::mutex m_writing;
-    QByteArray m_read;
+    protocol::LineReader m_lines;
+    protocol::WindowMessages m_messages;
     bool m_ended = false;
+    bool m_refused = false;
+    // What the window said so far: the document under way, a draft, an answer not yet taken.
+    HandOver m_handOver;
+    bool m_whole = false;
+    std::optional<HandOver> m_draft;
+    std::optional<std::optional<PasswordAnswer>> m_answer;
 };
 
 } // namespace pelmora

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/prctl.h>
+
 namespace {
 
 // The window's deadline for a Print, which it gives the process.
@@ -55,6 +57,10 @@ void write(std::FILE *stream, const QString &text)
 
 int main(int argc, char *argv[])
 {
+    // Before anything is read: the process holds the user's password for the print server (and
+    // may live for hours while it follows a job), so it leaves no core file, and no other process
+    // of the user may read its memory.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     // A window that has gone makes a write fail instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);

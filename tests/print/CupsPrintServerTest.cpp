@@ -30,7 +30,10 @@
 #include <optional>
 #include <utility>
 
+#include <csignal>
+
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,64 +128,78 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         run.outcome = outcome;
         loop.quit();
     };
+    const auto outcomeHeard = [&](const PrintFault &fault) {
+        made = reported;
+        if (!following) {
+            finish(faultWords::outcome(fault));
+            return;
+        }
+        run.outcome = faultWords::outcome(fault);
+        finished = true;
+        followed.start();
+        // As the window does, from the outcome on the Print's deadline is over.
+        deadline.setInterval(followBound);
+        deadline.start();
+        if (following->afterOutcome)
+            following->afterOutcome();
+    };
     process = std::make_unique<PrintProcess>(
-        [&](const protocol::Message &message) {
-            if (message.word == "server") {
-                server = message.text(0);
-                port = message.integer(1);
-            } else if (message.word == "printer") {
-                run.destination = FoundPrinter { message.text(0), printersPage(message) };
-                QByteArray lines;
-                if (earlier)
-                    lines = protocol::line(
-                        "earlier-job", protocol::jobFields(*earlier) << protocol::field(1));
-                process->send(lines + protocol::linesOf(sampleSheet()));
-                if (following && following->leaveAtHandOver) {
-                    process->release();
-                    loop.quit();
-                }
-            } else if (message.word == "password") {
-                const PasswordQuestion question = protocol::passwordQuestionOf(message);
-                run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
-                                     .arg(question.user, question.printer,
-                                         faultWords::serverName(question.server, question.port))
-                                     .arg(question.attempt));
-                const std::optional<QString> password
-                    = answers && next < answers->size() ? answers->at(next++) : std::nullopt;
-                process->send(protocol::passwordAnswerLine(password
-                        ? std::optional(
-                            PasswordAnswer { user.isEmpty() ? question.user : user, *password })
-                        : std::nullopt));
-            } else if (message.word == "job") {
-                made = protocol::jobOf(message);
-            } else if (message.word == "unconfirmed") {
-                reported = protocol::jobOf(message);
-            } else if (message.word == "outcome" && following) {
-                made = reported;
-                run.outcome = faultWords::outcome(protocol::faultOf(message));
-                finished = true;
-                followed.start();
-                // As the window does, from the outcome on the Print's deadline is over.
-                deadline.setInterval(followBound);
-                deadline.start();
-                if (following->afterOutcome)
-                    following->afterOutcome();
-            } else if (message.word == "outcome") {
-                made = reported;
-                finish(faultWords::outcome(protocol::faultOf(message)));
-            } else if (message.word == "waiting" && following) {
-                const protocol::Waiting waiting = protocol::waitingOf(message);
-                following->waits.append(
-                    QStringLiteral("%1 at %2: %3")
-                        .arg(QString::fromUtf8(waiting.why), waiting.printer, waiting.said));
-                if (following->waits.size() == following->leaveAfterWaits) {
-                    // The program ends: its end of the connection closes, the process goes on.
-                    process->release();
-                    loop.quit();
-                }
-            } else if (message.word == "finished" && following) {
-                following->finished = protocol::faultOf(message);
-            }
+        [&](const protocol::FromProcess &message) {
+            std::visit(
+                protocol::Overloaded {
+                    [](const protocol::Hello &) {},
+                    [&](const protocol::Server &named) {
+                        server = named.server;
+                        port = named.port;
+                    },
+                    [](const protocol::ServerLookedUp &) {},
+                    [&](const protocol::Printer &printer) {
+                        run.destination = FoundPrinter { printer.name, printersPage(printer) };
+                        process->handOver(protocol::linesOf(sampleSheet()),
+                            earlier ? std::optional(protocol::EarlierJob { *earlier, true })
+                                    : std::nullopt);
+                        if (following && following->leaveAtHandOver) {
+                            process->release();
+                            loop.quit();
+                        }
+                    },
+                    [&](const protocol::PasswordAsked &question) {
+                        run.asked.append(
+                            QStringLiteral("%1 for %2 on %3, attempt %4")
+                                .arg(question.user, question.printer,
+                                    faultWords::serverName(question.server, question.port))
+                                .arg(question.attempt));
+                        const std::optional<QString> password = answers && next < answers->size()
+                            ? answers->at(next++)
+                            : std::nullopt;
+                        if (password)
+                            process->send(protocol::PasswordGiven {
+                                { user.isEmpty() ? question.user : user, *password } });
+                        else
+                            process->send(protocol::NoPassword {});
+                    },
+                    [&](const protocol::JobMade &job) { made = job; },
+                    [&](const protocol::Unconfirmed &job) { reported = job; },
+                    [&](const protocol::Outcome &outcome) { outcomeHeard(outcome.fault); },
+                    [&](const protocol::Waiting &waiting) {
+                        if (!following)
+                            return;
+                        following->waits.append(QStringLiteral("%1 at %2: %3")
+                                                    .arg(QString::fromUtf8(waiting.why),
+                                                        waiting.printer, waiting.said));
+                        if (following->waits.size() == following->leaveAfterWaits) {
+                            // The program ends: its end of the connection closes, the process
+                            // goes on.
+                            process->release();
+                            loop.quit();
+                        }
+                    },
+                    [&](const protocol::Finished &end) {
+                        if (following)
+                            following->finished = end.fault;
+                    },
+                },
+                message);
         },
         [&](std::optional<int> waitStatus) {
             if (following && finished) {
@@ -191,7 +208,8 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                 loop.quit();
             }
             finish(faultWords::outcome({ .kind = PrintFault::Kind::PrintProcessLost }));
-        });
+        },
+        [&](const protocol::Refusal &refusal) { finish(faultWords::outcome(refusal.fault)); });
     QElapsedTimer clock;
     clock.start();
     QString whyNot;
@@ -755,4 +773,103 @@ TEST_F(PrintServerTest, PrintProcessRunByHandEndsAtItsDeadlineNamingThePrinter)
 }
 
 } // namespace
+} // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+// The resource limits, working folder and sanitizer options of this test process, which the print
+// process inherits, set for one test and restored after it. A sanitized process would catch the
+// SIGSEGV itself and turn core files off: it is told to leave both to the kernel.
+class CoreFilesWritten {
+public:
+    explicit CoreFilesWritten(const QString &folder)
+        : m_folder(QDir::currentPath())
+        , m_sanitizerOptions(qgetenv("ASAN_OPTIONS"))
+    {
+        qputenv("ASAN_OPTIONS", m_sanitizerOptions + ":handle_segv=0:disable_coredump=0");
+        ::getrlimit(RLIMIT_CORE, &m_limit);
+        const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        m_set = ::setrlimit(RLIMIT_CORE, &unlimited) == 0 && QDir::setCurrent(folder);
+    }
+    ~CoreFilesWritten()
+    {
+        ::setrlimit(RLIMIT_CORE, &m_limit);
+        QDir::setCurrent(m_folder);
+        qputenv("ASAN_OPTIONS", m_sanitizerOptions);
+    }
+    CoreFilesWritten(const CoreFilesWritten &) = delete;
+    CoreFilesWritten &operator=(const CoreFilesWritten &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_folder;
+    QByteArray m_sanitizerOptions;
+    rlimit m_limit {};
+    bool m_set = false;
+};
+
+} // namespace
+
+// With core files allowed, a print process that holds the password the user typed crashes: it is
+// not dumpable, so it leaves no core file, and none holds the password.
+TEST_F(PrintServerTest, PrintProcessHoldingAPasswordLeavesNoCoreFile)
+{
+    QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+    ASSERT_TRUE(pattern.open(QIODevice::ReadOnly));
+    const QByteArray corePattern = pattern.readAll().trimmed();
+    IppStandin standin(QStringLiteral("password"));
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const CoreFilesWritten cores(folder.path());
+    ASSERT_TRUE(cores.isSet());
+
+    QEventLoop loop;
+    std::unique_ptr<PrintProcess> process;
+    bool answered = false;
+    std::optional<int> ended;
+    process = std::make_unique<PrintProcess>(
+        [&](const protocol::FromProcess &message) {
+            if (std::holds_alternative<protocol::PasswordAsked>(message)) {
+                process->send(protocol::PasswordGiven {
+                    { QStringLiteral("pat"), QStringLiteral("secret") } });
+                answered = true;
+            } else if (std::holds_alternative<protocol::Printer>(message) && answered) {
+                // Found with the password: the process holds it, and waits for the document.
+                ::kill(process->pid(), SIGSEGV);
+            }
+        },
+        [&](std::optional<int> waitStatus) {
+            ended = waitStatus;
+            loop.quit();
+        },
+        [&](const protocol::Refusal &refusal) {
+            ADD_FAILURE() << refusal.why.toStdString();
+            loop.quit();
+        });
+    QString whyNot;
+    ASSERT_TRUE(process->start(printDeadline, whyNot)) << whyNot.toStdString();
+    QTimer::singleShot(printDeadline + 5s, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(ended) << "the print process did not end";
+    ASSERT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGSEGV) << *ended;
+    // The kernel says whether it dumped the process's memory, wherever core_pattern sends it.
+    EXPECT_FALSE(WCOREDUMP(*ended)) << "core_pattern: " << corePattern.toStdString();
+    const QByteArray basic = QByteArrayLiteral("pat:secret").toBase64();
+    for (const QFileInfo &file : QDir(folder.path()).entryInfoList(QDir::Files)) {
+        ADD_FAILURE() << "left " << file.fileName().toStdString();
+        QFile core(file.filePath());
+        ASSERT_TRUE(core.open(QIODevice::ReadOnly));
+        const QByteArray memory = core.readAll();
+        EXPECT_FALSE(memory.contains("password pat secret") || memory.contains(basic))
+            << file.fileName().toStdString() << " holds the password";
+    }
+    RecordProperty("corePattern", corePattern.toStdString());
+}
+
 } // namespace pelmora

@@ -26,33 +26,40 @@ FollowedPrint::FollowedPrint(QList<std::optional<QString>> passwords)
 bool FollowedPrint::start(QString &whyNot)
 {
     m_process = std::make_unique<PrintProcess>(
-        [this](const protocol::Message &message) { arrived(message); },
+        [this](const protocol::FromProcess &message) { arrived(message); },
         [this](std::optional<int> status) {
             waitStatus = status;
+            ended = true;
+        },
+        [this](const protocol::Refusal &refusal) {
+            outcome = refusal.fault;
             ended = true;
         });
     return m_process->start(handOverDeadline, whyNot);
 }
 
-void FollowedPrint::arrived(const protocol::Message &message)
+void FollowedPrint::arrived(const protocol::FromProcess &message)
 {
-    if (message.word == "printer") {
-        m_process->send(protocol::linesOf(smallSheet()));
-    } else if (message.word == "job") {
-        job = protocol::jobOf(message);
-    } else if (message.word == "outcome") {
-        outcome = protocol::faultOf(message);
-    } else if (message.word == "waiting") {
-        whys.append(protocol::waitingOf(message).why);
-    } else if (message.word == "password") {
-        const PasswordQuestion question = protocol::passwordQuestionOf(message);
-        asked.append(question.printer);
-        const std::optional<QString> password = m_passwords.value(asked.size() - 1);
-        m_process->send(protocol::passwordAnswerLine(
-            password ? std::optional(PasswordAnswer { question.user, *password }) : std::nullopt));
-    } else if (message.word == "finished") {
-        finished = protocol::faultOf(message);
-    }
+    std::visit(
+        protocol::Overloaded {
+            [this](const protocol::Printer &) {
+                m_process->handOver(protocol::linesOf(smallSheet()), std::nullopt);
+            },
+            [this](const protocol::JobMade &made) { job = made; },
+            [this](const protocol::Outcome &told) { outcome = told.fault; },
+            [this](const protocol::Waiting &waiting) { whys.append(waiting.why); },
+            [this](const protocol::PasswordAsked &question) {
+                asked.append(question.printer);
+                const std::optional<QString> password = m_passwords.value(asked.size() - 1);
+                if (password)
+                    m_process->send(protocol::PasswordGiven { { question.user, *password } });
+                else
+                    m_process->send(protocol::NoPassword {});
+            },
+            [this](const protocol::Finished &end) { finished = end.fault; },
+            [](const auto &) {},
+        },
+        message);
 }
 
 bool FollowedPrint::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds bound)

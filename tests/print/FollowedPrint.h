@@ -38,7 +38,7 @@ public:
     std::optional<int> waitStatus;
 
 private:
-    void arrived(const protocol::Message &message);
+    void arrived(const protocol::FromProcess &message);
 
     QList<std::optional<QString>> m_passwords;
     std::unique_ptr<PrintProcess> m_process;

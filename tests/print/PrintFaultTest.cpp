@@ -825,18 +825,26 @@ TEST_P(FailedHandOverTellsTest, WindowOrElseTheDesktopIsToldOnce)
     bool ended = false;
     std::unique_ptr<PrintProcess> process;
     process = std::make_unique<PrintProcess>(
-        [&](const protocol::Message &message) {
-            if (message.word == "printer") {
-                const protocol::Sheet sheet { 595, 842, 12, 7.2, 10, 1,
-                    { { 0, 72, 72, QStringLiteral("Pelmora") } } };
-                handedOver = process->send(protocol::linesOf(sheet));
-                if (!row.windowStays)
-                    process->release(); // the window goes
-            } else if (message.word == "outcome") {
-                outcome = protocol::faultOf(message);
-            }
+        [&](const protocol::FromProcess &message) {
+            std::visit(protocol::Overloaded {
+                           [&](const protocol::Printer &) {
+                               const protocol::Sheet sheet { 595, 842, 12, 7.2, 10, 1,
+                                   { { 0, 72, 72, QStringLiteral("Pelmora") } } };
+                               handedOver
+                                   = process->handOver(protocol::linesOf(sheet), std::nullopt);
+                               if (!row.windowStays)
+                                   process->release(); // the window goes
+                           },
+                           [&](const protocol::Outcome &told) { outcome = told.fault; },
+                           [](const auto &) {},
+                       },
+                message);
         },
-        [&](std::optional<int>) { ended = true; });
+        [&](std::optional<int>) { ended = true; },
+        [&](const protocol::Refusal &refusal) {
+            outcome = refusal.fault;
+            ended = true;
+        });
     QString whyNot;
     ASSERT_TRUE(process->start(printDeadline, whyNot)) << whyNot.toStdString();
     // Until the process has ended, and what it told the desktop has come.

@@ -10,9 +10,10 @@ files in the folder $PELMORA_STANDIN_DIR:
   print-N.say      lines to write to the window while the job is followed, appended by the test;
                    "finished ..." ends the process
   linger           when present, the process waits that many seconds after its input ends
+  version          when present, its first line is the version line every process writes first
   print-N.eof      written once the window closed its end
-A process hands over with "job" and "outcome none" and then follows until it says "finished" or
-its input ends.
+A process names its protocol's version first, hands over with "job" and "outcome none" and then
+follows until it says "finished" or its input ends.
 """
 import os
 import select
@@ -72,6 +73,11 @@ def input_ended():
     sys.exit(0)
 
 
+version = b"pelmora-print-protocol 2"
+if os.path.exists(path("version")):
+    with open(path("version"), "rb") as named:
+        version = named.readline().rstrip(b"\n")
+say(version)
 say(b"server localhost 631")
 say(b"printer Front A4 595.28 841.89 18 18 18 18")
 while True:

@@ -143,6 +143,8 @@ public:
     }
     // The outcome of the next hand-over, in place of "outcome none".
     void planOutcome(const QByteArray &line) const { append(QStringLiteral("outcome"), line); }
+    // The line each process writes first, in place of its protocol's version.
+    void planVersion(const QByteArray &line) const { append(QStringLiteral("version"), line); }
     // Each process waits so long after its input has ended.
     void lingerAfterInput(int seconds) const
     {
@@ -315,6 +317,8 @@ private slots:
     void followingCostsTheWindowNothing();
     void thePasswordDialogsWordsAreTranslatedAndItsNamesAreNot_data();
     void thePasswordDialogsWordsAreTranslatedAndItsNamesAreNot();
+    void aPrintProcessThatBreaksTheProtocolEndsThePrint_data();
+    void aPrintProcessThatBreaksTheProtocolEndsThePrint();
     // Last: Exit ends the event loop, and no modal dialog opens after it.
     void exitGivesThePrintUp();
 };
@@ -891,4 +895,55 @@ void PrintingTest::thePasswordDialogsWordsAreTranslatedAndItsNamesAreNot()
 }
 
 QTEST_MAIN(PrintingTest)
+void PrintingTest::aPrintProcessThatBreaksTheProtocolEndsThePrint_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("outcome"); // written at the hand-over, in place of the outcome
+    QTest::addColumn<QString>("warned");
+    const QString notUnderstood = QStringLiteral(
+        "The program's print process (pelmora-print) sent a message the window could not "
+        "understand");
+    QTest::newRow("a process of another version")
+        << QByteArray("pelmora-print-protocol 3") << QByteArray("outcome none")
+        << QStringLiteral("The program was updated while it was running");
+    QTest::newRow("a process of an earlier version, which names none")
+        << QByteArray("server localhost 631") << QByteArray("outcome none")
+        << QStringLiteral("The program was updated while it was running");
+    QTest::newRow("an outcome of no known fault")
+        << QByteArray() << QByteArray("outcome exploded") << notUnderstood + ": \"outcome\".";
+    QTest::newRow("a number with junk")
+        << QByteArray() << QByteArray("outcome refusing printer=Front port=631x")
+        << notUnderstood + ": \"outcome\".";
+    QTest::newRow("a job for another printer")
+        << QByteArray() << QByteArray("job Back ipp://localhost/printers/Back 1 10")
+        << notUnderstood + ": \"job\".";
+    QTest::newRow("a line past the bound")
+        << QByteArray() << QByteArray("outcome none said=" + QByteArray(70000, 'x'))
+        << notUnderstood + ".";
+}
+
+// The Print ends with the fault of the print process, never printed, and the games stay for
+// Print.
+void PrintingTest::aPrintProcessThatBreaksTheProtocolEndsThePrint()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, outcome);
+    QFETCH(QString, warned);
+    FollowedPrints f;
+    if (!version.isEmpty())
+        f.standin.planVersion(version);
+    f.standin.planOutcome(outcome);
+    QString told;
+    const bool answered = answerWhatOpens<QMessageBox>([&] { QVERIFY(f.runAndPrint()); },
+        [&](QMessageBox &warning) {
+            told = warning.objectName() + QLatin1Char(':') + warning.text();
+            warning.button(QMessageBox::Ok)->click();
+        });
+    QVERIFY(answered);
+    QVERIFY2(told.startsWith(QStringLiteral("printWarning:Nothing was printed.\n\n") + warned),
+        qPrintable(told));
+    QCOMPARE(f.device->followedJobs(), 0);
+    QVERIFY(f.window->printJob().hasOpenDocument());
+}
+
 #include "tst_printing.moc"
