@@ -40,6 +40,9 @@ namespace pelmora {
 //                                        the job may hold the whole document: the next Print
 //                                        checks it first and must not send the same document
 //                                        again before it has
+//   busy                                 any time while the deadline runs, about once a second
+//                                        (busyBeat): the process is at work, waiting on the
+//                                        server or the window
 //   outcome <fault> [<name>=<value>]...  the end of the Print: the fault's kind ("none" when it
 //                                        printed; one word for each PrintFault::Kind, as
 //                                        faultWord() writes it), then its details by name, each
