@@ -49,6 +49,7 @@ private:
     bool spawn();
     void readMessages();
     void reap();
+    void reapOnceEnded();
 
     MessageArrived m_messageArrived;
     Ended m_ended;
