@@ -29,6 +29,7 @@ PrintOutcome::Status PrintFault::status() const
     case Kind::PrintProcessExited:
     case Kind::PrintProcessKilled:
     case Kind::PrintProcessLost:
+    case Kind::PrintProcessNotResponding:
     case Kind::PrintProcessMissing:
         return Status::LocalFailure;
     case Kind::DefaultNotDescribed:

@@ -57,6 +57,7 @@ struct PrintFault {
         PrintProcessExited, // before its outcome, with `exitStatus`
         PrintProcessKilled, // before its outcome, by `signal` (`said`: the signal's name)
         PrintProcessLost, // before its outcome, and how is not known
+        PrintProcessNotResponding, // not heard from for a while at the deadline (stopped, hung)
         PrintProcessMissing, // could not be started; `said` is why
         PageNothingPrintable, // the printer's `page` less its `margins` leaves nothing
         PageTooSmall, // the `printable` area is less than `needed` at the smallest font

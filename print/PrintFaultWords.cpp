@@ -203,6 +203,9 @@ QString reason(const PrintFault &fault)
             .arg(said);
     case Kind::PrintProcessLost:
         return tr("The program's print process (pelmora-print) ended before the Print did.");
+    case Kind::PrintProcessNotResponding:
+        return tr("The program's print process (pelmora-print) stopped responding during the "
+                  "Print.");
     case Kind::PrintProcessMissing:
         return tr("The program's print process (pelmora-print) could not be started: %1.")
             .arg(said);

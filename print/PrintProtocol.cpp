@@ -39,6 +39,7 @@ constexpr std::array faultWords {
     std::pair { Kind::PrintProcessExited, "print-process-exited" },
     std::pair { Kind::PrintProcessKilled, "print-process-killed" },
     std::pair { Kind::PrintProcessLost, "print-process-lost" },
+    std::pair { Kind::PrintProcessNotResponding, "print-process-not-responding" },
     std::pair { Kind::PrintProcessMissing, "print-process-missing" },
     std::pair { Kind::PageNothingPrintable, "page-nothing-printable" },
     std::pair { Kind::PageTooSmall, "page-too-small" },

@@ -85,6 +85,9 @@ private:
         std::unique_ptr<PrintProcess> process;
         QTimer deadline;
         std::chrono::milliseconds deadlineLeft { -1 }; // while the user answers a password question
+        // When the print process was last heard from (it says it is busy once a second), or its
+        // deadline restarted; none before its first message.
+        std::optional<std::chrono::steady_clock::time_point> heardAt;
         QString server; // as the print process named it (PrintFault::server and port)
         int port = 0;
         bool lookingUpServer = false; // it has named its server and not yet looked the name up
