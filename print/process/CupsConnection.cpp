@@ -123,13 +123,24 @@ bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryp
     if (!m_http)
         return false;
     httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
-    m_deadline.guard(httpGetFd(m_http));
+    guard();
     return true;
+}
+
+void CupsConnection::guard()
+{
+    if (m_http)
+        m_deadline.guard(httpGetFd(m_http));
+}
+
+bool CupsConnection::timeIsUp() const
+{
+    return m_deadline.left().count() <= 0;
 }
 
 bool CupsConnection::isOpen() const
 {
-    return m_http && !m_deadline.cut();
+    return m_http && !m_stoppedAtTheDeadline && !m_deadline.cut();
 }
 
 bool CupsConnection::reachableUnencrypted()
@@ -159,10 +170,13 @@ bool CupsConnection::refused() const
 // A call goes on through silence until the deadline, or while the follower wants it to.
 int CupsConnection::goOnWaiting(http_t *, void *self)
 {
-    const auto *connection = static_cast<const CupsConnection *>(self);
+    auto *connection = static_cast<CupsConnection *>(self);
     if (connection->m_goOn)
         return connection->m_goOn() ? 1 : 0;
-    return connection->m_deadline.left().count() > 0 ? 1 : 0;
+    if (connection->m_deadline.left().count() > 0)
+        return 1;
+    connection->m_stoppedAtTheDeadline = true;
+    return 0;
 }
 
 void CupsConnection::outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn)
@@ -182,9 +196,10 @@ int CupsConnection::connectMs() const
 void CupsConnection::close()
 {
     if (http_t *http = std::exchange(m_http, nullptr)) {
-        m_deadline.guard(-1); // before the socket closes, and its number may be used again
+        m_deadline.unguard();
         httpClose(http);
     }
+    m_stoppedAtTheDeadline = false;
 }
 
 } // namespace pelmora

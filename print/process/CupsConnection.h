@@ -42,8 +42,12 @@ public:
     // After a connection could not be made: whether the server's computer refused it (it is up,
     // and nothing takes connections on the port), which libcups does not tell.
     bool refused() const;
-    // False too once the deadline has cut it: the next request connects anew.
+    // False too once the deadline has cut it or stopped a call on it: the next request connects
+    // anew.
     bool isOpen() const;
+    // Whether the Print's time (or the settle's) is up: no request may begin, for libcups makes a
+    // connection that was cut again for it.
+    bool timeIsUp() const;
     void close();
     http_t *http() const { return m_http; }
 
@@ -51,6 +55,7 @@ public:
     template<typename Call>
     auto run(Call call)
     {
+        guard();
         return call();
     }
 
@@ -60,6 +65,7 @@ public:
 
 private:
     int connectMs() const;
+    void guard();
     static int goOnWaiting(http_t *, void *self);
 
     Deadline &m_deadline;
@@ -67,6 +73,7 @@ private:
     http_addrlist_t *m_addresses = nullptr; // the server's, once looked up
     std::optional<std::chrono::milliseconds> m_connectBound;
     std::function<bool()> m_goOn;
+    bool m_stoppedAtTheDeadline = false; // a call on it was stopped: of no further use
 };
 
 } // namespace pelmora

@@ -421,6 +421,11 @@ void CupsPrintServer::forgetPassword()
 
 bool CupsPrintServer::connect(PrintFault &broken)
 {
+    if (m_connection->timeIsUp()) {
+        broken = fault(Kind::NotAnswering, m_printer);
+        broken.deadline = m_deadline;
+        return false;
+    }
     if (m_connection->isOpen())
         return true;
     errno = 0;

@@ -85,10 +85,18 @@ void Deadline::guard(int socket)
 {
     const std::lock_guard lock(m_mutex);
     m_guarded = socket;
-    m_cut = false;
     // A connection made once the time is up waits for nothing.
-    if (m_phase != Phase::Stopped && !m_paused && Clock::now() >= timeUp())
+    if (m_phase != Phase::Stopped && !m_paused && Clock::now() >= timeUp()) {
+        m_cut = false;
         cutGuarded();
+    }
+}
+
+void Deadline::unguard()
+{
+    const std::lock_guard lock(m_mutex);
+    m_guarded = -1;
+    m_cut = false;
 }
 
 bool Deadline::cut() const

@@ -48,10 +48,13 @@ public:
     // The Print has ended, or its job was handed over: nothing is bounded any more.
     void stop();
 
-    // The socket of the Print's connection, from when it is made until just before it is
-    // closed (then -1): cut (shut down, not closed) when the time is up.
+    // The socket of the Print's connection, from when it is made (and again before each call,
+    // for libcups makes the connection again after one that broke) until unguard(): cut (shut
+    // down, not closed) when the time is up, at once if it is up already.
     void guard(int socket);
-    // Whether the guarded connection was cut: it is of no further use.
+    // Just before the connection closes, and its socket's number may be used again.
+    void unguard();
+    // Whether the guarded connection was cut since it was made: it is of no further use.
     bool cut() const;
 
     // How long the settle after the deadline may take: one check of the job on a new connection,
