@@ -47,8 +47,8 @@ bool refusedAt(const http_addr_t &address)
     return error == ECONNREFUSED;
 }
 
-// A name look-up on a thread of its own, shared with the one that waits for it; whichever is
-// left last frees what was found.
+// A name look-up on a thread of its own, shared with the thread that waits for it, which takes
+// the addresses found unless it gave up waiting first: the look-up then frees them.
 struct NameLookUp {
     std::mutex mutex;
     std::condition_variable ended;
@@ -59,19 +59,19 @@ struct NameLookUp {
 };
 
 void lookUp(
-    const std::shared_ptr<NameLookUp> &lookUp, const QByteArray &host, const QByteArray &service)
+    const std::shared_ptr<NameLookUp> &state, const QByteArray &host, const QByteArray &service)
 {
     http_addrlist_t *found = httpAddrGetList(host.constData(), AF_UNSPEC, service.constData());
     const QString said = found ? QString() : QString::fromUtf8(cupsLastErrorString());
-    const std::lock_guard lock(lookUp->mutex);
-    if (lookUp->abandoned) {
+    const std::lock_guard lock(state->mutex);
+    if (state->abandoned) {
         httpAddrFreeList(found);
         return;
     }
-    lookUp->addresses = found;
-    lookUp->said = said;
-    lookUp->finished = true;
-    lookUp->ended.notify_all();
+    state->addresses = found;
+    state->said = said;
+    state->finished = true;
+    state->ended.notify_all();
 }
 
 } // namespace

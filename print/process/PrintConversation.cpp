@@ -41,12 +41,6 @@ public:
     {
     }
 
-    void serverIs(const QString &server, int port)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_fault.server = server;
-        m_fault.port = port;
-    }
     void serverLookedUp()
     {
         const std::lock_guard lock(m_mutex);

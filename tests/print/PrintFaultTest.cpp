@@ -489,13 +489,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
     testing::Values(
         FaultCase { "ServerPaused", [] { signalScheduler(SIGSTOP); },
             [] { signalScheduler(SIGCONT); }, QStringLiteral("is not answering"), true },
-        // The print process stopped in the middle of the Print: ended at the deadline.
+        // The print process stopped in the middle of the Print: ended at the deadline, and named.
         FaultCase { "PrintProcessStopped",
             [] {
                 setProxyMode("silent");
                 signalThePrintProcessOnceItRuns(SIGSTOP);
             },
-            [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
+            [] { setProxyMode("pass"); },
+            QStringLiteral("print process (pelmora-print) stopped responding"), true },
         // The print process crashed (a fault inside libcups): the window lives on. (Built with
         // AddressSanitizer, the process reports the fault and exits instead of dying by it.)
         FaultCase { "PrintProcessCrashed",
