@@ -129,8 +129,10 @@ void SystemPrinterDevice::answerPassword(Print &print, const PasswordQuestion &q
     } else {
         asking->process->send(protocol::NoPassword {});
     }
-    if (!asking->following && asking->deadlineLeft.count() >= 0)
+    if (!asking->following && asking->deadlineLeft.count() >= 0) {
         asking->deadline.start(std::exchange(asking->deadlineLeft, std::chrono::milliseconds(-1)));
+        asking->heardAt = std::chrono::steady_clock::now(); // the process too waited for the user
+    }
 }
 
 // The server holds the job whole: the Print has ended for its caller, and its process follows the

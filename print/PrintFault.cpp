@@ -29,6 +29,7 @@ PrintOutcome::Status PrintFault::status() const
     case Kind::PrintProcessExited:
     case Kind::PrintProcessKilled:
     case Kind::PrintProcessLost:
+    case Kind::PrintProcessNotResponding:
     case Kind::PrintProcessMissing:
     case Kind::PrintProcessNotUnderstood:
     case Kind::PrintProcessOfAnotherVersion:

@@ -57,6 +57,7 @@ struct PrintFault {
         PrintProcessExited, // before its outcome, with `exitStatus`
         PrintProcessKilled, // before its outcome, by `signal` (`said`: the signal's name)
         PrintProcessLost, // before its outcome, and how is not known
+        PrintProcessNotResponding, // not heard from for a while at the deadline (stopped, hung)
         PrintProcessMissing, // could not be started; `said` is why
         PrintProcessNotUnderstood, // it wrote a message out of place or broken; `said`: its word
         PrintProcessOfAnotherVersion, // the program was updated while it ran: start it again

@@ -291,6 +291,9 @@ QString reason(const PrintFault &fault)
             .arg(said);
     case Kind::PrintProcessLost:
         return Words::tr("The program's print process (pelmora-print) ended before the Print did.");
+    case Kind::PrintProcessNotResponding:
+        return Words::tr("The program's print process (pelmora-print) stopped responding during "
+                         "the Print.");
     case Kind::PrintProcessMissing:
         //: %1 is why the print process could not be started, in the system's words.
         return Words::tr("The program's print process (pelmora-print) could not be started: %1.")

@@ -29,6 +29,9 @@ namespace {
 
 constexpr const char *programName = "pelmora-print";
 
+// How soon the window looks again whether a process that closed its connection has exited.
+constexpr int endedLookMs = 10;
+
 // A released or killed process is waited for now and then, so that it leaves no zombie behind.
 void reapLater(pid_t pid)
 {
@@ -250,15 +253,12 @@ void PrintProcess::writeWhatIsLeft()
     m_writable->setEnabled(written && !m_unsent.isEmpty());
 }
 
+// The process is killed before its connection closes: one that finds the connection closed takes
+// it for a window that has gone, and goes on alone with what it holds (a draft, a document),
+// which a Print the window ended itself must never print. A killed process runs nothing more,
+// however soon the connection closes after.
 void PrintProcess::end()
 {
-    m_notifier.reset();
-    m_writable.reset();
-    wipe(m_unsent);
-    if (m_socket >= 0)
-        ::close(std::exchange(m_socket, -1));
-    if (m_processEnd >= 0)
-        ::close(std::exchange(m_processEnd, -1)); // never started
     if (m_pid > 0) {
         const pid_t pid = std::exchange(m_pid, -1);
         ::kill(pid, SIGKILL);
@@ -271,6 +271,13 @@ void PrintProcess::end()
                 ::waitpid(pid, nullptr, 0);
         }
     }
+    m_notifier.reset();
+    m_writable.reset();
+    wipe(m_unsent);
+    if (m_socket >= 0)
+        ::close(std::exchange(m_socket, -1));
+    if (m_processEnd >= 0)
+        ::close(std::exchange(m_processEnd, -1)); // never started
 }
 
 void PrintProcess::release()
@@ -351,10 +358,30 @@ void PrintProcess::reap()
     m_notifier.reset();
     m_writable.reset();
     wipe(m_unsent);
-    ::close(std::exchange(m_socket, -1));
+    if (m_socket >= 0)
+        ::close(std::exchange(m_socket, -1));
+    reapOnceEnded();
+}
+
+// A process closes its end of the connection as it exits, a moment before it can be waited for:
+// the window does not wait that moment, but looks again shortly through its event loop. The end
+// is told once, with the wait status.
+void PrintProcess::reapOnceEnded()
+{
     int status = 0;
+    pid_t reaped = m_pid > 0 ? ::waitpid(m_pid, &status, WNOHANG) : -1;
+    if (reaped == 0 && QCoreApplication::instance()) {
+        QTimer::singleShot(endedLookMs, QCoreApplication::instance(),
+            [this, alive = std::weak_ptr<bool>(m_alive)] {
+                if (!alive.expired())
+                    reapOnceEnded();
+            });
+        return;
+    }
     const pid_t pid = std::exchange(m_pid, -1);
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+    if (reaped == 0)
+        reaped = ::waitpid(pid, &status, 0); // no event loop to look again through
+    if (pid > 0 && reaped == pid) {
         qCDebug(lcPrint) << "print process" << pid << "ended with" << howItEnded(status);
         m_ended(status);
     } else {

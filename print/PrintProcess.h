@@ -66,6 +66,7 @@ private:
     bool takeLines();
     void refuse(const protocol::Refusal &refusal);
     void reap();
+    void reapOnceEnded();
 
     MessageArrived m_messageArrived;
     Ended m_ended;

@@ -47,6 +47,7 @@ constexpr std::array faultWords {
     std::pair { Kind::PrintProcessExited, "print-process-exited" },
     std::pair { Kind::PrintProcessKilled, "print-process-killed" },
     std::pair { Kind::PrintProcessLost, "print-process-lost" },
+    std::pair { Kind::PrintProcessNotResponding, "print-process-not-responding" },
     std::pair { Kind::PrintProcessMissing, "print-process-missing" },
     std::pair { Kind::PrintProcessNotUnderstood, "print-process-not-understood" },
     std::pair { Kind::PrintProcessOfAnotherVersion, "print-process-of-another-version" },
@@ -421,6 +422,7 @@ const auto table = std::tuple {
     message<Server>("server", TextField<Server> { &Server::server, "server" },
         WholeField<Server, int> { &Server::port, "port", 0, portMost }),
     message<ServerLookedUp>("server-looked-up"),
+    message<Busy>("busy"),
     message<Printer>("printer", TextField<Printer> { &Printer::name, "name" },
         TextField<Printer> { &Printer::media, "media" },
         RealField<Printer> { &Printer::width, "width", 0, largestPage, true },
@@ -769,6 +771,9 @@ std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) c
     const QByteArray word = wordOf(message);
     const auto refused = [&](const QString &why) { return protocol::outOfPlace(word, why); };
     const bool followed = m_outcome == Kind::None;
+    // It may cross the outcome on its way.
+    if (std::holds_alternative<Busy>(message))
+        return std::nullopt;
     if (m_finished)
         return refused(QStringLiteral("after the job's end"));
     if (m_outcome && !followed)

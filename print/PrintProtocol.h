@@ -51,6 +51,9 @@ namespace pelmora {
 //                                        named) may hold the whole document: the next Print
 //                                        checks it first and must not send the same document
 //                                        again before it has
+//   busy                                 any time while the deadline runs, about once a second
+//                                        (busyBeat): the process is at work, waiting on the
+//                                        server or the window
 //   outcome <fault> [<name>=<value>]...  the end of the Print: the fault's kind ("none" when it
 //                                        printed, only once the document was handed over; one
 //                                        word for each PrintFault::Kind), then its details by
@@ -176,6 +179,8 @@ struct Server {
     int port = 0;
 };
 struct ServerLookedUp { };
+// The process is at work while the Print's deadline runs, waiting on the server or the window.
+struct Busy { };
 struct Printer {
     QString name;
     QString media;
@@ -220,7 +225,7 @@ struct Draft { };
 struct PasswordGiven : PasswordAnswer { };
 struct NoPassword { };
 
-using FromProcess = std::variant<Hello, Server, ServerLookedUp, Printer, JobMade, Unconfirmed,
+using FromProcess = std::variant<Hello, Server, ServerLookedUp, Busy, Printer, JobMade, Unconfirmed,
     PasswordAsked, Outcome, Waiting, Finished>;
 using FromWindow
     = std::variant<Hello, EarlierJob, Document, Text, End, Draft, PasswordGiven, NoPassword>;

@@ -191,9 +191,12 @@ void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
 
 void SystemPrinterDevice::heard(Print &print, const protocol::FromProcess &message)
 {
+    // Every message, `busy` among them, says the process runs.
+    print.heardAt = std::chrono::steady_clock::now();
     std::visit(
         protocol::Overloaded {
             [](const protocol::Hello &) {},
+            [](const protocol::Busy &) {},
             [&](const protocol::Server &named) {
                 print.server = m_server = named.server;
                 print.port = m_serverPort = named.port;
@@ -305,10 +308,21 @@ void SystemPrinterDevice::handOverEnded(Print &print, const PrintFault &fault)
         endPrint(print, faultWords::outcome(fault));
 }
 
+// The process says once a second that it is busy: one that fell silent is stopped or hung, and
+// it, not the print server, is what does not answer.
 void SystemPrinterDevice::deadlinePassed(Print &print)
 {
     if (!print.process || print.following)
         return;
+    const bool processSilent
+        = !print.heardAt || std::chrono::steady_clock::now() - *print.heardAt > printProcessSilence;
+    if (processSilent) {
+        qCWarning(lcPrint) << "The print process of Print" << print.id
+                           << "was not heard from by the Print's deadline of" << m_deadline.count()
+                           << "ms";
+        endPrint(print, faultWords::outcome({ .kind = Kind::PrintProcessNotResponding }));
+        return;
+    }
     qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
                        << m_deadline.count() << "ms";
     endPrint(print,

@@ -2,6 +2,7 @@
 
 #include "PageFit.h"
 #include "PageRenderer.h"
+#include "PrintDeadline.h"
 #include "PrintDevice.h"
 #include "PrintProtocol.h"
 
@@ -19,14 +20,6 @@
 namespace pelmora {
 
 class PrintProcess;
-
-// How long one Print may take, from Print pressed until the document is handed over: the
-// look-up of the printer, the check of an earlier job, the upload and its check. A server on this
-// computer or the local network does all of it in well under a second; 30 s leave room for a
-// server behind a slow office network or a VPN, for libcups's own retries of a busy server (a
-// second each) and for a document uploaded at 1 Mbit/s, while a user who waits on a server that
-// is gone hears of it before giving up. The window answers all the while.
-inline constexpr std::chrono::milliseconds printDeadline { 30000 };
 
 // The system's default printer through the print server (CUPS): no dialog, no choice of printer,
 // its default page. Each Print starts the print process (PrintProcess, pelmora-print), which looks
@@ -92,6 +85,9 @@ private:
         std::unique_ptr<PrintProcess> process;
         QTimer deadline;
         std::chrono::milliseconds deadlineLeft { -1 }; // while the user answers a password question
+        // When the print process was last heard from (it says it is busy once a second), or its
+        // deadline restarted; none before its first message.
+        std::optional<std::chrono::steady_clock::time_point> heardAt;
         QString server; // as the print process named it (PrintFault::server and port)
         int port = 0;
         bool lookingUpServer = false; // it has named its server and not yet looked the name up

@@ -1,8 +1,16 @@
 #include "CupsConnection.h"
 
+#include "Deadline.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include <poll.h>
@@ -39,17 +47,62 @@ bool refusedAt(const http_addr_t &address)
     return error == ECONNREFUSED;
 }
 
+// A name look-up on a thread of its own, shared with the thread that waits for it, which takes
+// the addresses found unless it gave up waiting first: the look-up then frees them.
+struct NameLookUp {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    bool abandoned = false;
+    http_addrlist_t *addresses = nullptr;
+    QString said;
+};
+
+void lookUp(
+    const std::shared_ptr<NameLookUp> &state, const QByteArray &host, const QByteArray &service)
+{
+    http_addrlist_t *found = httpAddrGetList(host.constData(), AF_UNSPEC, service.constData());
+    const QString said = found ? QString() : QString::fromUtf8(cupsLastErrorString());
+    const std::lock_guard lock(state->mutex);
+    if (state->abandoned) {
+        httpAddrFreeList(found);
+        return;
+    }
+    state->addresses = found;
+    state->said = said;
+    state->finished = true;
+    state->ended.notify_all();
+}
+
 } // namespace
 
-CupsConnection::CupsConnection(std::chrono::milliseconds deadline)
-    : m_length(deadline)
-    , m_started(std::chrono::steady_clock::now())
+CupsConnection::CupsConnection(Deadline &deadline)
+    : m_deadline(deadline)
 {
 }
 
 CupsConnection::~CupsConnection()
 {
     close();
+    httpAddrFreeList(m_addresses);
+}
+
+std::optional<bool> CupsConnection::lookUpServer(QString &said)
+{
+    const auto state = std::make_shared<NameLookUp>();
+    std::thread(lookUp, state, QByteArray(cupsServer()), QByteArray::number(ippPort())).detach();
+    std::unique_lock lock(state->mutex);
+    while (!state->finished) {
+        const std::chrono::milliseconds left = m_deadline.left();
+        if (left.count() <= 0) {
+            state->abandoned = true;
+            return std::nullopt;
+        }
+        state->ended.wait_for(lock, std::min(left, std::chrono::milliseconds(1000)));
+    }
+    httpAddrFreeList(std::exchange(m_addresses, state->addresses));
+    said = state->said;
+    return m_addresses != nullptr;
 }
 
 bool CupsConnection::open()
@@ -59,18 +112,41 @@ bool CupsConnection::open()
 
 bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryption)
 {
-    if (m_http)
+    if (isOpen())
         return true;
-    m_http = httpConnect2(host, port, nullptr, AF_UNSPEC, encryption, 1, connectMs(), nullptr);
+    close();
+    // The server's own addresses, as looked up within the deadline.
+    http_addrlist_t *addresses
+        = m_addresses && host == std::string_view(cupsServer()) && port == ippPort() ? m_addresses
+                                                                                     : nullptr;
+    m_http = httpConnect2(host, port, addresses, AF_UNSPEC, encryption, 1, connectMs(), nullptr);
+    if (!m_http)
+        return false;
+    httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
+    guard();
+    return true;
+}
+
+void CupsConnection::guard()
+{
     if (m_http)
-        httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
-    return m_http != nullptr;
+        m_deadline.guard(httpGetFd(m_http));
+}
+
+bool CupsConnection::timeIsUp() const
+{
+    return m_deadline.left().count() <= 0;
+}
+
+bool CupsConnection::isOpen() const
+{
+    return m_http && !m_stoppedAtTheDeadline && !m_deadline.cut();
 }
 
 bool CupsConnection::reachableUnencrypted()
 {
-    http_t *plain = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER,
-        1, connectMs(), nullptr);
+    http_t *plain = httpConnect2(cupsServer(), ippPort(), m_addresses, AF_UNSPEC,
+        HTTP_ENCRYPTION_NEVER, 1, connectMs(), nullptr);
     if (plain)
         httpClose(plain);
     return plain != nullptr;
@@ -78,20 +154,29 @@ bool CupsConnection::reachableUnencrypted()
 
 bool CupsConnection::refused() const
 {
-    const std::string port = std::to_string(ippPort());
-    http_addrlist_t *addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, port.c_str());
+    http_addrlist_t *addresses = m_addresses;
+    if (!addresses) {
+        const std::string port = std::to_string(ippPort());
+        addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, port.c_str());
+    }
     bool refused = addresses != nullptr;
     for (const http_addrlist_t *each = addresses; each && refused; each = each->next)
         refused = refusedAt(each->addr);
-    httpAddrFreeList(addresses);
+    if (addresses != m_addresses)
+        httpAddrFreeList(addresses);
     return refused;
 }
 
-// Until the Print's deadline libcups always goes on: the deadline ends the process.
+// A call goes on through silence until the deadline, or while the follower wants it to.
 int CupsConnection::goOnWaiting(http_t *, void *self)
 {
-    const auto *connection = static_cast<const CupsConnection *>(self);
-    return !connection->m_goOn || connection->m_goOn() ? 1 : 0;
+    auto *connection = static_cast<CupsConnection *>(self);
+    if (connection->m_goOn)
+        return connection->m_goOn() ? 1 : 0;
+    if (connection->m_deadline.left().count() > 0)
+        return 1;
+    connection->m_stoppedAtTheDeadline = true;
+    return 0;
 }
 
 void CupsConnection::outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn)
@@ -105,15 +190,16 @@ int CupsConnection::connectMs() const
 {
     if (m_connectBound)
         return int(m_connectBound->count());
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - m_started);
-    return int(std::max<std::chrono::milliseconds::rep>(1, (m_length - spent).count()));
+    return int(std::clamp<std::chrono::milliseconds::rep>(m_deadline.left().count(), 1, INT_MAX));
 }
 
 void CupsConnection::close()
 {
-    if (http_t *http = std::exchange(m_http, nullptr))
+    if (http_t *http = std::exchange(m_http, nullptr)) {
+        m_deadline.unguard();
         httpClose(http);
+    }
+    m_stoppedAtTheDeadline = false;
 }
 
 } // namespace pelmora

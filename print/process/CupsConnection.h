@@ -2,24 +2,34 @@
 
 #include <cups/cups.h>
 
+#include <QString>
+
 #include <chrono>
 #include <functional>
 #include <optional>
 
 namespace pelmora {
 
+class Deadline;
+
 // The connection to the print server for one Print.
 //
-// libcups bounds a wait only by silence, and a server that sends a byte now and then keeps any
-// call going for ever; so nothing here bounds a call. The Print's deadline ends the print process
-// instead: the window ends it, or the process itself once the window has gone (Backstop). A
-// connection waits as long as the process lives.
+// Until the job is handed over, everything it waits for is bounded by the Print's deadline: the
+// name look-up, each connection (what is left of the deadline), each call (libcups asks after
+// each second of silence whether to go on, and the deadline cuts the connection of a server
+// that answers a byte now and then).
 class CupsConnection {
 public:
-    explicit CupsConnection(std::chrono::milliseconds deadline);
+    explicit CupsConnection(Deadline &deadline);
     ~CupsConnection();
     CupsConnection(const CupsConnection &) = delete;
     CupsConnection &operator=(const CupsConnection &) = delete;
+
+    // The print server's name looked up, on a thread left behind when the deadline passes first
+    // (a resolver may never answer, and nothing interrupts it); the addresses found are the ones
+    // every connection to the server is made to. nullopt when the deadline passed first; else
+    // whether the name was found, with the resolver's words in `said` when it was not.
+    std::optional<bool> lookUpServer(QString &said);
 
     // Connects to the print server the user's settings name, with their encryption; false when
     // it could not (libcups's last error says why, errno how the connection failed).
@@ -32,7 +42,12 @@ public:
     // After a connection could not be made: whether the server's computer refused it (it is up,
     // and nothing takes connections on the port), which libcups does not tell.
     bool refused() const;
-    bool isOpen() const { return m_http != nullptr; }
+    // False too once the deadline has cut it or stopped a call on it: the next request connects
+    // anew.
+    bool isOpen() const;
+    // Whether the Print's time (or the settle's) is up: no request may begin, for libcups makes a
+    // connection that was cut again for it.
+    bool timeIsUp() const;
     void close();
     http_t *http() const { return m_http; }
 
@@ -40,6 +55,7 @@ public:
     template<typename Call>
     auto run(Call call)
     {
+        guard();
         return call();
     }
 
@@ -47,18 +63,17 @@ public:
     // `bound`, and a call goes on through silence only while `goOn` says so.
     void outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn);
 
-    // The whole Print's time, for messages.
-    std::chrono::milliseconds length() const { return m_length; }
-
 private:
     int connectMs() const;
+    void guard();
     static int goOnWaiting(http_t *, void *self);
 
+    Deadline &m_deadline;
     http_t *m_http = nullptr;
-    std::chrono::milliseconds m_length;
-    std::chrono::steady_clock::time_point m_started;
+    http_addrlist_t *m_addresses = nullptr; // the server's, once looked up
     std::optional<std::chrono::milliseconds> m_connectBound;
     std::function<bool()> m_goOn;
+    bool m_stoppedAtTheDeadline = false; // a call on it was stopped: of no further use
 };
 
 } // namespace pelmora

@@ -3,6 +3,7 @@
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
 #include "CupsPaper.h"
+#include "Deadline.h"
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
 #include "RefusalReader.h"
@@ -55,8 +56,9 @@ const char *noPassword(const char *, http_t *, const char *, const char *, void 
 
 } // namespace
 
-CupsPrintServer::CupsPrintServer(std::chrono::milliseconds deadline, PasswordPrompt prompt)
+CupsPrintServer::CupsPrintServer(Deadline &deadline, PasswordPrompt prompt)
     : m_prompt(std::move(prompt))
+    , m_deadline(deadline.length())
     , m_connection(std::make_unique<CupsConnection>(deadline))
 {
     // Per thread: libcups's own callback would read the terminal.
@@ -80,16 +82,19 @@ int CupsPrintServer::port()
     return ippPort();
 }
 
-PrintFault CupsPrintServer::lookUpName() const
+PrintFault CupsPrintServer::lookUpName()
 {
-    const QByteArray service = QByteArray::number(port());
-    http_addrlist_t *addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, service.constData());
-    if (addresses) {
-        httpAddrFreeList(addresses);
-        return {};
+    QString said;
+    const std::optional<bool> found = m_connection->lookUpServer(said);
+    if (!found) {
+        PrintFault late = fault(Kind::ServerNameNotLookedUp);
+        late.deadline = m_deadline;
+        return late;
     }
+    if (*found)
+        return {};
     PrintFault unknown = fault(Kind::ServerNotFound);
-    unknown.said = detailOf(cupsLastErrorString());
+    unknown.said = detailOf(said.toUtf8().constData());
     return unknown;
 }
 
@@ -416,6 +421,11 @@ void CupsPrintServer::forgetPassword()
 
 bool CupsPrintServer::connect(PrintFault &broken)
 {
+    if (m_connection->timeIsUp()) {
+        broken = fault(Kind::NotAnswering, m_printer);
+        broken.deadline = m_deadline;
+        return false;
+    }
     if (m_connection->isOpen())
         return true;
     errno = 0;

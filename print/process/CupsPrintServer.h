@@ -20,6 +20,7 @@ namespace pelmora {
 
 class Answer;
 class CupsConnection;
+class Deadline;
 
 // The printer a Print goes to, as libcups found it: the user's default (LPDEST, PRINTER,
 // ~/.cups/lpoptions, the server's default, as lp chooses) with its page (the user's media
@@ -37,20 +38,20 @@ struct CupsDestination {
 };
 
 // One Print's talk with the print server (libcups): the look-up of the default printer, then the
-// job, then the check that the server holds all of it. The deadline ends the print process, not a
-// call; a password the server asks for is asked of the user through the prompt.
+// job, then the check that the server holds all of it, each bounded by the Print's deadline; a
+// password the server asks for is asked of the user through the prompt.
 //
 // Created and used on one thread: libcups keeps its password callback and settings per thread.
 class CupsPrintServer {
 public:
-    explicit CupsPrintServer(std::chrono::milliseconds deadline, PasswordPrompt prompt = {});
+    explicit CupsPrintServer(Deadline &deadline, PasswordPrompt prompt = {});
     ~CupsPrintServer();
     CupsPrintServer(const CupsPrintServer &) = delete;
     CupsPrintServer &operator=(const CupsPrintServer &) = delete;
 
-    // The server's name looked up, as the connection to it does next; the name look-up can take
-    // the whole deadline on its own.
-    PrintFault lookUpName() const;
+    // The server's name looked up, for the connections to it; the look-up may take the whole
+    // deadline on its own (ServerNameNotLookedUp).
+    PrintFault lookUpName();
     // The default printer and its page.
     PrintFault lookUpDefault(std::optional<CupsDestination> &destination);
     // Sends the PDF as one job, then asks the server whether it holds all of it. A job the
@@ -101,6 +102,7 @@ private:
     PrintFault fault(PrintFault::Kind kind, const QString &printer = {}) const;
 
     PasswordPrompt m_prompt;
+    std::chrono::milliseconds m_deadline;
     std::unique_ptr<CupsConnection> m_connection;
     int m_passwordAttempt = 0;
     bool m_passwordCancelled = false;

@@ -1,7 +1,7 @@
 #include "PrintConversation.h"
 
-#include "Backstop.h"
 #include "CupsPrintServer.h"
+#include "Deadline.h"
 #include "DesktopNotice.h"
 #include "JobFollower.h"
 #include "PdfSheet.h"
@@ -30,91 +30,13 @@ using Kind = PrintFault::Kind;
 using Status = PrintOutcome::Status;
 using namespace protocol;
 
-// How long the end of a Print past its deadline may take: the check of its job, and a cancel.
-constexpr std::chrono::seconds settleBound { 5 };
+bool stillUnsettled(const PrintFault &fault)
+{
+    return fault.status() == Status::NotAnswering || fault.status() == Status::ServerNotReachable;
+}
 
-// The Print's end, told once: to the window, or, when the window has gone after the hand-over
-// began, to the desktop.
-class Conclusion {
-public:
-    Conclusion(WindowLink &link, std::chrono::milliseconds deadline)
-        : m_link(link)
-        , m_late { .kind = Kind::ServerNameNotLookedUp, .deadline = deadline }
-    {
-    }
-
-    void serverIs(const QString &server, int port)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_late.server = server;
-        m_late.port = port;
-    }
-    void serverLookedUp()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_late.kind = Kind::NotAnswering;
-    }
-    void printerIs(const QString &printer)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_late.printer = printer;
-    }
-    void handOverBegins()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_handOverBegan = true;
-    }
-    void jobMade(const UnconfirmedJob &job)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_job = job;
-    }
-
-    // Whether the window heard it.
-    bool tell(const PrintFault &fault, const std::optional<UnconfirmedJob> &unconfirmed = {})
-    {
-        const std::lock_guard lock(m_mutex);
-        if (std::exchange(m_told, true))
-            return false;
-        bool windowThere = !unconfirmed || m_link.send(Unconfirmed { *unconfirmed });
-        windowThere = windowThere && m_link.send(Outcome { fault });
-        if (!windowThere && m_handOverBegan && !fault.none())
-            tellTheDesktop(faultWords::notificationSummary(),
-                faultWords::notificationBody(faultWords::outcome(fault).reason));
-        return windowThere;
-    }
-    // The deadline passed with the window gone: the job the document went in is asked after, on a
-    // connection of its own, within a few seconds. One the server holds whole is left to print,
-    // and nothing needs saying; one that holds part of it is cancelled, so that none is left
-    // waiting for the rest.
-    void tellNotAnswering()
-    {
-        PrintFault late;
-        std::optional<UnconfirmedJob> job;
-        {
-            const std::lock_guard lock(m_mutex);
-            late = m_late;
-            job = m_job;
-        }
-        ::alarm(unsigned(settleBound.count()));
-        if (job && CupsPrintServer(settleBound).confirm(*job).none()) {
-            tell({});
-            return;
-        }
-        tell(late);
-    }
-
-private:
-    WindowLink &m_link;
-    std::mutex m_mutex;
-    PrintFault m_late; // the fault at the deadline, as far as the Print has come
-    std::optional<UnconfirmedJob> m_job;
-    bool m_handOverBegan = false;
-    bool m_told = false;
-};
-
-// The fault a Print run by hand tells when its deadline passes, as far as the Print has come:
-// written on the main thread, read on the backstop's.
+// How far a Print has come, for the fault its deadline passing tells: written as the Print goes,
+// read on the deadline's thread too.
 class LateFault {
 public:
     explicit LateFault(PrintFault fault)
@@ -122,31 +44,87 @@ public:
     {
     }
 
-    void kindIs(PrintFault::Kind kind)
+    void serverLookedUp()
     {
         const std::lock_guard lock(m_mutex);
-        m_fault.kind = kind;
+        m_fault.kind = Kind::NotAnswering;
     }
     void printerIs(const QString &printer)
     {
         const std::lock_guard lock(m_mutex);
         m_fault.printer = printer;
     }
+    void jobMade(const UnconfirmedJob &job)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_job = job;
+    }
     PrintFault fault() const
     {
         const std::lock_guard lock(m_mutex);
         return m_fault;
     }
+    std::optional<UnconfirmedJob> job() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_job;
+    }
+
+    // The deadline passed while the Print was at `fault` (what the step cut short returned): in
+    // the settle that follows, the job the document went in, if one was made, is asked after. One
+    // the server holds whole is left to print, and the Print has printed; one that holds part of
+    // it is cancelled (the check does that), so that none is left waiting for the rest. Else the
+    // fault of the deadline, and in `unconfirmed` the job still to be confirmed, if any.
+    PrintFault settled(CupsPrintServer &server, Deadline &deadline,
+        std::optional<UnconfirmedJob> &unconfirmed) const
+    {
+        deadline.settle();
+        const std::optional<UnconfirmedJob> made = job();
+        if (!made)
+            return fault();
+        const PrintFault checked = server.confirm(*made);
+        if (checked.none()) {
+            unconfirmed.reset();
+            return {};
+        }
+        const bool mayBeWhole = stillUnsettled(checked) || checked.status() == Status::Uncertain;
+        unconfirmed = mayBeWhole ? made : std::nullopt;
+        return fault();
+    }
 
 private:
     mutable std::mutex m_mutex;
     PrintFault m_fault;
+    std::optional<UnconfirmedJob> m_job;
 };
 
-bool stillUnsettled(const PrintFault &fault)
-{
-    return fault.status() == Status::NotAnswering || fault.status() == Status::ServerNotReachable;
-}
+// The Print's end, told once: to the window, or, when it has gone, to the desktop.
+class Conclusion {
+public:
+    explicit Conclusion(WindowLink &link)
+        : m_link(link)
+    {
+    }
+
+    // Whether the window heard it. Any thread.
+    bool tell(const PrintFault &fault, const std::optional<UnconfirmedJob> &unconfirmed = {})
+    {
+        const std::lock_guard lock(m_mutex);
+        if (std::exchange(m_told, true))
+            return false;
+        bool windowThere = !unconfirmed || m_link.send(Unconfirmed { *unconfirmed });
+        windowThere = windowThere && m_link.send(Outcome { fault });
+        if (!windowThere && !fault.none())
+            tellTheDesktop(faultWords::notificationSummary(),
+                faultWords::notificationBody(faultWords::outcome(fault).reason));
+        return windowThere;
+    }
+
+private:
+    WindowLink &m_link;
+    std::mutex m_mutex;
+    bool m_told = false;
+};
 
 // An earlier job first: the same document may be there whole already, and must not go twice.
 // `handedOver` is the job that holds the document once no fault is returned.
@@ -249,7 +227,7 @@ QString readPdf(const QString &path, QByteArray &pdf)
 
 } // namespace
 
-int converseWithTheWindow(std::chrono::milliseconds deadline)
+int converseWithTheWindow(std::chrono::milliseconds length)
 {
     WindowLink link;
     // A window of another version (the program was updated while it ran) hears this process's
@@ -257,55 +235,64 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     link.send(Hello {});
     if (!link.greeted())
         return 1;
-    Conclusion conclusion(link, deadline);
-    Backstop backstop(deadline, [&] { conclusion.tellNotAnswering(); });
+    Conclusion conclusion(link);
+    LateFault late({ .kind = Kind::ServerNameNotLookedUp,
+        .server = CupsPrintServer::server(),
+        .port = CupsPrintServer::port(),
+        .deadline = length });
+    Deadline deadline(
+        length, [&] { link.send(Busy {}); }, [&] { conclusion.tell(late.fault()); });
     bool following = false;
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
-        backstop.pause();
+        deadline.pause();
         std::optional<PasswordAnswer> answer;
         if (link.ask(question))
             answer = link.receivePassword();
         // The program ended while the followed job waited for a password: the job stays held.
         if (following && !answer && !link.there())
             ::_exit(0);
-        backstop.resume();
+        deadline.resume();
         return answer;
     });
-    const QString serverName = CupsPrintServer::server();
-    const int port = CupsPrintServer::port();
-    conclusion.serverIs(serverName, port);
+    // A step the deadline cut short ends the Print with the deadline's fault, once it has settled.
+    const auto end = [&](PrintFault fault, std::optional<UnconfirmedJob> unconfirmed = {}) {
+        if (!fault.none() && deadline.passed())
+            fault = late.settled(server, deadline, unconfirmed);
+        deadline.stop();
+        return conclusion.tell(fault, unconfirmed);
+    };
+    const PrintFault named = late.fault();
     // The window words the server's name itself, here and in a password question.
-    link.send(Server { serverName, port });
-    if (const PrintFault named = server.lookUpName(); !named.none()) {
-        conclusion.tell(named);
+    link.send(Server { named.server, named.port });
+    if (const PrintFault looked = server.lookUpName(); !looked.none()) {
+        end(looked);
         return 0;
     }
-    conclusion.serverLookedUp();
+    late.serverLookedUp();
     link.send(ServerLookedUp {});
 
     std::optional<CupsDestination> destination;
-    const PrintFault found = server.lookUpDefault(destination);
-    if (!found.none()) {
-        conclusion.tell(found);
+    if (const PrintFault found = server.lookUpDefault(destination); !found.none()) {
+        end(found);
         return 0;
     }
-    conclusion.printerIs(destination->name);
+    late.printerIs(destination->name);
     // A window that has gone may have left its draft.
     link.send(printerOf(*destination));
     const std::optional<WindowLink::HandOver> document = link.receiveDocument();
     if (!document)
-        return link.refused() ? 1 : 0; // the window threw the document away, or broke it
-    conclusion.handOverBegins();
+        // The window went before it gave a document or a draft, or broke what it gave: nothing
+        // to print.
+        return link.refused() ? 1 : 0;
     std::optional<UnconfirmedJob> unconfirmed, handedOver;
     const PrintFault outcome = handOver(
         server, *destination, *document, unconfirmed, handedOver, [&](const UnconfirmedJob &job) {
-            conclusion.jobMade(job);
+            late.jobMade(job);
             link.send(JobMade { job });
         });
-    const bool heard = conclusion.tell(outcome, unconfirmed);
     // The deadline covers the hand-over only; a window that went before its outcome does not
     // hear of the job again.
-    backstop.stop();
+    const bool heard = end(outcome, unconfirmed);
     if (!heard || !outcome.none() || !handedOver)
         return 0;
     following = true;
@@ -313,7 +300,7 @@ int converseWithTheWindow(std::chrono::milliseconds deadline)
     return 0;
 }
 
-int printFile(const QString &path, std::chrono::milliseconds deadline, bool follow)
+int printFile(const QString &path, std::chrono::milliseconds length, bool follow)
 {
     QByteArray pdf;
     if (const QString refused = readPdf(path, pdf); !refused.isEmpty()) {
@@ -324,16 +311,17 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
     LateFault late({ .kind = Kind::ServerNameNotLookedUp,
         .server = CupsPrintServer::server(),
         .port = CupsPrintServer::port(),
-        .deadline = deadline });
-    Backstop backstop(deadline, [&] {
-        std::fprintf(stderr, "pelmora-print: %s\n",
-            qUtf8Printable(faultWords::outcome(late.fault()).reason));
-    });
+        .deadline = length });
+    const auto tellFault = [](const PrintFault &fault) {
+        std::fprintf(
+            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));
+    };
+    Deadline deadline(length, {}, [&] { tellFault(late.fault()); });
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
-        backstop.pause();
+        deadline.pause();
         const QByteArray asked = faultWords::passwordQuestion(question).toLocal8Bit();
         char *const typed = ::getpass(asked.constData());
-        backstop.resume();
+        deadline.resume();
         std::optional<PasswordAnswer> answer;
         if (typed && *typed)
             answer = PasswordAnswer { question.user, QString::fromLocal8Bit(typed) };
@@ -344,7 +332,7 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
     std::optional<CupsDestination> destination;
     PrintFault fault = server.lookUpName();
     if (fault.none()) {
-        late.kindIs(Kind::NotAnswering);
+        late.serverLookedUp();
         fault = server.lookUpDefault(destination);
     }
     std::optional<UnconfirmedJob> handedOver;
@@ -352,17 +340,26 @@ int printFile(const QString &path, std::chrono::milliseconds deadline, bool foll
         late.printerIs(destination->name);
         std::optional<UnconfirmedJob> unconfirmed;
         fault = server.send(*destination, pdf, unconfirmed, [&](const UnconfirmedJob &job) {
+            late.jobMade(job);
             handedOver = job;
             std::fprintf(stdout, "%s-%d\n", qUtf8Printable(job.printer), job.jobId);
             std::fflush(stdout);
         });
     }
-    backstop.stop();
+    if (!fault.none() && deadline.passed()) {
+        std::optional<UnconfirmedJob> unconfirmed;
+        fault = late.settled(server, deadline, unconfirmed);
+        deadline.stop();
+        if (!fault.none()) {
+            tellFault(fault);
+            return 3;
+        }
+    }
+    deadline.stop();
     if (fault.none() && follow && handedOver)
         fault = followOnTheTerminal(server, *handedOver);
     if (!fault.none()) {
-        std::fprintf(
-            stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));
+        tellFault(fault);
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // pelmora-print: the program's print process. The window starts it for each Print and talks with
 // it over its standard input and output (PrintProtocol.h); by hand it prints a PDF file.
 #include "PrintConversation.h"
+#include "PrintDeadline.h"
 #include "Translations.h"
 
 #include <QCommandLineParser>
@@ -13,14 +14,12 @@
 
 namespace {
 
-// The window's deadline for a Print, which it gives the process.
-constexpr int defaultDeadlineMs = 30000;
-
 // The usage and options as the user reads them, in the user's language.
 QString helpText()
 {
     //: The program's name, the options, their values and FILE.pdf are typed as they are; the
     //: exit statuses are numbers the program gives.
+    //: %1 is the deadline of a Print in milliseconds when --deadline-ms does not give one.
     return QCoreApplication::translate("pelmora::PrintProcess",
         "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
         "       pelmora-print --window [--deadline-ms N]\n"
@@ -38,14 +37,15 @@ QString helpText()
         "\n"
         "Options:\n"
         "  --window          talk with the Pelmora window\n"
-        "  --deadline-ms N   end the Print after N milliseconds (default 30000); following the\n"
+        "  --deadline-ms N   end the Print after N milliseconds (default %1); following the\n"
         "                    job has no deadline\n"
         "  --no-follow       end once the print server holds the whole document\n"
         "  -h, --help        show this text\n"
         "  -v, --version     show the version\n"
         "\n"
         "Exit status: 0 printed (or the window told; with --no-follow, handed over), 1 nothing\n"
-        "printed, 2 wrong use, 3 the deadline passed.\n");
+        "printed, 2 wrong use, 3 the deadline passed.\n")
+        .arg(pelmora::printDeadline.count());
 }
 
 void write(std::FILE *stream, const QString &text)
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption window(QStringLiteral("window"));
     const QCommandLineOption noFollow(QStringLiteral("no-follow"));
     const QCommandLineOption deadline(QStringLiteral("deadline-ms"), QString(), QStringLiteral("N"),
-        QString::number(defaultDeadlineMs));
+        QString::number(pelmora::printDeadline.count()));
     const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     const QCommandLineOption version(
         QStringList { QStringLiteral("v"), QStringLiteral("version") });

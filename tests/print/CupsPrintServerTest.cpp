@@ -153,6 +153,7 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                         port = named.port;
                     },
                     [](const protocol::ServerLookedUp &) {},
+                    [](const protocol::Busy &) {},
                     [&](const protocol::Printer &printer) {
                         run.destination = FoundPrinter { printer.name, printersPage(printer) };
                         process->handOver(protocol::linesOf(sampleSheet()),
@@ -770,6 +771,63 @@ TEST_F(PrintServerTest, PrintProcessRunByHandEndsAtItsDeadlineNamingThePrinter)
         << said.toStdString();
     EXPECT_TRUE(said.contains(QLatin1String("within 2 seconds"))) << said.toStdString();
     EXPECT_EQ(standin.heldJobs(), 1);
+}
+
+// A print process that closes its connection as it ends is not waited for on the window's thread:
+// the window's event loop goes on until the process has exited, and its end is heard once, with
+// its exit status. The stand-in process closes its connection, then exits only once the window
+// has turned its event loop a few times since (status 4), or gives up after 10 s (status 5).
+TEST(PrintProcessEndTest, ProcessThatClosedItsConnectionIsReapedWhileTheWindowGoesOn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString closed = folder.filePath(QStringLiteral("closed"));
+    const QString turned = folder.filePath(QStringLiteral("turned"));
+    QFile script(folder.filePath(QStringLiteral("pelmora-print")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "exec 0<&- 1>&-\n"
+                                ": > '%1'\n"
+                                "i=0\n"
+                                "while [ ! -e '%2' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); "
+                                "done\n"
+                                "[ -e '%2' ] && exit 4\n"
+                                "exit 5\n")
+                     .arg(closed, turned)
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray program = qgetenv("PELMORA_PRINT_PROGRAM");
+    qputenv("PELMORA_PRINT_PROGRAM", QFile::encodeName(script.fileName()));
+
+    QEventLoop loop;
+    int ends = 0;
+    std::optional<int> waitStatus;
+    PrintProcess process([](const protocol::FromProcess &) {},
+        [&](std::optional<int> status) {
+            ++ends;
+            waitStatus = status;
+            QTimer::singleShot(200, &loop, &QEventLoop::quit); // long enough for a second end
+        },
+        [](const protocol::Refusal &) {});
+    int turnsSinceClosed = 0;
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] {
+        if (QFile::exists(closed) && ++turnsSinceClosed == 5)
+            QFile(turned).open(QIODevice::WriteOnly);
+    });
+    turning.start(10);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QString whyNot;
+    const bool started = process.start(printDeadline, whyNot);
+    qputenv("PELMORA_PRINT_PROGRAM", program);
+    ASSERT_TRUE(started) << whyNot.toStdString();
+    loop.exec();
+
+    EXPECT_EQ(ends, 1);
+    ASSERT_TRUE(waitStatus);
+    ASSERT_TRUE(WIFEXITED(*waitStatus));
+    EXPECT_EQ(WEXITSTATUS(*waitStatus), 4);
 }
 
 } // namespace

@@ -524,13 +524,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrintFaultTableTest,
     testing::Values(
         FaultCase { "ServerPaused", [] { signalScheduler(SIGSTOP); },
             [] { signalScheduler(SIGCONT); }, QStringLiteral("is not answering"), true },
-        // The print process stopped in the middle of the Print: ended at the deadline.
+        // The print process stopped in the middle of the Print: ended at the deadline, and named.
         FaultCase { "PrintProcessStopped",
             [] {
                 setProxyMode("silent");
                 signalThePrintProcessOnceItRuns(SIGSTOP);
             },
-            [] { setProxyMode("pass"); }, QStringLiteral("is not answering"), true },
+            [] { setProxyMode("pass"); },
+            QStringLiteral("print process (pelmora-print) stopped responding"), true },
         // The print process crashed (a fault inside libcups): the window lives on. (Built with
         // AddressSanitizer, the process reports the fault and exits instead of dying by it.)
         FaultCase { "PrintProcessCrashed",
@@ -1367,6 +1368,170 @@ TEST_F(PrintFaultTest, PrinterAskingForAPasswordAsksAndCancelWarnsWithTheGamesKe
     EXPECT_EQ(pending.trimmed(), QString()) << "a job is left waiting";
     EXPECT_TRUE(everywhere.documents().isEmpty());
 }
+
+// The stand-in IPP server as the print server, with its own home folder (no lpoptions).
+class StandinWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PELMORA_NEED_TOOL(QFile::exists(QStringLiteral("/usr/bin/python3")),
+            "/usr/bin/python3 is not installed (Debian package python3); the stand-in IPP server "
+            "cannot run");
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+        qputenv("CUPS_SERVER", standin.address());
+    }
+    void TearDown() override
+    {
+        for (const auto &[name, value] :
+            { std::pair { "HOME", savedHome }, std::pair { "CUPS_SERVER", savedServer } }) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedServer = qgetenv("CUPS_SERVER");
+    QTemporaryDir home;
+    IppStandin standin;
+};
+
+struct WindowGoneCase {
+    std::string name;
+    QString mode; // how the stand-in answers from Print on
+    // The request the stand-in has answered when the window goes; none: the window goes at once,
+    // before the print process has asked anything.
+    QString goneAfter;
+    QString thenMode; // how the stand-in answers once the window has gone; none: as before
+    QString notice; // words of the notice that name the fault
+    int cancelled = 0; // jobs cancelled because the server held part of the document
+    bool nameLookUpStuck = false;
+};
+
+class WindowGoneTest : public StandinWindowTest,
+                       public testing::WithParamInterface<WindowGoneCase> { };
+
+constexpr auto goneDeadline = std::chrono::milliseconds(2000);
+
+// Print, then the window closed at a step of the Print; the server then stays silent or fails
+// it. The print process, alone, tells the user once through the desktop whatever the step, by its
+// deadline and the settle after it, and leaves no job holding part of the document.
+TEST_P(WindowGoneTest, FailedPrintIsToldOnceThroughTheDesktopAndLeavesNoPartOfTheDocument)
+{
+    const WindowGoneCase &row = GetParam();
+    const NotificationStandin desktop;
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    ASSERT_TRUE(standin.setMode(row.mode));
+    if (row.nameLookUpStuck)
+        makeTheNameLookUpStuck(true);
+    auto printing = std::make_unique<PrintingWindow>(goneDeadline);
+    printing->run();
+    printing->window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+    if (!row.goneAfter.isEmpty()) {
+        ASSERT_TRUE(
+            processEventsUntil([&] { return standin.operations().contains(row.goneAfter); }, 10000))
+            << standin.operations().join(u' ').toStdString();
+    }
+    printing->window.close();
+    printing.reset();
+    if (row.nameLookUpStuck)
+        makeTheNameLookUpStuck(false);
+    if (!row.thenMode.isEmpty()) {
+        ASSERT_TRUE(standin.setMode(row.thenMode));
+    }
+
+    // The notice is answered through this event loop, which the process waits for.
+    EXPECT_TRUE(processEventsUntil([] { return printProcesses().isEmpty(); }, 15000));
+    ASSERT_EQ(desktop.notices().size(), 1) << desktop.notices().join(u'\n').toStdString();
+    EXPECT_TRUE(desktop.notices().front().contains(row.notice))
+        << desktop.notices().front().toStdString();
+    const QList<StandinJob> jobs = standin.jobs();
+    EXPECT_EQ(std::count_if(
+                  jobs.cbegin(), jobs.cend(), [](const StandinJob &job) { return job.state == 7; }),
+        row.cancelled);
+    EXPECT_EQ(standin.heldJobs(), 0) << "a job holds part of the document";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WindowGoneTest,
+    testing::Values(
+        WindowGoneCase { "BeforeThePrinterIsFoundTheServerSilent", QStringLiteral("silent"), {}, {},
+            QStringLiteral("is not answering: it gave no answer within 2 seconds") },
+        WindowGoneCase { "BeforeThePrinterIsFoundTheServerRefusing", QStringLiteral("silent"), {},
+            QStringLiteral("http-500"), QStringLiteral("answered with an error: HTTP 500") },
+        WindowGoneCase { "WhileTheServersNameIsLookedUp", QStringLiteral("ok"), {}, {},
+            QStringLiteral("its name could not be looked up within 2 seconds"), 0, true },
+        WindowGoneCase { "AfterThePrinterIsFoundTheServerSilent",
+            QStringLiteral("silent-after-description"), QStringLiteral("0x000b"), {},
+            QStringLiteral("The printer \"Standin\" is not answering") },
+        WindowGoneCase { "AfterThePrinterIsFoundTheServerRefusing",
+            QStringLiteral("silent-after-description"), QStringLiteral("0x000b"),
+            QStringLiteral("http-500"), QStringLiteral("answered with an error: HTTP 500") },
+        WindowGoneCase { "AfterTheJobIsMadeTheServerSilent", QStringLiteral("hold-upload"),
+            QStringLiteral("0x0005"), {},
+            QStringLiteral("The printer \"Standin\" is not answering"), 1 },
+        WindowGoneCase { "AfterTheJobIsMadeTheServerBreaksOffTheUpload",
+            QStringLiteral("hold-upload"), QStringLiteral("0x0005"), QStringLiteral("close-upload"),
+            QStringLiteral("did not receive the whole document"), 1 }),
+    caseName<WindowGoneCase>);
+
+struct SignalledProcessCase {
+    std::string name;
+    int signal = 0; // sent to the print process 0.6 s into the Print; 0: none
+    QString warning; // words that name what did not answer
+};
+
+class SignalledProcessTest : public StandinWindowTest,
+                             public testing::WithParamInterface<SignalledProcessCase> { };
+
+// Longer than the silence after which the window takes the process for one that does not run,
+// plus the 0.6 s before the signal.
+constexpr auto signalledDeadline = std::chrono::milliseconds(5000);
+
+// With the server silent, a print process stopped or killed mid-Print is named in the warning,
+// not the server, which is named only while the process runs; the next Print gives one job.
+TEST_P(SignalledProcessTest, WarningNamesWhatDidNotAnswerAndTheNextPrintGivesOneJob)
+{
+    const SignalledProcessCase &row = GetParam();
+    ASSERT_TRUE(standin.setMode(QStringLiteral("silent")));
+    PrintingWindow printing(signalledDeadline);
+    printing.run();
+    QTimer signalling;
+    signalling.setSingleShot(true);
+    QObject::connect(&signalling, &QTimer::timeout, [&] {
+        for (const pid_t pid : printProcesses())
+            if (row.signal != 0)
+                ::kill(pid, row.signal);
+    });
+    signalling.start(600);
+
+    const ShownBox warning = printing.print();
+    ASSERT_TRUE(warning.shown);
+    RecordProperty("warning", warning.text.toStdString());
+    EXPECT_TRUE(warning.text.contains(row.warning)) << warning.text.toStdString();
+    EXPECT_EQ(warning.text.contains(QStringLiteral("print server")), row.signal == 0)
+        << warning.text.toStdString();
+    EXPECT_TRUE(warning.text.contains(QStringLiteral("games are kept")))
+        << warning.text.toStdString();
+
+    ASSERT_TRUE(standin.setMode(QStringLiteral("ok")));
+    const ShownBox after = printing.print();
+    EXPECT_FALSE(after.shown) << after.text.toStdString();
+    const QStringList documents = standin.heldDocuments();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(printedNumbers(readPdfText(documents.front())), printing.boardNumbers());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledProcessTest,
+    testing::Values(SignalledProcessCase { "Stopped", SIGSTOP,
+                        QStringLiteral("(pelmora-print) stopped responding during the Print") },
+        SignalledProcessCase {
+            "Killed", SIGKILL, QStringLiteral("(pelmora-print) ended before the Print did") },
+        SignalledProcessCase {
+            "RunningWhileTheServerIsSilent", 0, QStringLiteral("is not answering") }),
+    caseName<SignalledProcessCase>);
 
 } // namespace
 } // namespace pelmora

@@ -55,6 +55,10 @@ Modes, each a fault of the answers named:
     lose-upload-answer  Send-Document: the job holds the whole document and is completed, but
                       the answer is never sent; nor is any answer to a job check or a cancel:
                       each connection is left silent while the mode lasts, then closed
+    silent-after-description  as silent, once the printer has been described
+    hold-upload       the upload of a document: the job holds its first kilobyte, and the
+                      upload is left unanswered while the mode lasts (the connection is then
+                      closed); every other request is answered
 
 Modes that give the job a life after its upload (the job check right after it finds it
 printing), each a list of the job's states over the seconds since its upload, the printer's
@@ -149,6 +153,12 @@ class Busy:
     """Whether the printer's description was answered "busy" once."""
 
     told = False
+
+
+class Described:
+    """Whether the printer was described in the mode silent-after-description."""
+
+    done = False
 
 
 def mode():
@@ -466,11 +476,15 @@ class Handler(socketserver.StreamRequestHandler):
                     key, _, header_value = line.partition(":")
                     headers[key.strip().lower()] = header_value.strip()
                 fault = mode()
-                if fault == "silent":
-                    while mode() == "silent":
+                upload = "chunked" in headers.get("transfer-encoding", "")
+                if fault == "silent" or (fault == "silent-after-description" and Described.done):
+                    while mode() == fault:
                         time.sleep(0.05)
                     return
-                if fault == "close-upload" and "chunked" in headers.get("transfer-encoding", ""):
+                if fault == "hold-upload" and upload:
+                    self.hold_upload(headers)
+                    return
+                if fault == "close-upload" and upload:
                     # Bid the client go on, then reset: its writes find the connection gone.
                     self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
                     self.wfile.flush()
@@ -485,6 +499,19 @@ class Handler(socketserver.StreamRequestHandler):
                     return
         except (EOFError, OSError, ValueError, struct.error):
             return
+
+    def hold_upload(self, headers):
+        """Keeps the first kilobyte of the document for the job last made, and answers nothing."""
+        if headers.get("expect", "").startswith("100"):
+            self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+            self.wfile.flush()
+        with lock:
+            if jobs:
+                jobs[-1]["bytes"] = 1024
+                save_jobs()
+        # The rest of the document waits in the connection, a few kilobytes.
+        while mode() == "hold-upload":
+            time.sleep(0.05)
 
     def answer(self, request_line, headers, body, port, fault):
         """Answers one request; False when the connection is to close."""
@@ -533,6 +560,8 @@ class Handler(socketserver.StreamRequestHandler):
                 or (fault == "drip-check" and operation == GET_JOB_ATTRIBUTES)
                 or (fault == "busy-then-drip" and describes_printer and told_busy))
         self.http(200, "OK", ipp, fault="drip" if drip else "ok")
+        if fault == "silent-after-description" and operation == GET_PRINTER_ATTRIBUTES:
+            Described.done = True
         if fault == "stop-after-description" and operation == GET_PRINTER_ATTRIBUTES:
             # New connections are refused at once, before this one closes.
             self.server.socket.shutdown(socket.SHUT_RDWR)
