@@ -217,13 +217,13 @@ QByteArray passwordQuestionLine(const PasswordQuestion &question)
 {
     return line("password",
         { field(question.server), field(question.port), field(question.printer),
-            field(question.user), field(question.attempt) });
+            field(question.user), field(question.attempt), field(question.unencrypted ? 1 : 0) });
 }
 
 PasswordQuestion passwordQuestionOf(const Message &message)
 {
     return { message.text(0), message.integer(1), message.text(2), message.text(3),
-        message.integer(4) };
+        message.integer(4), message.integer(5) != 0 };
 }
 
 QByteArray passwordAnswerLine(const std::optional<PasswordAnswer> &answer)

@@ -31,11 +31,13 @@ namespace pelmora {
 //                                        the page and its margins in points
 //   job <printer> <uri> <id> <bytes>     a job was made for the document; until an outcome says
 //                                        otherwise the server may hold part or all of it
-//   password <server> <port> <printer> <user> <attempt>
+//   password <server> <port> <printer> <user> <attempt> <unencrypted>
 //                                        the server wants a password for the user on the
 //                                        printer (empty while the printer is not yet known);
-//                                        the process waits for the answer, and the deadline
-//                                        stands still meanwhile
+//                                        <unencrypted> is 1 when the password would cross a
+//                                        network unencrypted, else 0 (absent: 0); the process
+//                                        waits for the answer, and the deadline stands still
+//                                        meanwhile
 //   unconfirmed <printer> <uri> <id> <bytes>
 //                                        the job may hold the whole document: the next Print
 //                                        checks it first and must not send the same document
@@ -86,7 +88,7 @@ namespace pelmora {
 //                                        and again only when <why> changes (a job that went on
 //                                        and waits again counts as a change), e.g. "waiting
 //                                        out-of-paper Front Out%20of%20paper".
-//   password <server> <port> <printer> <user> <attempt>
+//   password <server> <port> <printer> <user> <attempt> <unencrypted>
 //                                        as above, whenever the job is held for a password
 //                                        (job-state-reasons job-held-for-authentication or
 //                                        cups-held-for-authentication, or held while the
