@@ -359,28 +359,39 @@ QString notificationBody(const QString &reason)
     return Words::tr("%1\n\nThe games went with the program's window.").arg(reason);
 }
 
+// The question on the terminal, after a line of its own that warns when the password would cross
+// a network unencrypted.
 QString passwordQuestion(const PasswordQuestion &question)
 {
+    const QString warning = question.unencrypted
+        ? Words::tr("The connection to the print server is not encrypted: the password can be "
+                    "read on the network.")
+            + QLatin1Char('\n')
+        : QString();
     const QString server = serverName(question.server, question.port);
     const bool again = question.attempt > 1;
     if (question.printer.isEmpty() && again)
         //: %1 is the user name the password is for; %2 the print server ("on this computer",
         //: "on this computer (port 8631)" or its name and port).
-        return Words::tr("Password for %1 on the print server %2 (again): ")
-            .arg(question.user, server);
+        return warning
+            + Words::tr("Password for %1 on the print server %2 (again): ")
+                  .arg(question.user, server);
     if (question.printer.isEmpty())
         //: %1 is the user name the password is for; %2 the print server ("on this computer",
         //: "on this computer (port 8631)" or its name and port).
-        return Words::tr("Password for %1 on the print server %2: ").arg(question.user, server);
+        return warning
+            + Words::tr("Password for %1 on the print server %2: ").arg(question.user, server);
     if (again)
         //: %1 is the user name the password is for; %2 the print server ("on this computer", "on
         //: this computer (port 8631)" or its name and port); %3 the printer's name.
-        return Words::tr("Password for %1 on the print server %2 (printer \"%3\", again): ")
-            .arg(question.user, server, question.printer);
+        return warning
+            + Words::tr("Password for %1 on the print server %2 (printer \"%3\", again): ")
+                  .arg(question.user, server, question.printer);
     //: %1 is the user name the password is for; %2 the print server ("on this computer", "on
     //: this computer (port 8631)" or its name and port); %3 the printer's name.
-    return Words::tr("Password for %1 on the print server %2 (printer \"%3\"): ")
-        .arg(question.user, server, question.printer);
+    return warning
+        + Words::tr("Password for %1 on the print server %2 (printer \"%3\"): ")
+              .arg(question.user, server, question.printer);
 }
 
 // ---- A job followed after its hand-over ---------------------------------------------------

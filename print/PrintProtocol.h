@@ -41,11 +41,13 @@ namespace pelmora {
 //   job <printer> <uri> <id> <bytes>     a job was made for the document on that printer; until
 //                                        an outcome says otherwise the server may hold part or
 //                                        all of it
-//   password <server> <port> <printer> <user> <attempt>
+//   password <server> <port> <printer> <user> <attempt> <unencrypted>
 //                                        the server wants a password for the user on the
 //                                        printer (empty while the printer is not yet known);
-//                                        the process waits for the answer, and the deadline
-//                                        stands still meanwhile
+//                                        <unencrypted> is 1 when the password would cross a
+//                                        network unencrypted, else 0; the process
+//                                        waits for the answer, and the deadline stands still
+//                                        meanwhile
 //   unconfirmed <printer> <uri> <id> <bytes>
 //                                        the job (this Print's, or the earlier one the window
 //                                        named) may hold the whole document: the next Print
@@ -89,7 +91,7 @@ namespace pelmora {
 //                                        message, else its reasons; for a held job the job's);
 //                                        it may be empty. Written when the job starts waiting
 //                                        and again only when <why> changes.
-//   password <server> <port> <printer> <user> <attempt>
+//   password <server> <port> <printer> <user> <attempt> <unencrypted>
 //                                        as above, whenever the job is held for a password: the
 //                                        answer is given to the job and the job followed on, a
 //                                        wrong one asks again with the next attempt;

@@ -2,9 +2,11 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace pelmora {
@@ -74,6 +76,8 @@ PasswordDialog::PasswordDialog(const PasswordQuestion &question, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(asked);
+    if (question.unencrypted)
+        warnOfAnUnencryptedConnection(*layout);
     layout->addLayout(form);
     layout->addWidget(buttons);
     m_field->setFocus();
@@ -84,6 +88,34 @@ PasswordDialog::~PasswordDialog() = default;
 PasswordAnswer PasswordDialog::answer() const
 {
     return m_answer;
+}
+
+// A line under the question, there before the user types: the warning's icon and its words,
+// which a screen reader reads with the dialog's description.
+void PasswordDialog::warnOfAnUnencryptedConnection(QVBoxLayout &layout)
+{
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("passwordUnencryptedIcon"));
+    icon->setPixmap(style()
+                        ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                        .pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto *warning = new QLabel(
+        tr("This connection is not encrypted: the password can be read on the network."), this);
+    warning->setObjectName(QStringLiteral("passwordUnencrypted"));
+    warning->setTextFormat(Qt::PlainText);
+    warning->setWordWrap(true);
+
+    auto *line = new QHBoxLayout;
+    line->addWidget(icon);
+    line->addWidget(warning, 1);
+    layout.addLayout(line);
+
+    const QString described = accessibleDescription();
+    setAccessibleDescription(
+        described.isEmpty() ? warning->text() : described + QLatin1Char(' ') + warning->text());
 }
 
 // An account needs a name: without one the server would be asked as no one.

@@ -9,13 +9,15 @@
 
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace pelmora {
 
 // The question a print server asks before it takes a job: the printer and the server named, the
 // user name shown and open to change (another account on the server, as lp -U gives one), the
-// password typed into a masked field, OK or Cancel. A fixed size: nothing in it grows. The dialog
-// keeps the password only while it is open.
+// password typed into a masked field, OK or Cancel; a warning line when the password would cross
+// a network unencrypted. A fixed size: nothing in it grows. The dialog keeps the password only
+// while it is open.
 class PasswordDialog : public QDialog {
     Q_OBJECT
 
@@ -30,6 +32,7 @@ protected:
     void done(int result) override;
 
 private:
+    void warnOfAnUnencryptedConnection(QVBoxLayout &layout);
     void allowOkWithAUserName();
 
     PasswordAnswer m_answer;

@@ -54,6 +54,20 @@ const char *noPassword(const char *, http_t *, const char *, const char *, void 
     return nullptr;
 }
 
+// A password sent over `http` (none: not known to be encrypted) to the server the user's settings
+// name could be read on the network: the connection has no TLS, and the server is not on this
+// computer, where it never leaves the machine. libcups drops the TLS of a connection whose request
+// was answered with a demand for a password, and connects again to send it: with TLS again when
+// the connection requires it (TLS from the first byte, or an upgrade before any request, without
+// which nothing is sent).
+bool passwordWouldGoUnencrypted(http_t *http)
+{
+    const bool encrypted = http
+        && (httpIsEncrypted(http) || httpGetEncryption(http) == HTTP_ENCRYPTION_REQUIRED
+            || httpGetEncryption(http) == HTTP_ENCRYPTION_ALWAYS);
+    return !encrypted && !isThisComputer(CupsPrintServer::server());
+}
+
 } // namespace
 
 CupsPrintServer::CupsPrintServer(Deadline &deadline, PasswordPrompt prompt)
@@ -331,14 +345,15 @@ PrintFault CupsPrintServer::authenticate(const UnconfirmedJob &job)
 PrintFault CupsPrintServer::givePassword(const UnconfirmedJob &job)
 {
     printerIs(job.printer);
-    const char *password = askPassword();
+    // Connected first: the question says whether the connection the password takes is encrypted.
+    PrintFault broken;
+    if (!connect(broken))
+        return broken;
+    const char *password = askPassword(m_connection->http());
     if (!password) {
         cancel(job);
         return fault(Kind::PrinterWantsPassword, job.printer);
     }
-    PrintFault broken;
-    if (!connect(broken))
-        return broken;
     ipp_t *request = jobRequest(IPP_OP_CUPS_AUTHENTICATE_JOB, job);
     const char *const authInfo[] = { m_user.constData(), password };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
@@ -384,16 +399,16 @@ void CupsPrintServer::cancel(const UnconfirmedJob &job)
 // The server itself asks: the user name given becomes the one libcups speaks as from now on, on
 // this thread, as lp -U sets it; libcups sends it with the password when it asks again.
 const char *CupsPrintServer::passwordFor(
-    const char *, http_t *, const char *, const char *, void *self)
+    const char *, http_t *http, const char *, const char *, void *self)
 {
     auto *server = static_cast<CupsPrintServer *>(self);
-    const char *password = server->askPassword();
+    const char *password = server->askPassword(http);
     if (password)
         cupsSetUser(server->m_user.constData());
     return password;
 }
 
-const char *CupsPrintServer::askPassword()
+const char *CupsPrintServer::askPassword(http_t *http)
 {
     forgetPassword();
     if (!m_prompt) {
@@ -401,8 +416,8 @@ const char *CupsPrintServer::askPassword()
         return nullptr;
     }
     const QByteArray user = m_user.isEmpty() ? QByteArray(cupsUser()) : m_user;
-    std::optional<PasswordAnswer> answer
-        = m_prompt({ server(), port(), m_printer, QString::fromUtf8(user), ++m_passwordAttempt });
+    std::optional<PasswordAnswer> answer = m_prompt({ server(), port(), m_printer,
+        QString::fromUtf8(user), ++m_passwordAttempt, passwordWouldGoUnencrypted(http) });
     if (!answer) {
         m_passwordCancelled = true;
         return nullptr;

@@ -87,7 +87,8 @@ public:
 private:
     static const char *passwordFor(
         const char *prompt, http_t *http, const char *method, const char *resource, void *self);
-    const char *askPassword();
+    // Asks the user for the password that goes over `http`, the connection to the server.
+    const char *askPassword(http_t *http);
     void forgetPassword();
     void printerIs(const QString &printer) { m_printer = printer; }
 

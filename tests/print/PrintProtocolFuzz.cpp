@@ -22,13 +22,13 @@ const QList<QByteArray> processLines {
     "pelmora-print-protocol 2",
     "server localhost 631",
     "server-looked-up",
-    "password localhost 631 - pat 1",
+    "password localhost 631 - pat 1 0",
     "printer Front iso_a4_210x297mm 595.28 841.89 18 18 18 18",
     "job Front ipp%3A%2F%2Flocalhost%2Fprinters%2FFront 4 4096",
     "unconfirmed Front ipp%3A%2F%2Flocalhost%2Fprinters%2FFront 4 4096",
     "outcome none",
     "waiting out-of-paper Front Out%20of%20paper",
-    "password localhost 631 Front pat 2",
+    "password localhost 631 Front pat 2 1",
     "finished job-aborted printer=Front server=localhost port=631 held-kb=10 sent-kb=11 "
     "said=filter%20failed",
 };

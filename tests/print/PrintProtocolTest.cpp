@@ -59,7 +59,8 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
             18, 0, 36.5 },
         JobMade { job },
         Unconfirmed { job },
-        PasswordAsked { { QStringLiteral("localhost"), 631, QString(), QStringLiteral("pat"), 2 } },
+        PasswordAsked {
+            { QStringLiteral("localhost"), 631, QString(), QStringLiteral("pat"), 2, true } },
         Outcome { {} },
         Outcome { everything },
         Waiting { "out-of-paper", QStringLiteral("Front"), awkward },
@@ -289,10 +290,11 @@ TEST_P(ProcessMessagesOrderTest, TakesMessagesInTheirPlaceOnly)
 INSTANTIATE_TEST_SUITE_P(Rows, ProcessMessagesOrderTest,
     testing::Values(
         InOrder { "AWholePrintFollowedToItsEnd",
-            { hello, "server localhost 631", "server-looked-up", "password localhost 631 - pat 1",
+            { hello, "server localhost 631", "server-looked-up", "password localhost 631 - pat 1 0",
                 front, documentSent, "job Front ipp://localhost/printers/Front 4 4096",
                 "unconfirmed Back ipp://localhost/printers/Back 3 9", "outcome none",
-                "waiting paused Front -", "password localhost 631 Front pat 1", "finished none" } },
+                "waiting paused Front -", "password localhost 631 Front pat 1 1",
+                "finished none" } },
         InOrder { "AFaultBeforeThePrinter",
             { hello, "server localhost 631", "outcome server-not-running port=631" } },
         InOrder { "AProcessOfAnEarlierVersion", { "server localhost 631" },

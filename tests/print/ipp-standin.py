@@ -2,9 +2,11 @@
 """A loopback stand-in for an IPP print server with one printer, for tests: it answers well, or
 in one of the broken ways a real server or network may answer.
 
-    ipp-standin.py FOLDER
+    ipp-standin.py FOLDER [--listen ADDRESS] [--tls CERTIFICATE KEY]
 
-Listens on a free port of 127.0.0.1 and prints it on the first line of its output. Before each
+Listens on a free port of 127.0.0.1 (or of ADDRESS) and prints it on the first line of its output;
+with --tls every connection is TLS from its first byte, with the certificate and key of the PEM
+files named. Before each
 request it reads FOLDER/mode (a missing or empty file is "ok"); after each request it writes
 FOLDER/jobs.json: every job it was asked to create, with the bytes of document it holds, its
 state and the user it was authenticated as (the Basic credentials' user it was created with, then
@@ -84,12 +86,31 @@ import os
 import random
 import socket
 import socketserver
+import ssl
 import struct
 import sys
 import threading
 import time
 
 FOLDER = sys.argv[1] if len(sys.argv) > 1 else "."
+
+
+def listen_options(arguments):
+    """The address to listen on and the TLS context (None: plain) the options after FOLDER give."""
+    address, context = "127.0.0.1", None
+    while arguments:
+        option = arguments.pop(0)
+        if option == "--listen":
+            address = arguments.pop(0)
+        elif option == "--tls":
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(arguments.pop(0), arguments.pop(0))
+        else:
+            sys.exit(f"ipp-standin.py: unknown option {option}")
+    return address, context
+
+
+ADDRESS, TLS = listen_options(sys.argv[2:])
 PASSWORD = "secret"
 
 # IPP delimiter and value tags.
@@ -443,6 +464,12 @@ def authorised(headers):
 
 
 class Handler(socketserver.StreamRequestHandler):
+    def setup(self):
+        if TLS:
+            # The handshake here, on the connection's own thread, not where connections are taken.
+            self.request = TLS.wrap_socket(self.request, server_side=True)
+        super().setup()
+
     def send(self, data, fault):
         if fault == "drip":
             for index in range(len(data)):
@@ -574,6 +601,11 @@ class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        """A client that gave up on the TLS handshake is no error of the stand-in's."""
+        if not isinstance(sys.exc_info()[1], (ssl.SSLError, ConnectionError)):
+            super().handle_error(request, client_address)
+
 
 def watch_parent(parent):
     while os.getppid() == parent:
@@ -582,7 +614,7 @@ def watch_parent(parent):
 
 
 def main():
-    server = Server(("127.0.0.1", 0), Handler)
+    server = Server((ADDRESS, 0), Handler)
     with lock:
         save_jobs()
     port = server.server_address[1]
@@ -593,7 +625,7 @@ def main():
         server.server_close()  # stopped: connections are refused
         while mode() == "stop-after-description":
             time.sleep(0.05)
-        server = Server(("127.0.0.1", port), Handler)
+        server = Server((ADDRESS, port), Handler)
 
 
 if __name__ == "__main__":

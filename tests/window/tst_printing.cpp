@@ -780,14 +780,14 @@ void PrintingTest::aPasswordIsAskedWhileTheJobIsFollowed()
         dialog.accept();
     });
     answerer.start(10);
-    f.standin.say(1, "password localhost 631 Front pat 1");
-    f.standin.say(2, "password localhost 631 Front pat 1");
+    f.standin.say(1, "password localhost 631 Front pat 1 0");
+    f.standin.say(2, "password localhost 631 Front pat 1 0");
     QTRY_VERIFY(f.standin.answers(1).size() == 1 && f.standin.answers(2).size() == 1);
     QCOMPARE(f.standin.answers(1).front(), QByteArray("password pat s3cret"));
     QCOMPARE(f.standin.answers(2).front(), QByteArray("password pat s3cret"));
     QCOMPARE(mostAtOnce, 1);
     // Asked again, the user declines: that job is cancelled, and its games are kept.
-    f.standin.say(2, "password localhost 631 Front pat 2");
+    f.standin.say(2, "password localhost 631 Front pat 2 0");
     QTRY_COMPARE(f.standin.answers(2).size(), 2);
     QCOMPARE(f.standin.answers(2).back(), QByteArray("no-password"));
     f.standin.say(2, "finished printer-wants-password printer=Front server=localhost port=631");
