@@ -110,6 +110,11 @@ void announceSentToThePrinter(QWidget &window)
     announce(window, QStringLiteral("The games went to the printer."));
 }
 
+void announcePrintNotice(QWidget &window, const QString &text)
+{
+    announce(window, text);
+}
+
 void announceGamesCopied(QWidget &window)
 {
     announce(window, QStringLiteral("The games were copied to the clipboard."));
