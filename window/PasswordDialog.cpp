@@ -27,16 +27,15 @@ QString questionText(const PasswordQuestion &question)
     return PasswordDialog::tr("The print server asks for a password before it prints.");
 }
 
-// What a screen reader reads as the dialog opens, after its title: the question, and who asks.
+// What a screen reader reads as the dialog opens, after its title and its question: who asks.
 QString spokenDescription(const PasswordQuestion &question)
 {
     if (question.printer.isEmpty())
-        //: %1 is the question asked; %2 the print server, as the dialog shows it.
-        return PasswordDialog::tr("%1 Print server: %2.")
-            .arg(questionText(question), question.server);
-    //: %1 is the question asked; %2 the printer; %3 the print server, as the dialog shows them.
-    return PasswordDialog::tr("%1 Printer: %2. Print server: %3.")
-        .arg(questionText(question), question.printer, question.server);
+        //: %1 is the print server, as the dialog shows it.
+        return PasswordDialog::tr("Print server: %1.").arg(question.server);
+    //: %1 is the printer; %2 the print server, as the dialog shows them.
+    return PasswordDialog::tr("Printer: %1. Print server: %2.")
+        .arg(question.printer, question.server);
 }
 
 // A title bar with a close button and nothing to maximise or minimise it with.

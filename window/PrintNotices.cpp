@@ -175,8 +175,9 @@ QMessageBox *PrintNotices::newBox(bool warning, const QString &text)
     return box;
 }
 
-// The focus lands on a button: Where Am I there reads the whole warning, not the button alone.
-void PrintNotices::describeButtons(QMessageBox &box, const QString &text)
+// The focus lands on a button: a screen reader reads the whole warning with it, as it comes and
+// on Where Am I, even when it read the box before its text was there.
+void PrintNotices::describe(QMessageBox &box, const QString &text)
 {
     const QList<QAbstractButton *> buttons = box.buttons();
     for (QAbstractButton *button : buttons)
@@ -194,7 +195,7 @@ void PrintNotices::warnNow(const QString &text)
     m_warningInItsOwnLoop = true;
     waitForTheWindow();
     QMessageBox *box = newBox(true, text);
-    describeButtons(*box, text);
+    describe(*box, text);
     box->exec();
     m_warningInItsOwnLoop = false;
     showTheNextWarning();
@@ -259,7 +260,7 @@ void PrintNotices::showTheNextWarning()
         box->setDefaultButton(QMessageBox::Ok);
         box->setEscapeButton(QMessageBox::Ok);
     }
-    describeButtons(*box, next.text);
+    describe(*box, next.text);
     connect(box, &QDialog::finished, this, [this] {
         m_warningShown = nullptr;
         QTimer::singleShot(0, this, &PrintNotices::showTheNextWarning);

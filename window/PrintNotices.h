@@ -75,7 +75,7 @@ private:
     QString noticeSummary(const Notice &notice) const;
 
     QMessageBox *newBox(bool warning, const QString &text);
-    static void describeButtons(QMessageBox &box, const QString &text);
+    static void describe(QMessageBox &box, const QString &text);
     bool windowIsReactivating() const;
     bool windowIsReadyForAWarning();
     void waitForTheWindow();
