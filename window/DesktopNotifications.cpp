@@ -8,6 +8,8 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace pelmora {
 
 namespace {
@@ -25,6 +27,12 @@ QDBusMessage callTo(const QString &method)
 DesktopNotifications::DesktopNotifications(QObject *parent)
     : QObject(parent)
 {
+}
+
+DesktopNotifications::~DesktopNotifications()
+{
+    for (const Shown &shown : std::as_const(m_shown))
+        closeById(shown.id);
 }
 
 void DesktopNotifications::show(int key, const QString &summary, const QString &body)
@@ -107,7 +115,7 @@ void DesktopNotifications::closeById(uint id)
         return;
     QDBusMessage message = callTo(QStringLiteral("CloseNotification"));
     message << id;
-    bus.asyncCall(message);
+    bus.send(message);
 }
 
 void DesktopNotifications::turnAbsent()

@@ -19,6 +19,8 @@ class DesktopNotifications : public QObject {
 
 public:
     explicit DesktopNotifications(QObject *parent);
+    // What it showed goes with it: nothing is left to close it later.
+    ~DesktopNotifications() override;
 
     bool absent() const { return m_absent; }
     void show(int key, const QString &summary, const QString &body);

@@ -4,7 +4,7 @@
 # followed through a private print server: two Prints to a paused printer are told in one
 # notification, replaced in place with their count, and no window of the program's own opens;
 # Clear and a new run reach the window meanwhile; once the printer goes on, both jobs print and
-# the notification is closed.
+# the notification is closed. A notification still up when the program ends is closed with it.
 #
 #   print-notified.sh PELMORA PRIVATE_CUPS_SH
 set -euo pipefail
@@ -64,7 +64,18 @@ cupsenable Test
 wait_for_jobs 2
 wait_until 20 "the notification closed" grep -q "^close $id\$" "$notices"
 [[ $(program_windows) -eq 1 ]] || fail "a window of the program's opened once the jobs printed"
+
+# The program ends with a job waiting: its notification goes with it.
+cupsdisable Test
+key alt+q
+wait_until 10 "a third run" board_is_not "$empty"
+key alt+p
+told_since_the_close() { sed -n "/^close $id\$/,\$p" "$notices" | grep "^notify [0-9]* 0 .*|$paused\$"; }
+a_third_told() { told_since_the_close >/dev/null; }
+wait_until 20 "the third job's notification" a_third_told
+last=$(told_since_the_close | head -n 1 | cut -d' ' -f2)
 echo "notifications: $(tr '\n' '|' <"$notices")"
 key Escape
 wait_for_end 10
+wait_until 5 "the notification closed as the program ended" grep -q "^close $last\$" "$notices"
 echo "notified: one notification replaced in place, the window working under it, closed once printed"
