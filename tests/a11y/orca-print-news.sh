@@ -8,11 +8,14 @@
 #   failing the job (abort-job policy): the warning, and its Print Again button by Tab;
 # - a Print to a driverless printer that asks for a password (ippeveprinter -A) behind the same
 #   print server: the password dialog with its printer and server, then Cancel: the warning read
-#   whole, and Where Am I (the keypad's Enter) on it reading it whole again.
+#   whole, and Where Am I (the keypad's Enter) on it reading it whole again;
+# - the same with a print server that asks before it has described the printer (the stand-in IPP
+#   server, ipp-standin.py in its password mode): the dialog with its server, the warning that
+#   answers the Print itself read whole, and by Where Am I.
 #
 #   orca-print-news.sh PELMORA PRIVATE_CUPS_SH [RUNS]
 #
-# RUNS (1 unless given) rounds of both, in one Orca session, each with the program started
+# RUNS (1 unless given) rounds of all three, in one Orca session, each with the program started
 # afresh. Each step waits for what Orca says (up to 15 s) and fails naming what it waited for.
 set -euo pipefail
 
@@ -109,6 +112,29 @@ if [[ "${ORCA_PELMORA_INSIDE:-}" == 1 ]]; then
         end_the_program
     }
 
+    # A print server that asks for a password before it has described its printer (the stand-in
+    # IPP server): the warning after Cancel answers the Print itself.
+    password_before_the_printer_round() {
+        CUPS_SERVER=127.0.0.1:$standin_port start_program_for_a_screen_reader
+        printing_on_and_a_run
+        press "alt+p" "Password for printing"
+        grep -q "Print server: on this computer (port $standin_port)" <<<"$said" ||
+            fail "the password dialog's server was not spoken: $(said_all)"
+        hear "Escape" "Print|games"
+        grep -Eq "(^|button )Nothing was printed\. .*password.* The games are kept[^|]*\.$" <<<"$said" ||
+            fail "the warning after Cancel was not read whole: $(said_all)"
+        hear "KP_Enter" "Nothing was printed"
+        grep -Eq "(^|button )Nothing was printed\. .*password.* The games are kept[^|]*\.$" <<<"$said" ||
+            fail "Where Am I did not read the warning whole: $(said_all)"
+        press "Escape" "."
+        end_the_program
+    }
+
+    mkdir -p "$WORK/standin"
+    echo password >"$WORK/standin/mode"
+    exec {standin_fd}< <(exec /usr/bin/python3 "$here/../print/ipp-standin.py" "$WORK/standin")
+    read -r -t 20 -u "$standin_fd" standin_port || fail "the stand-in IPP server did not start"
+
     # A driverless printer that asks for a password (ippeveprinter -A), its look-ups on a bus of
     # its own in place of the system's.
     cups_port=${CUPS_SERVER##*:}
@@ -131,6 +157,7 @@ if [[ "${ORCA_PELMORA_INSIDE:-}" == 1 ]]; then
         echo "round $round of $runs"
         followed_round
         password_round
+        password_before_the_printer_round
     done
     echo "Orca: the notice and its new reason, the failed job's warning and Print Again, the" \
         "password dialog's printer and server, and the warning after Cancel, each spoken in" \
