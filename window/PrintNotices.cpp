@@ -56,8 +56,10 @@ void PrintNotices::tellWaiting(int job, const QString &printer, JobWait why, con
         show(*had, true);
         return;
     }
-    if (had)
+    if (had) {
         leave(*had, job);
+        joins = noticeFor(printer, why); // leaving may have taken a notice out of the list
+    }
     const bool isNew = !joins;
     Notice &notice = joins ? *joins : newNotice(printer, why);
     notice.jobs.insert(job);

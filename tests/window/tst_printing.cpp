@@ -804,6 +804,10 @@ void PrintingTest::jobsWaitingAtOnePrinterForOneReasonShareANotice()
     QVERIFY(front && front->isVisible());
     QCOMPARE(front->text(), outOfPaper);
     QCOMPARE(announced(*f.window), outOfPaper);
+    // Front's job comes to wait as Back's does: Front's notice goes, Back's counts two, unspoken.
+    f.standin.say(2, "waiting paused Back -");
+    QTRY_COMPARE(noticeTexts(), pausedBack + QStringLiteral("\n\n2 Prints wait at this printer."));
+    QCOMPARE(announced(*f.window), outOfPaper);
     f.standin.say(2, "finished none");
     f.standin.say(3, "finished none");
     QTRY_COMPARE(f.device->followedJobs(), 0);
