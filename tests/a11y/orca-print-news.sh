@@ -15,7 +15,7 @@
 #
 #   orca-print-news.sh PELMORA PRIVATE_CUPS_SH [RUNS]
 #
-# RUNS (1 unless given) rounds of all three, in one Orca session, each with the program started
+# Under openbox unless ORCA_PRINT_NEWS_WM=0. RUNS (1 unless given) rounds of all three, in one Orca session, each with the program started
 # afresh. Each step waits for what Orca says (up to 15 s) and fails naming what it waited for.
 set -euo pipefail
 
@@ -188,6 +188,13 @@ export WORK=$work XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 write_orca_settings "$work/orca-settings"
 start_display 1024x768
+# A window manager, as users have: it gives the window back its activation after a dialog.
+if [[ "${ORCA_PRINT_NEWS_WM:-1}" == 1 ]]; then
+    need_tools openbox xprop
+    export XDG_CONFIG_HOME=$work/home/.config
+    mkdir -p "$XDG_CONFIG_HOME"
+    start_window_manager
+fi
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 ORCA_PELMORA_INSIDE=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$pelmora" "$private_cups" \
