@@ -154,9 +154,12 @@ void SystemPrinterDevice::jobWaits(Print &print, protocol::Waiting waiting)
     if (waiting.printer.isEmpty())
         waiting.printer = print.printer.value_or(QString());
     qCInfo(lcPrint) << "The job of Print" << print.id << "waits:" << waiting.why << waiting.said;
+    const JobWait why = waitOf(waiting.why);
     tellNews({ .kind = JobNews::Kind::Waiting,
         .job = print.id,
-        .text = faultWords::jobWaiting(waitOf(waiting.why), waiting.printer, waiting.said) });
+        .text = faultWords::jobWaiting(why, waiting.printer, waiting.said),
+        .printer = waiting.printer,
+        .why = why });
 }
 
 // The process ends by itself after its job's end.

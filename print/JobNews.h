@@ -32,6 +32,10 @@ struct JobNews {
     Kind kind = Kind::Printed;
     int job = 0;
     QString text {};
+    // The printer the job went to, as the server names it; empty when the device never heard it.
+    QString printer {};
+    // Waiting: why it waits.
+    JobWait why = JobWait::Stopped;
     // Failed: the device keeps the job's document, for printing it again.
     bool canPrintAgain = false;
 };

@@ -242,8 +242,9 @@ void SystemPrinterDevice::processEnded(Print &print, std::optional<int> waitStat
         qCWarning(lcPrint) << "The print process following job of Print" << print.id
                            << "ended before the job did";
         const int job = print.id;
+        const QString printer = print.printer.value_or(QString());
         takeOut(print).reset();
-        tellNews({ .kind = JobNews::Kind::Lost, .job = job });
+        tellNews({ .kind = JobNews::Kind::Lost, .job = job, .printer = printer });
         return;
     }
     const PrintOutcome ended = faultWords::outcome(endedEarly(waitStatus));

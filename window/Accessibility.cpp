@@ -112,6 +112,11 @@ void announceSentToThePrinter(QWidget &window)
         QCoreApplication::translate("pelmora::Announcement", "The games went to the printer."));
 }
 
+void announcePrintNotice(QWidget &window, const QString &text)
+{
+    announce(window, text);
+}
+
 void announceGamesCopied(QWidget &window)
 {
     announce(window,

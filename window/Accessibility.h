@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace pelmora {
@@ -12,6 +13,8 @@ void installAccessibleRoles();
 
 // Tells a screen reader, once and without interrupting it, that a Print reached the printer.
 void announceSentToThePrinter(QWidget &window);
+// Tells a screen reader, in the same way, what a notice about printing says.
+void announcePrintNotice(QWidget &window, const QString &text);
 // Tells a screen reader, in the same way, that the games went to the clipboard.
 void announceGamesCopied(QWidget &window);
 

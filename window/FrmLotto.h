@@ -99,6 +99,7 @@ private:
     // A job followed after its hand-over, and printing a failed one again.
     void jobNewsArrived(const JobNews &news);
     void warnJobFailed(const JobNews &news);
+    void warnJobLost(const JobNews &news);
     void printAgain_Click(int job);
     void printedAgain(int job, const PrintOutcome &outcome);
     void warnNotPrintedAgain(int job, const PrintOutcome &outcome);

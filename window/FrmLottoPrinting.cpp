@@ -58,7 +58,9 @@ void FrmLotto::giveTheFocusBackToClear()
 
 std::optional<PasswordAnswer> FrmLotto::askForPrintPassword(const PasswordQuestion &question)
 {
-    return askForPassword(this, question);
+    std::optional<PasswordAnswer> answer = askForPassword(this, question);
+    m_printNotices->dialogClosed();
+    return answer;
 }
 
 void FrmLotto::mnuPrintOn_Click()
@@ -103,22 +105,40 @@ void FrmLotto::warnPrintUncertain(const QString &reason)
 }
 
 // News of a job after its hand-over comes at any time: a job that waits is told in a notice that
-// leaves the window working, one that failed in a warning of its own.
+// leaves the window working, one that failed or can no longer be followed in a warning of its own.
 void FrmLotto::jobNewsArrived(const JobNews &news)
 {
     switch (news.kind) {
     case JobNews::Kind::Waiting:
-        m_printNotices->tellWaiting(news.job, news.text);
+        m_printNotices->tellWaiting(news.job, news.printer, news.why, news.text);
         return;
     case JobNews::Kind::Failed:
         m_printNotices->closeNotice(news.job);
         warnJobFailed(news);
         return;
     case JobNews::Kind::Printed:
-    case JobNews::Kind::Lost:
         m_printNotices->closeNotice(news.job);
         return;
+    case JobNews::Kind::Lost:
+        m_printNotices->closeNotice(news.job);
+        warnJobLost(news);
+        return;
     }
+}
+
+// The job is at the server still, but nothing follows it any more: it may yet print, so its games
+// are not offered again.
+void FrmLotto::warnJobLost(const JobNews &news)
+{
+    if (news.printer.isEmpty()) {
+        m_printNotices->warn(tr("Pelmora can no longer tell what becomes of a job it sent to the "
+                                "printer. It may still print."));
+        return;
+    }
+    //: %1 is the printer the job went to.
+    m_printNotices->warn(tr("Pelmora can no longer tell what becomes of the job it sent to the "
+                            "printer %1. It may still print.")
+                             .arg(news.printer));
 }
 
 // The games of the last job handed over are kept for printing again; an earlier job's went when

@@ -29,6 +29,17 @@ QString questionText(const PasswordQuestion &question)
     return PasswordDialog::tr("The print server asks for a password before it prints.");
 }
 
+// What a screen reader reads as the dialog opens, after its title and its question: who asks.
+QString spokenDescription(const PasswordQuestion &question)
+{
+    if (question.printer.isEmpty())
+        //: %1 is the print server, as the dialog shows it.
+        return PasswordDialog::tr("Print server: %1.").arg(question.server);
+    //: %1 is the printer; %2 the print server, as the dialog shows them.
+    return PasswordDialog::tr("Printer: %1. Print server: %2.")
+        .arg(question.printer, question.server);
+}
+
 // A title bar with a close button and nothing to maximise or minimise it with.
 constexpr Qt::WindowFlags fixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint
     | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -43,6 +54,7 @@ PasswordDialog::PasswordDialog(const PasswordQuestion &question, QWidget *parent
     setObjectName(QStringLiteral("passwordDialog"));
     setWindowTitle(tr("Password for printing"));
     setModal(true);
+    setAccessibleDescription(spokenDescription(question));
 
     auto *asked = new QLabel(questionText(question), this);
     asked->setObjectName(QStringLiteral("passwordQuestion"));

@@ -1,7 +1,9 @@
 # Shared by the scripts that run the real program on a private session bus for a screen reader:
 # sourced, inside the bus, never run. Needs pelmora and WORK; sets app_pid and wid.
 
+# A failing step keeps Orca's debug log where ORCA_DEBUG_COPY names, when it is set.
 fail() {
+    [[ -z "${ORCA_DEBUG_COPY:-}" ]] || cp "$WORK/orca.debug" "$ORCA_DEBUG_COPY" 2>/dev/null || true
     echo "FAIL: $*" >&2
     exit 1
 }

@@ -23,95 +23,9 @@ private_cups=$2
 # Inside the private session bus: the program, Orca, and the keys.
 if [[ "${ORCA_PELMORA_INSIDE:-}" == 1 ]]; then
     source "$here/on-the-bus.sh"
-    log=$WORK/orca.debug
+    source "$here/orca-speech.sh"
     start_program_for_a_screen_reader
-    # Orca itself, its debug log written line by line (Orca buffers it), so that what it says
-    # can be read as it says it.
-    start_orca() {
-        /usr/bin/python3 -c '
-import builtins, runpy, sys
-log = sys.argv[-1]
-opened = builtins.open
-def line_by_line(file, mode="r", *args, **kwargs):
-    if file == log and "w" in mode:
-        kwargs["buffering"] = 1
-    return opened(file, mode, *args, **kwargs)
-builtins.open = line_by_line
-sys.argv[0] = "/usr/bin/orca"
-runpy.run_path("/usr/bin/orca", run_name="__main__")
-' -u "$WORK/orca-settings" --debug-file "$log" >"$WORK/orca.log" 2>&1 &
-        orca_pid=$!
-    }
-    other_orcas() { pgrep -u "$(id -u)" -x orca >/dev/null; }
-    # Orca runs once per user and refuses to start beside another (the screen-reader test of
-    # another build of this user's, say): wait for that one to end, up to three minutes, and
-    # start again when another won the race.
-    orca_pid=
-    trap 'kill "$orca_pid" "$app_pid" 2>/dev/null || true' EXIT
-    deadline=$((SECONDS + 180))
-    while ((SECONDS < deadline)); do
-        if ! other_orcas; then
-            start_orca
-            for _ in $(seq 1 300); do
-                grep -q "SPEECH OUTPUT" "$log" 2>/dev/null && break
-                kill -0 "$orca_pid" 2>/dev/null || break
-                sleep 0.1
-            done
-            grep -q "Another screen reader" "$WORK/orca.log" || break
-            echo "another Orca of this user runs: waiting for it to end"
-            orca_pid=
-        fi
-        sleep "0.$((RANDOM % 9 + 1))" # two tests waiting for one Orca start apart
-    done
-    [[ -n "$orca_pid" ]] || fail "timed out after 180 s waiting for another Orca of this user to end"
-
-    # What Orca said since line FROM of its log, one utterance a line.
-    said_since() {
-        grep "SPEECH OUTPUT" "$log" 2>/dev/null | tail -n +$(($1 + 1)) |
-            sed -n "s/^.*SPEECH OUTPUT: '\\(.*\\)' *\\[*{.*$/\\1/p"
-    }
-    lines_said() { grep -c "SPEECH OUTPUT" "$log" 2>/dev/null || true; }
-    # wait_said FROM PATTERN: waits up to 15 s until Orca says something matching PATTERN after
-    # line FROM of its log, then until it has said nothing new for half a second (up to 5 s
-    # more), so that the rest of what the key made it say is there too.
-    wait_said() {
-        local from=$1 pattern=$2 attempt count
-        for attempt in $(seq 1 150); do
-            said_since "$from" | grep -Eq "$pattern" && break
-            sleep 0.1
-        done
-        said_since "$from" | grep -Eq "$pattern" || return 1
-        count=$(lines_said)
-        for attempt in $(seq 1 10); do
-            sleep 0.5
-            [[ $(lines_said) == "$count" ]] && return 0
-            count=$(lines_said)
-        done
-    }
-    # press KEYS PATTERN: types the keys, waits for Orca, prints what it said; sets $said. What
-    # one key makes Orca say, it says once.
-    press() {
-        local from repeated
-        from=$(lines_said)
-        xdotool key --delay 80 $1
-        wait_said "$from" "$2" || fail "after $1 Orca did not say /$2/ within 15 s (it said: $(said_since "$from" | tr '\n' '|'))"
-        said=$(said_since "$from" | grep -v -e "^$(echo "$1" | sed 's/.*[+ ]//') *$" \
-            -e '^[a-z_]* *$' -e '^\(left\|right\) [a-z]* *$' || true)
-        echo "$1 -> $(tr '\n' '|' <<<"$said")"
-        repeated=$(sort <<<"$said" | uniq -d)
-        [[ -z "$repeated" ]] || fail "after $1 Orca said '$repeated' twice"
-    }
-    # wait_until SECONDS WHAT COMMAND...: polls COMMAND until it succeeds; fails naming WHAT.
-    wait_until() {
-        local seconds=$1 what=$2 attempt
-        shift 2
-        for attempt in $(seq 1 $((seconds * 10))); do
-            "$@" && return 0
-            sleep 0.1
-        done
-        fail "timed out after $seconds s waiting for $what"
-    }
-    orca_said() { grep -q "SPEECH OUTPUT: '$1" "$log" 2>/dev/null; }
+    start_orca_and_wait
     job_arrived() { compgen -G "$WORK/cups/out/job-*" >/dev/null; }
     program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
@@ -146,15 +60,6 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
             fail "flat review did not read each of the twenty games once: $rows"
     }
 
-    # Orca starts in seconds on a quiet machine, and in many more on a loaded one.
-    for attempt in $(seq 1 600); do
-        orca_said "Do Quick Picks push button" && break
-        sleep 0.1
-    done
-    orca_said "Do Quick Picks push button" || fail "timed out after 60 s waiting for Orca to" \
-        "start and say the focused Do Quick Picks (it said: $(said_since 0 | tr '\n' '|');" \
-        "its output: $(tail -n 5 "$WORK/orca.log" | tr '\n' '|'))"
-    echo "start -> $(said_since 0 | tr '\n' '|')"
     lotto='[0-9]+( - [0-9]+){5}, supplementary [0-9]+'
     numbers='[0-9]( - [0-9]){2}'
 
@@ -225,21 +130,13 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
 fi
 
 source "$here/../e2e/display.sh"
+source "$here/orca-speech.sh"
 need_tools Xvfb xdotool dbus-run-session dbus-send cupsd lpadmin orca speech-dispatcher
 
 start_print_server "$private_cups"
 export WORK=$work XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-mkdir -p "$work/orca-settings"
-cat >"$work/orca-settings/user-settings.conf" <<'EOF'
-{
-  "general": {"enablePositionSpeaking": true, "activeProfile": ["Default", "default"],
-              "startingProfile": ["Default", "default"]},
-  "pronunciations": {},
-  "keybindings": {},
-  "profiles": {"default": {"profile": ["Default", "default"], "enablePositionSpeaking": true}}
-}
-EOF
+write_orca_settings "$work/orca-settings" '"enablePositionSpeaking": true'
 start_display 1024x768
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 

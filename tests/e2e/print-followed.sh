@@ -16,6 +16,8 @@ need_tools Xvfb xdotool xprop xclip openbox import convert md5sum cupsd lpadmin 
     cupsenable cupsdisable pdftotext
 
 start_print_server "$private_cups"
+# No notification service, whatever desktop the test runs in: the notice is the window's own.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 start_display 1024x768
 export XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$XDG_CONFIG_HOME"

@@ -48,11 +48,21 @@ NotificationStandin::~NotificationStandin()
     m_bus.waitForFinished(5000);
 }
 
-uint NotificationStandin::Notify(const QString &, uint, const QString &, const QString &summary,
-    const QString &body, const QStringList &, const QVariantMap &, int)
+uint NotificationStandin::Notify(const QString &, uint replacesId, const QString &,
+    const QString &summary, const QString &body, const QStringList &, const QVariantMap &, int)
 {
-    m_notices.append(summary + QLatin1Char('\n') + body);
-    return uint(m_notices.size());
+    const QString notice = summary + QLatin1Char('\n') + body;
+    m_notices.append(notice);
+    const bool replacing = m_open.contains(replacesId);
+    const uint id = replacing ? replacesId : ++m_lastId;
+    m_replaced += replacing ? 1 : 0;
+    m_open[id] = notice;
+    return id;
+}
+
+void NotificationStandin::CloseNotification(uint id)
+{
+    m_open.remove(id);
 }
 
 } // namespace pelmora

@@ -1198,6 +1198,101 @@ TEST_F(PrintFaultTest, FollowingAWaitingJobForAMinuteCostsTheWindowNothing)
 
 // The server could not print the job after it took it whole: the warning names it, and its
 // button sends the run's games once more, whatever the board shows by then.
+// The window's notices of printing on screen now, and the most seen at once.
+class NoticeCount {
+public:
+    explicit NoticeCount(const NotificationStandin *desktop)
+        : m_desktop(desktop)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(10);
+    }
+    QStringList shown() const
+    {
+        if (m_desktop)
+            return m_desktop->open().values();
+        QStringList texts;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget);
+                box && box->isVisible() && box->objectName() == QLatin1String("printNotice"))
+                texts.append(box->text());
+        return texts;
+    }
+    int mostAtOnce() const { return m_mostAtOnce; }
+    bool aBoxWasShown() const { return m_aBoxWasShown; }
+
+private:
+    void look()
+    {
+        m_mostAtOnce = std::max(m_mostAtOnce, int(shown().size()));
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("printNotice") && widget->isVisible())
+                m_aBoxWasShown = true;
+    }
+    const NotificationStandin *m_desktop;
+    QTimer m_timer;
+    int m_mostAtOnce = 0;
+    bool m_aBoxWasShown = false;
+};
+
+class ManyPrintsWaitingTest : public PrintFaultTest, public testing::WithParamInterface<bool> { };
+
+// Thirty Prints to a paused queue: one notice tells them all, with their count, in the desktop's
+// notification service where there is one (replaced in place as the count grows) and in the
+// window's own box where there is none; resumed, thirty documents print and the notice goes.
+TEST_P(ManyPrintsWaitingTest, ShareOneNoticeThatGoesWhenTheyHavePrinted)
+{
+    constexpr int prints = 30;
+    std::optional<NotificationStandin> desktop;
+    if (GetParam()) {
+        desktop.emplace();
+        ASSERT_TRUE(desktop->isRunning()) << desktop->error().toStdString();
+    }
+    setPrinterEnabled(false);
+    PrintingWindow printing;
+    NoticeCount notices(desktop ? &*desktop : nullptr);
+    FollowWatch watch;
+    auto *clear = printing.window.findChild<QPushButton *>(QStringLiteral("cmdClear"));
+    for (int print = 0; print < prints; ++print) {
+        if (clear->isEnabled())
+            clear->click();
+        printing.run();
+        printAndHandOver(printing, watch);
+        ASSERT_FALSE(HasFatalFailure()) << "Print " << print + 1;
+    }
+    const QString paused
+        = QStringLiteral("The printer Test is paused; the games print when it is resumed.\n\n"
+                         "30 Prints wait at this printer.");
+    const QString expected
+        = desktop ? QStringLiteral("The games wait at the printer Test\n") + paused : paused;
+    ASSERT_TRUE(
+        processEventsUntil([&] { return notices.shown() == QStringList { expected }; }, 30000))
+        << notices.shown().join(u'|').toStdString();
+    EXPECT_EQ(notices.mostAtOnce(), 1);
+    if (desktop) {
+        EXPECT_FALSE(notices.aBoxWasShown())
+            << "the window showed a box beside the desktop's notice";
+        EXPECT_GE(desktop->replaced(), prints - 1);
+    }
+
+    setPrinterEnabled(true);
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 120000))
+        << server().logTail().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return notices.shown().isEmpty(); }, 5000))
+        << notices.shown().join(u'|').toStdString();
+    EXPECT_EQ(notices.mostAtOnce(), 1);
+    EXPECT_TRUE(watch.warnings().isEmpty());
+    ASSERT_TRUE(
+        processEventsUntil([&] { return server().capturedDocuments().size() == prints; }, 30000));
+    waitABit(1000);
+    EXPECT_EQ(server().capturedDocuments().size(), prints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, ManyPrintsWaitingTest, testing::Bool(), [](const testing::TestParamInfo<bool> &row) {
+        return row.param ? std::string("ThroughTheDesktop") : std::string("InTheWindow");
+    });
+
 TEST_F(PrintFaultTest, JobAbortedAfterTheHandOverIsWarnedOfAndPrintedAgainOnce)
 {
     ASSERT_TRUE(server().run(QStringLiteral("lpadmin"),

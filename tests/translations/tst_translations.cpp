@@ -247,7 +247,10 @@ void TranslationsTest::printAgainWarningIsTranslated()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const ShownBox warning = boxOpenedBy([&printer] {
-        printer.tell({ JobNews::Kind::Failed, 1, QStringLiteral("(what happened)"), true });
+        printer.tell({ .kind = JobNews::Kind::Failed,
+            .job = 1,
+            .text = QStringLiteral("(what happened)"),
+            .canPrintAgain = true });
     });
     QVERIFY2(isMarked(warning.text), qPrintable(warning.text));
     QVERIFY2(warning.buttons.contains(QStringLiteral("[Print &Again]")),

@@ -89,8 +89,8 @@ void DarkStylesTest::theNoticeIsReadableBesideTheActiveWindow()
     window.resize(300, 200);
     window.show();
     PrintNotices notices(window);
-    notices.tellWaiting(
-        1, QStringLiteral("The printer Test is paused; the games print when it is resumed."));
+    notices.tellWaiting(1, QStringLiteral("Test"), JobWait::Paused,
+        QStringLiteral("The printer Test is paused; the games print when it is resumed."));
     QMessageBox *notice = visibleBox("printNotice");
     QVERIFY(notice);
     QVERIFY(activate(window));

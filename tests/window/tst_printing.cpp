@@ -177,6 +177,13 @@ public:
                 found.append(line);
         return found;
     }
+    // Ends that process as a crash would, while its job is followed.
+    void crash(int process) const
+    {
+        const int pid = read(QStringLiteral("print-%1").arg(process)).trimmed().toInt();
+        if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+            qFatal("cannot end stand-in print process %d", process);
+    }
     bool inputEnded(int process) const
     {
         return QFile::exists(m_folder.filePath(QStringLiteral("print-%1.eof").arg(process)));
@@ -311,6 +318,8 @@ private slots:
     void printAgainSendsTheKeptGamesOnce_data();
     void printAgainSendsTheKeptGamesOnce();
     void severalJobsAreFollowedAtOnce();
+    void jobsWaitingAtOnePrinterForOneReasonShareANotice();
+    void aFollowerThatDiesIsWarnedOf();
     void aPasswordIsAskedWhileTheJobIsFollowed();
     void theProgramsEndWaitsOnNoFollowedJob();
     void followingCostsTheWindowNothing_data();
@@ -746,6 +755,90 @@ void PrintingTest::severalJobsAreFollowedAtOnce()
     told.sort();
     QCOMPARE(told, (QStringList { outOfPaper, paused }));
     QVERIFY(!f.device->keepsDocumentOf(2));
+}
+
+// What the window's announcement last told a screen reader.
+QString announced(FrmLotto &window)
+{
+    auto *announcement = window.findChild<QWidget *>(QStringLiteral("announcement"));
+    return announcement ? announcement->accessibleName() : QString();
+}
+
+QString noticeTexts()
+{
+    QStringList texts;
+    for (QMessageBox *notice : visibleBoxes("printNotice"))
+        texts.append(notice->text());
+    texts.sort();
+    return texts.join(QStringLiteral(" | "));
+}
+
+// One notice a printer and reason, with how many Prints wait when more than one does; spoken when
+// it comes and when its reason changes, not as its count does; gone with the last of its jobs.
+void PrintingTest::jobsWaitingAtOnePrinterForOneReasonShareANotice()
+{
+    FollowedPrints f;
+    for (int print = 1; print <= 3; ++print)
+        QVERIFY(f.runAndPrint());
+    QCOMPARE(f.device->followedJobs(), 3);
+    const QString pausedBack
+        = QStringLiteral("The printer Back is paused; the games print when it is resumed.");
+    for (int print = 1; print <= 3; ++print)
+        f.standin.say(print, "waiting paused Front -");
+    QTRY_COMPARE(noticeTexts(), paused + QStringLiteral("\n\n3 Prints wait at this printer."));
+    QCOMPARE(announced(*f.window), paused);
+    f.standin.say(3, "waiting paused Back -");
+    QTRY_COMPARE(noticeTexts(),
+        pausedBack + QStringLiteral(" | ") + paused
+            + QStringLiteral("\n\n2 Prints wait at this printer."));
+    QCOMPARE(announced(*f.window), pausedBack);
+    f.standin.say(1, "finished none");
+    QTRY_COMPARE(noticeTexts(), pausedBack + QStringLiteral(" | ") + paused);
+    QCOMPARE(announced(*f.window), pausedBack);
+    // The last job at Front runs out of paper: the same notice says so.
+    const QPointer<QMessageBox> front = [] {
+        for (QMessageBox *notice : visibleBoxes("printNotice"))
+            if (notice->text() == paused)
+                return notice;
+        return static_cast<QMessageBox *>(nullptr);
+    }();
+    QVERIFY(front);
+    f.standin.say(2, "waiting out-of-paper Front -");
+    QTRY_COMPARE(noticeTexts(), pausedBack + QStringLiteral(" | ") + outOfPaper);
+    QVERIFY(front && front->isVisible());
+    QCOMPARE(front->text(), outOfPaper);
+    QCOMPARE(announced(*f.window), outOfPaper);
+    // Front's job comes to wait as Back's does: Front's notice goes, Back's counts two, unspoken.
+    f.standin.say(2, "waiting paused Back -");
+    QTRY_COMPARE(noticeTexts(), pausedBack + QStringLiteral("\n\n2 Prints wait at this printer."));
+    QCOMPARE(announced(*f.window), outOfPaper);
+    f.standin.say(2, "finished none");
+    f.standin.say(3, "finished none");
+    QTRY_COMPARE(f.device->followedJobs(), 0);
+    QCOMPARE(noticeTexts(), QString());
+    QVERIFY(visibleBoxes("printWarning").isEmpty());
+}
+
+// A print process that ends while it follows its job leaves the job's fate unknown: a warning
+// says so, naming the printer, and its notice goes.
+void PrintingTest::aFollowerThatDiesIsWarnedOf()
+{
+    FollowedPrints f;
+    QVERIFY(f.runAndPrint());
+    f.standin.say(1, "waiting paused Front -");
+    QTRY_COMPARE(visibleBoxes("printNotice").size(), 1);
+    f.standin.crash(1);
+    QTRY_COMPARE(visibleBoxes("printWarning").size(), 1);
+    QCOMPARE(f.device->followedJobs(), 0);
+    QVERIFY(visibleBoxes("printNotice").isEmpty());
+    QMessageBox &warning = *visibleBoxes("printWarning").front();
+    QCOMPARE(warning.text(),
+        QStringLiteral("Pelmora can no longer tell what becomes of the job it sent to the printer "
+                       "Front. It may still print."));
+    QVERIFY(!warning.findChild<QPushButton *>(QStringLiteral("printAgain")));
+    QCOMPARE(warning.button(QMessageBox::Ok)->accessibleDescription(), warning.text());
+    warning.button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(visibleBoxes("printWarning").isEmpty());
 }
 
 // Two followed jobs ask at once: one dialog at a time, each answer to its own job.
