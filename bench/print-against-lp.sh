@@ -21,14 +21,15 @@
 #            wait; then the queue resumed, and every job's file waited for;
 #  rss       RSS_PRINTS Prints (1,000) through the system printer in one process, its resident
 #            set after the 10th, the 100th and every 100th (pelmora_bench_print_cycles);
-#  pause     PAUSE_PRINTS Prints (100) of the window, the longest event of each from Print
+#  pause     PAUSE_PRINTS Prints (50) of the window, the longest event of each from Print
 #            pressed through the hand-over and the following of its job, until the window has
 #            no print process left (pelmora_bench_print_pause), then as many of its floor
 #            (--floor: the window's own part of a Print).
 #
 #   bench/print-against-lp.sh [BUILD_DIR]     PARTS="lp password paused rss pause" by default;
 #                                             CORES=2-5 pins everything to those cores;
-#                                             QUIET_MS=80 the quiet that ends a click's frames
+#                                             QUIET_MS=80 the quiet that ends a click's frames;
+#                                             RAW=DIR keeps every part's raw output there
 #
 # BUILD_DIR (default /tmp/pelmora-bench-print) is configured as a Release build. The script
 # measures whatever print/ and window/ are in the tree, so that the same command gives the
@@ -51,7 +52,7 @@ password_rounds=${PASSWORD_ROUNDS:-30}
 paused_prints=${PAUSED_PRINTS:-20}
 follow_seconds=${FOLLOW_SECONDS:-10}
 rss_prints=${RSS_PRINTS:-1000}
-pause_prints=${PAUSE_PRINTS:-100}
+pause_prints=${PAUSE_PRINTS:-50}
 export QUIET_MS=${QUIET_MS:-80}
 bench=$build/bench/window
 program=$build/app/pelmora
@@ -61,6 +62,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-print-against-lp.XXXXXX")
 chmod 0711 "$work" # the print server's filters run as its own user
 xvfb_pid=
 cleanup() {
+    [[ -z "${RAW:-}" ]] || { mkdir -p "$RAW" && cp -r "$work"/. "$RAW"/ 2>/dev/null || true; }
     bash "$root/tests/print/private-cups.sh" stop "$work/cups" || true
     [[ -z "$xvfb_pid" ]] || { kill "$xvfb_pid" 2>/dev/null || true; }
     rm -rf "$work"
@@ -117,7 +119,7 @@ unset QT_QPA_PLATFORM
 mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 "$bench/pelmora_bench_controls" >"$work/controls"
 
-echo "== $(nproc) processors, cores ${CORES:-all}, load $(load), commit" \
+echo "== $(nproc --all) processors, $(nproc) of them the bench's (cores ${CORES:-all}), load $(load), commit" \
     "$(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- print window app || echo ' (changed)')"
 
 measure_against_lp() {

@@ -270,6 +270,15 @@ public:
         , m_printProcess(std::move(printProcess))
     {
     }
+    ~FloorPrint()
+    {
+        for (const auto &[pid, command] : m_running) {
+            if (!endedWell(pid))
+                std::fprintf(stderr, "pelmora_bench_drive: %s failed\n", command.c_str());
+        }
+    }
+    FloorPrint(const FloorPrint &) = delete;
+    FloorPrint &operator=(const FloorPrint &) = delete;
 
     // lp, the print system's own client.
     double send(const std::string &document) { return timed({ "lp", "-s", document }); }
@@ -285,21 +294,37 @@ public:
     }
 
 private:
+    // From the command's start to its job's file. The command may still run then (the print
+    // process follows its job on for seconds): it is left to end while the session goes on.
     double timed(const std::vector<std::string> &command)
     {
         m_jobs.jobArrived();
         const Clock::time_point start = Clock::now();
         const pid_t pid = started(command);
-        // The job can reach the server before the command ends (the print process follows
-        // its job on).
         const Clock::time_point job = waitForJob(m_jobs, 20s);
-        if (!endedWell(pid))
-            fail(command.front() + " did not print " + command.back());
+        m_running.emplace(pid, command.front() + " " + command.back());
+        reapTheEnded();
         return millisecondsBetween(start, job);
+    }
+
+    // The commands that have ended since the last look; fails at one that failed.
+    void reapTheEnded()
+    {
+        for (auto each = m_running.begin(); each != m_running.end();) {
+            int status = 0;
+            if (waitpid(each->first, &status, WNOHANG) != each->first) {
+                ++each;
+                continue;
+            }
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                fail(each->second + " failed");
+            each = m_running.erase(each);
+        }
     }
 
     JobWatch &m_jobs;
     std::string m_printProcess;
+    std::map<pid_t, std::string> m_running; // commands started and not yet ended
 };
 
 using Controls = std::map<std::string, std::pair<int, int>>;
