@@ -2,10 +2,11 @@
 // printer, as app/main.cpp makes it) prints a 20-game Lotto run COUNT times to the default printer
 // of the print server CUPS_SERVER names, each Print from Print pressed through the hand-over of
 // its job and the following of the job after it, until the window has no print process left
-// (at most 10 s after the hand-over) and has shown the outcome (PAUSE_TAIL_MS more, 10 by
-// default, for the repaint after it). For each Print it prints the longest time one event held the
-// window's event loop (and which step that was), and the longest gap between the ticks of a precise
-// 1 ms timer; then the median and the worst of each over the Prints after the first.
+// (at most PAUSE_FOLLOW_MS after the hand-over, 10 s by default) and has shown the outcome
+// (PAUSE_TAIL_MS more, 10 by default, for the repaint after it). For each Print it prints the
+// longest time one event held the window's event loop (and which step that was), and the longest
+// gap between the ticks of a precise 1 ms timer; then the median and the worst of each over the
+// Prints after the first.
 //
 //   pelmora_bench_print_pause [COUNT] [--steps] [--floor]
 //
@@ -56,8 +57,13 @@ bool hasChildProcesses()
     return false;
 }
 
-// The longest a Print is followed after its hand-over before its stretch closes anyway.
-constexpr double mostFollowedMs = 10000;
+// The longest a Print is followed after its hand-over before its stretch closes anyway
+// (PAUSE_FOLLOW_MS, 10 s by default; 0 closes it at the hand-over).
+double mostFollowedMs()
+{
+    const QByteArray set = qgetenv("PAUSE_FOLLOW_MS");
+    return set.isEmpty() ? 10000.0 : set.toDouble();
+}
 
 double tailMs()
 {
@@ -132,7 +138,7 @@ private:
         // The children are looked for every 5 ms, so that the looking costs the loop little.
         if (m_followedAt < 0 && now >= m_nextLook) {
             m_nextLook = now + 5;
-            if (!hasChildProcesses() || now > m_endedAt + mostFollowedMs)
+            if (!hasChildProcesses() || now >= m_endedAt + m_mostFollowedMs)
                 m_followedAt = now;
         }
         if (m_followedAt < 0 || now < m_followedAt + tailMs())
@@ -157,6 +163,7 @@ private:
     EventLoopWatch &m_watch;
     pelmora::bench::WindowDriver &m_driver;
     const int m_count;
+    const double m_mostFollowedMs = mostFollowedMs();
     bool m_printing = false;
     double m_endedAt = -1; // the hand-over, ms from Print pressed
     double m_followedAt = -1; // the last print process's end
