@@ -133,17 +133,19 @@ measure_against_lp() {
     for way in print_first print lp_raw lp_pdf print_process; do
         printf '  %-14s %s\n' "$way" "$(grep "^sample=$way " "$work/lp" | values_of job_ms | spread)"
     done
-    local print raw pdf
+    local print raw pdf alone
     print=$(grep '^sample=print ' "$work/lp" | values_of job_ms | median)
     raw=$(grep '^sample=lp_raw ' "$work/lp" | values_of job_ms | median)
     pdf=$(grep '^sample=lp_pdf ' "$work/lp" | values_of job_ms | median)
+    alone=$(grep '^sample=print_process ' "$work/lp" | values_of job_ms | median)
     # Each round's Print over the same round's lp raw.
     awk '/^sample=(print|lp_raw) / { split($2, t, "="); split($3, r, "="); ms[$1, r[2]] = t[2] }
         END { for (k in ms) { split(k, p, SUBSEP); if (p[1] == "sample=print" && ms["sample=lp_raw", p[2]] > 0)
             print ms[k] / ms["sample=lp_raw", p[2]] } }' "$work/lp" >"$work/round-ratios"
     echo "  Print / lp raw: medians $(awk -v a="$print" -v b="$raw" 'BEGIN { printf "%.2f", a / b }')," \
         "each round's own ratio: $(spread <"$work/round-ratios")"
-    echo "  Print / lp of the PDF: medians $(awk -v a="$print" -v b="$pdf" 'BEGIN { printf "%.2f", a / b }')"
+    echo "  Print / lp of the PDF: medians $(awk -v a="$print" -v b="$pdf" 'BEGIN { printf "%.2f", a / b }');" \
+        "the print process alone / lp raw: medians $(awk -v a="$alone" -v b="$raw" 'BEGIN { printf "%.2f", a / b }')"
     echo "  jobs at the server: $(($(jobs_at_server) - before)) (expected $((1 + 4 * rounds)))"
 }
 
