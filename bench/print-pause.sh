@@ -10,7 +10,11 @@
 # machine) rather than works.
 #
 #   bench/print-pause.sh [BUILD_DIR]     RUNS=5 PRINTS=50 INSTRUCTION_PRINTS=6 by default;
-#                                        STEPS=1 names the print log's lines in each long event
+#                                        STEPS=1 names the print log's lines in each long event;
+#                                        PAUSE_FOLLOW_MS=0 ends each Print at its hand-over
+#
+# Each Print lasts until the window has no print process left: through the following of its job
+# (about 3 s today), so that the default runs take about 15 minutes.
 #
 # BUILD_DIR (default /tmp/pelmora-bench-window) is configured as a Release build.
 set -euo pipefail
@@ -57,7 +61,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 value_of() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
 
 echo "== $runs runs of $prints Prints (Lotto 20) of the window and of its floor in turns, each Print" \
-    "from Print pressed to the print process's end; ms"
+    "from Print pressed to the end of its print process; ms"
 printf '| run | what | load average | longest event: median | worst | its step | gap between 1 ms ticks: median | worst |\n'
 printf '|---|---|---|---:|---:|---|---:|---:|\n'
 for run in $(seq 1 "$runs"); do

@@ -14,6 +14,20 @@
 //       document from the command line costs; then with the program's print process run by hand
 //       (pelmora-print FILE, beside PROGRAM), without the window (sample=<name>_requests
 //       job_ms=<ms>).
+//   pelmora_bench_drive against-lp PROGRAM CONTROLS JOBS ROUNDS
+//       after one Print of a 20-game Lotto run (sample=print_first), ROUNDS rounds of a run and
+//       four ways of printing its kind of document, in an order that turns by one each round:
+//       Print (sample=print job_ms=<release to the job's file>), and the last Print's document
+//       sent with `lp -o raw` (sample=lp_raw), with `lp` as the PDF it is (sample=lp_pdf) and
+//       with the program's print process run by hand (sample=print_process); each line also
+//       names its round and its place in the round (round=<n> turn=<0-3>).
+//   pelmora_bench_drive password PROGRAM CONTROLS QUESTIONS ROUNDS
+//       ROUNDS Prints of a run to a server that asks for a password: each from Print let go to
+//       the password dialog mapped on the display, and from the server's question to it, the
+//       question's time (seconds of CLOCK_MONOTONIC) the first line of QUESTIONS after the
+//       click, as a proxy in front of the server writes them; then the password "secret" is
+//       typed and the dialog closed. Lines of sample=password click_to_question_ms=<ms>
+//       question_to_dialog_ms=<ms> click_to_dialog_ms=<ms>.
 //   pelmora_bench_drive runs PROGRAM CONTROLS RUNS
 //       RUNS runs of each kind with their Clear, no Print, each kind after one untimed run:
 //       printing on, 20 Lotto games and 10 Pick 10 games, then printing off, the same; lines of
@@ -219,8 +233,8 @@ Clock::time_point waitForJob(JobWatch &jobs, Clock::duration timeout)
     return Clock::now();
 }
 
-// Runs a program to its end, its output thrown away; false when it failed.
-bool runToTheEnd(const std::vector<std::string> &command)
+// Starts a program, its output thrown away.
+pid_t started(const std::vector<std::string> &command)
 {
     std::vector<char *> arguments;
     for (const std::string &argument : command)
@@ -229,13 +243,21 @@ bool runToTheEnd(const std::vector<std::string> &command)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int failed
         = posix_spawnp(&pid, arguments.front(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        fail("cannot start " + command.front());
+    return pid;
+}
+
+// Waits for a started program's end; false when it failed.
+bool endedWell(pid_t pid)
+{
     int status = 0;
-    return failed == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
-        && WEXITSTATUS(status) == 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The floors of a Print: the same document printed with lp, and with the program's own print
@@ -248,9 +270,23 @@ public:
         , m_printProcess(std::move(printProcess))
     {
     }
+    ~FloorPrint()
+    {
+        for (const auto &[pid, command] : m_running) {
+            if (!endedWell(pid))
+                std::fprintf(stderr, "pelmora_bench_drive: %s failed\n", command.c_str());
+        }
+    }
+    FloorPrint(const FloorPrint &) = delete;
+    FloorPrint &operator=(const FloorPrint &) = delete;
 
     // lp, the print system's own client.
     double send(const std::string &document) { return timed({ "lp", "-s", document }); }
+    // lp, the document passed to the printer as it is, without a filter.
+    double sendRaw(const std::string &document)
+    {
+        return timed({ "lp", "-s", "-o", "raw", document });
+    }
     // pelmora-print DOCUMENT.
     double sendAsTheProgramTalks(const std::string &document)
     {
@@ -258,17 +294,37 @@ public:
     }
 
 private:
+    // From the command's start to its job's file. The command may still run then (the print
+    // process follows its job on for seconds): it is left to end while the session goes on.
     double timed(const std::vector<std::string> &command)
     {
         m_jobs.jobArrived();
         const Clock::time_point start = Clock::now();
-        if (!runToTheEnd(command))
-            fail(command.front() + " did not print " + command.back());
-        return millisecondsBetween(start, waitForJob(m_jobs, 20s));
+        const pid_t pid = started(command);
+        const Clock::time_point job = waitForJob(m_jobs, 20s);
+        m_running.emplace(pid, command.front() + " " + command.back());
+        reapTheEnded();
+        return millisecondsBetween(start, job);
+    }
+
+    // The commands that have ended since the last look; fails at one that failed.
+    void reapTheEnded()
+    {
+        for (auto each = m_running.begin(); each != m_running.end();) {
+            int status = 0;
+            if (waitpid(each->first, &status, WNOHANG) != each->first) {
+                ++each;
+                continue;
+            }
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                fail(each->second + " failed");
+            each = m_running.erase(each);
+        }
     }
 
     JobWatch &m_jobs;
     std::string m_printProcess;
+    std::map<pid_t, std::string> m_running; // commands started and not yet ended
 };
 
 using Controls = std::map<std::string, std::pair<int, int>>;
@@ -362,6 +418,43 @@ public:
         return { millisecondsToLastFrame(released), millisecondsBetween(released, job) };
     }
 
+    // The floor of the Print made last: its job's document sent with lp as the PDF it is, or
+    // raw, or with the program's print process run by hand.
+    double lastPrintSentWith(const std::string &way)
+    {
+        if (!m_floor)
+            m_floor.emplace(*m_jobs, m_printProcess);
+        const std::string document = m_jobs->lastJob();
+        const double ms = way == "lp_raw" ? m_floor->sendRaw(document)
+            : way == "lp_pdf"             ? m_floor->send(document)
+                                          : m_floor->sendAsTheProgramTalks(document);
+        settle();
+        return ms;
+    }
+
+    // Print let go, to the next other window mapped on the display; the moment it was let go
+    // and the moment the window was mapped.
+    std::pair<Clock::time_point, Clock::time_point> printUntilADialog()
+    {
+        m_watch.forgetOtherWindows();
+        const Clock::time_point released = pressAndRelease("cmdPrint");
+        const auto mapped = m_watch.waitForAnotherWindow(20s);
+        if (!mapped)
+            fail("no dialog opened after Print");
+        return { released, *mapped };
+    }
+
+    void answerTheDialog(const std::vector<std::string> &keys)
+    {
+        m_watch.moveIntoTheOtherWindow();
+        settle();
+        for (const std::string &key : keys)
+            m_watch.typeKey(key);
+        if (!m_watch.waitUntilTheOtherWindowWent(10s))
+            fail("the dialog stayed open");
+        settle();
+    }
+
     // The floor of the Print just made: its job's document sent again, in one request; then
     // the same document sent with the program's requests.
     std::pair<double, double> floorsOfLastPrint()
@@ -419,6 +512,15 @@ void setMostGames(Session &session)
     session.type({ "End" });
 }
 
+// The program's print process: built beside the program, unless PELMORA_PRINT_PROGRAM names it
+// (as the program reads it).
+std::string printProcessBeside(const std::string &program)
+{
+    const char *named = std::getenv("PELMORA_PRINT_PROGRAM");
+    return named && *named ? std::string(named)
+                           : program.substr(0, program.rfind('/') + 1) + "pelmora-print";
+}
+
 // One run, its Print and Clear; with sample names for the run and the print.
 void printedRun(Session &session, const char *runSample, const char *printSample)
 {
@@ -440,12 +542,7 @@ int session(const std::vector<std::string> &arguments)
     const Child child(program, false);
     if (!watch.waitForFirstFrame(10s))
         fail(program + " drew no window");
-    // Built beside the program, unless PELMORA_PRINT_PROGRAM names it (as the program reads it).
-    const char *named = std::getenv("PELMORA_PRINT_PROGRAM");
-    const std::string printProcess = named && *named
-        ? std::string(named)
-        : program.substr(0, program.rfind('/') + 1) + "pelmora-print";
-    Session session(watch, readControls(arguments.at(1)), &jobs, printProcess);
+    Session session(watch, readControls(arguments.at(1)), &jobs, printProcessBeside(program));
     session.settle();
 
     choosePrinting(session, true);
@@ -461,6 +558,85 @@ int session(const std::vector<std::string> &arguments)
     choosePrinting(session, false);
     for (int run = 0; run < runs; ++run) {
         report("lotto20_off", session.timedClick("cmdDoQuickPick"));
+        session.click("cmdClear");
+    }
+    return 0;
+}
+
+// Print against lp: a run, then its Print and the last Print's document by lp raw, by lp as a
+// PDF and by the print process alone, each round starting one further along.
+int againstLp(const std::vector<std::string> &arguments)
+{
+    const std::string &program = arguments.at(0);
+    XWatch watch;
+    JobWatch jobs(arguments.at(2));
+    const int rounds = std::stoi(arguments.at(3));
+    const Child child(program, false);
+    if (!watch.waitForFirstFrame(10s))
+        fail(program + " drew no window");
+    Session session(watch, readControls(arguments.at(1)), &jobs, printProcessBeside(program));
+    session.settle();
+    choosePrinting(session, true);
+    setMostGames(session);
+    session.click("cmdDoQuickPick");
+    reportPrint("print_first", session.timedPrint());
+    session.click("cmdClear");
+    static const std::vector<std::string> ways { "print", "lp_raw", "lp_pdf", "print_process" };
+    for (int round = 0; round < rounds; ++round) {
+        session.click("cmdDoQuickPick");
+        for (std::size_t turn = 0; turn < ways.size(); ++turn) {
+            const std::string &way = ways[(std::size_t(round) + turn) % ways.size()];
+            const double ms
+                = way == "print" ? session.timedPrint().second : session.lastPrintSentWith(way);
+            std::printf("sample=%s job_ms=%.3f round=%d turn=%zu\n", way.c_str(), ms, round, turn);
+            std::fflush(stdout);
+        }
+        session.click("cmdClear");
+    }
+    return 0;
+}
+
+// The first of the server's questions (seconds of the monotonic clock, one a line) asked at or
+// after the moment given.
+std::optional<Clock::time_point> questionAfter(const std::string &file, Clock::time_point after)
+{
+    std::ifstream in(file);
+    double seconds = 0;
+    while (in >> seconds) {
+        const Clock::time_point asked(
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+        if (asked >= after)
+            return asked;
+    }
+    return std::nullopt;
+}
+
+// The password dialog's appearance after the server's question, Print after Print.
+int password(const std::vector<std::string> &arguments)
+{
+    const std::string &program = arguments.at(0);
+    const std::string &questions = arguments.at(2);
+    XWatch watch;
+    const int rounds = std::stoi(arguments.at(3));
+    const Child child(program, false);
+    if (!watch.waitForFirstFrame(10s))
+        fail(program + " drew no window");
+    Session session(watch, readControls(arguments.at(1)), nullptr);
+    session.settle();
+    choosePrinting(session, true);
+    setMostGames(session);
+    for (int round = 0; round < rounds; ++round) {
+        session.click("cmdDoQuickPick");
+        const auto [released, mapped] = session.printUntilADialog();
+        const auto asked = questionAfter(questions, released);
+        if (!asked)
+            fail("the dialog opened, but no question of the server was seen");
+        std::printf("sample=password click_to_question_ms=%.3f question_to_dialog_ms=%.3f "
+                    "click_to_dialog_ms=%.3f\n",
+            millisecondsBetween(released, *asked), millisecondsBetween(*asked, mapped),
+            millisecondsBetween(released, mapped));
+        std::fflush(stdout);
+        session.answerTheDialog({ "s", "e", "c", "r", "e", "t", "Return" });
         session.click("cmdClear");
     }
     return 0;
@@ -513,6 +689,10 @@ int main(int argc, char *argv[])
             return pelmora::bench::startup({ arguments.begin() + 1, arguments.end() });
         if (arguments.size() == 5 && arguments[0] == "session")
             return pelmora::bench::session({ arguments.begin() + 1, arguments.end() });
+        if (arguments.size() == 5 && arguments[0] == "against-lp")
+            return pelmora::bench::againstLp({ arguments.begin() + 1, arguments.end() });
+        if (arguments.size() == 5 && arguments[0] == "password")
+            return pelmora::bench::password({ arguments.begin() + 1, arguments.end() });
         if (arguments.size() == 4 && arguments[0] == "runs")
             return pelmora::bench::runSession({ arguments.begin() + 1, arguments.end() });
     } catch (const std::exception &error) {
@@ -522,6 +702,8 @@ int main(int argc, char *argv[])
     std::fprintf(stderr,
         "usage: pelmora_bench_drive startup [--report] PROGRAM\n"
         "       pelmora_bench_drive session PROGRAM CONTROLS JOBS RUNS\n"
+        "       pelmora_bench_drive against-lp PROGRAM CONTROLS JOBS ROUNDS\n"
+        "       pelmora_bench_drive password PROGRAM CONTROLS QUESTIONS ROUNDS\n"
         "       pelmora_bench_drive runs PROGRAM CONTROLS RUNS\n");
     return 2;
 }

@@ -1,10 +1,12 @@
 // The window's longest pause during a Print: the program's window (FrmLotto with the system
 // printer, as app/main.cpp makes it) prints a 20-game Lotto run COUNT times to the default printer
-// of the print server CUPS_SERVER names, each Print from Print pressed until the print process
-// has ended and the window has shown the outcome (PAUSE_TAIL_MS more, 10 by default, for the
-// repaint after it). For each Print it prints the longest time one event held the window's event
-// loop (and which step that was), and the longest gap between the ticks of a precise 1 ms timer;
-// then the median and the worst of each over the Prints after the first.
+// of the print server CUPS_SERVER names, each Print from Print pressed through the hand-over of
+// its job and the following of the job after it, until the window has no print process left
+// (at most PAUSE_FOLLOW_MS after the hand-over, 10 s by default) and has shown the outcome
+// (PAUSE_TAIL_MS more, 10 by default, for the repaint after it). For each Print it prints the
+// longest time one event held the window's event loop (and which step that was), and the longest
+// gap between the ticks of a precise 1 ms timer; then the median and the worst of each over the
+// Prints after the first.
 //
 //   pelmora_bench_print_pause [COUNT] [--steps] [--floor]
 //
@@ -21,6 +23,8 @@
 #include "RecordingPrinter.h"
 #include "SystemPrinterDevice.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -37,8 +41,29 @@ using pelmora::bench::LoopPauses;
 
 struct PrintPauses {
     LoopPauses pauses;
-    double printMs = 0; // Print pressed to the print process's end
+    double printMs = 0; // Print pressed to the hand-over of its job
+    double followedMs = 0; // Print pressed to the end of the window's last print process
 };
+
+// Whether the process has a child process running: a print process sending or following a job.
+bool hasChildProcesses()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The longest a Print is followed after its hand-over before its stretch closes anyway
+// (PAUSE_FOLLOW_MS, 10 s by default; 0 closes it at the hand-over).
+double mostFollowedMs()
+{
+    const QByteArray set = qgetenv("PAUSE_FOLLOW_MS");
+    return set.isEmpty() ? 10000.0 : set.toDouble();
+}
 
 double tailMs()
 {
@@ -89,6 +114,8 @@ private:
             m_watch.nameStep(QStringLiteral("Print pressed (its handler)"));
             m_printing = true;
             m_endedAt = -1;
+            m_followedAt = -1;
+            m_nextLook = 0;
             m_driver.clickPrint();
         });
     }
@@ -103,12 +130,21 @@ private:
                 box ? qUtf8Printable(box->text()) : "a dialog opened");
             std::exit(1);
         }
+        const double now = m_watch.msSinceOpened();
         if (m_endedAt < 0 && !m_driver.printJob().isBeingSent())
-            m_endedAt = m_watch.msSinceOpened();
-        if (m_endedAt < 0 || m_watch.msSinceOpened() < m_endedAt + tailMs())
+            m_endedAt = now;
+        if (m_endedAt < 0)
+            return;
+        // The children are looked for every 5 ms, so that the looking costs the loop little.
+        if (m_followedAt < 0 && now >= m_nextLook) {
+            m_nextLook = now + 5;
+            if (!hasChildProcesses() || now >= m_endedAt + m_mostFollowedMs)
+                m_followedAt = now;
+        }
+        if (m_followedAt < 0 || now < m_followedAt + tailMs())
             return;
         m_printing = false;
-        m_prints.push_back({ m_watch.close(), m_endedAt });
+        m_prints.push_back({ m_watch.close(), m_endedAt, m_followedAt });
         report(m_prints.size(), m_prints.back());
         QTimer::singleShot(20, [this] { makeRun(); });
     }
@@ -116,10 +152,10 @@ private:
     static void report(std::size_t number, const PrintPauses &print)
     {
         std::printf("print=%zu event_ms=%.3f event_at_ms=%.2f gap_ms=%.3f print_ms=%.2f "
-                    "event=\"%s\" gap_event=\"%s\" long=\"%s\"\n",
+                    "followed_ms=%.2f event=\"%s\" gap_event=\"%s\" long=\"%s\"\n",
             number, print.pauses.longestEventMs, print.pauses.longestEventAtMs,
-            print.pauses.longestGapMs, print.printMs, qUtf8Printable(print.pauses.longestEvent),
-            qUtf8Printable(print.pauses.longestGapEvent),
+            print.pauses.longestGapMs, print.printMs, print.followedMs,
+            qUtf8Printable(print.pauses.longestEvent), qUtf8Printable(print.pauses.longestGapEvent),
             qUtf8Printable(print.pauses.longEvents.join(QStringLiteral("; "))));
         std::fflush(stdout);
     }
@@ -127,8 +163,11 @@ private:
     EventLoopWatch &m_watch;
     pelmora::bench::WindowDriver &m_driver;
     const int m_count;
+    const double m_mostFollowedMs = mostFollowedMs();
     bool m_printing = false;
-    double m_endedAt = -1;
+    double m_endedAt = -1; // the hand-over, ms from Print pressed
+    double m_followedAt = -1; // the last print process's end
+    double m_nextLook = 0;
     std::vector<PrintPauses> m_prints;
 };
 
@@ -148,22 +187,24 @@ void summarise(const std::vector<PrintPauses> &prints)
     std::vector<double> events;
     std::vector<double> gaps;
     std::vector<double> ends;
+    std::vector<double> followed;
     const PrintPauses *worst = &prints[1];
     for (std::size_t index = 1; index < prints.size(); ++index) {
         const PrintPauses &print = prints[index];
         events.push_back(print.pauses.longestEventMs);
         gaps.push_back(print.pauses.longestGapMs);
         ends.push_back(print.printMs);
+        followed.push_back(print.followedMs);
         if (print.pauses.longestEventMs > worst->pauses.longestEventMs)
             worst = &print;
     }
     std::printf("first: event_ms=%.3f gap_ms=%.3f event=\"%s\"\n", prints[0].pauses.longestEventMs,
         prints[0].pauses.longestGapMs, qUtf8Printable(prints[0].pauses.longestEvent));
     std::printf("later %zu: event_ms median=%.3f worst=%.3f  gap_ms median=%.3f worst=%.3f  "
-                "print_ms median=%.2f  worst event=\"%s\" (Print %td)\n",
+                "print_ms median=%.2f  followed_ms median=%.2f  worst event=\"%s\" (Print %td)\n",
         events.size(), medianOf(events), *std::max_element(events.begin(), events.end()),
         medianOf(gaps), *std::max_element(gaps.begin(), gaps.end()), medianOf(ends),
-        qUtf8Printable(worst->pauses.longestEvent), worst - prints.data() + 1);
+        medianOf(followed), qUtf8Printable(worst->pauses.longestEvent), worst - prints.data() + 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -110,6 +111,17 @@ XWatch::Drawn XWatch::handleEvent(const XEvent &event)
         watchDamageOf(event.xcreatewindow.window);
         return {};
     }
+    if (event.type == MapNotify && !event.xmap.override_redirect && event.xmap.window != m_watched
+        && m_watched != 0) {
+        m_other = event.xmap.window;
+        m_otherShown = true;
+        m_otherMappedAt = Clock::now();
+        return {};
+    }
+    if (event.type == UnmapNotify && event.xunmap.window == m_other) {
+        m_otherShown = false;
+        return {};
+    }
     if (event.type == DestroyNotify) {
         m_damages.erase(event.xdestroywindow.window);
         return {};
@@ -138,6 +150,34 @@ bool XWatch::isLargeEnough(Window window) const
         return false;
     return attributes.map_state == IsViewable && attributes.width >= leastWidth
         && attributes.height >= leastHeight;
+}
+
+std::optional<Clock::time_point> XWatch::waitForAnotherWindow(Clock::duration timeout)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (m_other == 0 && Clock::now() < deadline)
+        handleEventsUntil(std::min(deadline, Clock::now() + std::chrono::milliseconds(1)), false);
+    if (m_other == 0)
+        return std::nullopt;
+    return m_otherMappedAt;
+}
+
+void XWatch::moveIntoTheOtherWindow()
+{
+    XWindowAttributes attributes;
+    if (m_other == 0 || !XGetWindowAttributes(m_display, m_other, &attributes))
+        return;
+    XTestFakeMotionEvent(m_display, -1, attributes.x + attributes.width / 2,
+        attributes.y + attributes.height / 2, CurrentTime);
+    flush();
+}
+
+bool XWatch::waitUntilTheOtherWindowWent(Clock::duration timeout)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (m_otherShown && Clock::now() < deadline)
+        handleEventsUntil(std::min(deadline, Clock::now() + std::chrono::milliseconds(1)), false);
+    return !m_otherShown;
 }
 
 void XWatch::moveTo(int x, int y)

@@ -39,6 +39,16 @@ public:
     // Presses and lets go a key, e.g. "Down", "Return", "End".
     void typeKey(const std::string &keysym);
 
+    // Forgets the other windows mapped so far (menus and tooltips are never counted).
+    void forgetOtherWindows() { m_other = 0; }
+    // When a top-level window other than the watched one was mapped after forgetOtherWindows,
+    // waiting at most the timeout for it; empty on timeout.
+    std::optional<Clock::time_point> waitForAnotherWindow(Clock::duration timeout);
+    // Moves the pointer to the middle of that window, where the keys then go.
+    void moveIntoTheOtherWindow();
+    // Waits at most the timeout until that window is unmapped again; false on timeout.
+    bool waitUntilTheOtherWindowWent(Clock::duration timeout);
+
     int fileDescriptor() const;
     // Handles what the server has sent without waiting.
     void handlePendingEvents();
@@ -61,6 +71,9 @@ private:
     Window m_watched = 0;
     Clock::time_point m_lastFrame;
     std::map<Window, unsigned long> m_damages;
+    Window m_other = 0; // the other window mapped last, until it is unmapped
+    bool m_otherShown = false;
+    Clock::time_point m_otherMappedAt;
 };
 
 } // namespace pelmora::bench
