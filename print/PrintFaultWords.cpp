@@ -59,12 +59,47 @@ QString shortened(const QString &message)
     return message.left(end);
 }
 
+// An IPP status in the user's words, or kept whole where it has none.
+QString ippStatusWords(const QString &status)
+{
+    if (status == QLatin1String("server-error-internal-error"))
+        return tr("an internal error");
+    if (status == QLatin1String("server-error-busy"))
+        return tr("it is busy");
+    if (status == QLatin1String("server-error-service-unavailable"))
+        return tr("the service is unavailable");
+    if (status == QLatin1String("server-error-not-accepting-jobs"))
+        return tr("it is not accepting jobs");
+    if (status == QLatin1String("server-error-operation-not-supported"))
+        return tr("it does not support the request");
+    if (status == QLatin1String("client-error-not-found"))
+        return tr("not found");
+    if (status == QLatin1String("client-error-forbidden")
+        || status == QLatin1String("client-error-not-authorized"))
+        return tr("not allowed");
+    if (status == QLatin1String("client-error-bad-request"))
+        return tr("the request was not understood");
+    if (status == QLatin1String("client-error-not-possible"))
+        return tr("not possible now");
+    return keywordWhole(status);
+}
+
 // An IPP error as the server gave it: its status, and its own message when that says more.
 QString ippErrorText(const PrintFault &fault)
 {
     if (fault.said.isEmpty())
-        return fault.ippStatus;
-    return tr("%1 (%2)").arg(fault.ippStatus, fault.said);
+        return ippStatusWords(fault.ippStatus);
+    return tr("%1 (%2)").arg(ippStatusWords(fault.ippStatus), fault.said);
+}
+
+// A state reason without its severity ("-error", "-warning", "-report").
+QString withoutSeverity(const QString &keyword)
+{
+    for (const QLatin1String suffix :
+        { QLatin1String("-error"), QLatin1String("-warning"), QLatin1String("-report") })
+        if (keyword.endsWith(suffix))
+            return keyword.chopped(suffix.size());
+    return keyword;
 }
 
 QString notAnswering(const PrintFault &fault)
@@ -321,6 +356,50 @@ QString jobEnded(const PrintFault &fault)
     default:
         return reason(fault);
     }
+}
+
+std::optional<QString> stateReasonWords(const QString &keyword)
+{
+    const QString reason = withoutSeverity(keyword);
+    const auto is = [&](const char *name) { return reason == QLatin1String(name); };
+    if (is("media-empty") || is("media-needed"))
+        return tr("out of paper");
+    if (is("media-low"))
+        return tr("low on paper");
+    if (is("media-jam"))
+        return tr("a paper jam");
+    if (is("door-open") || is("cover-open") || is("interlock-open"))
+        return tr("a door or cover open");
+    if (is("toner-empty") || is("marker-supply-empty"))
+        return tr("out of toner or ink");
+    if (is("toner-low") || is("marker-supply-low"))
+        return tr("low on toner or ink");
+    if (is("marker-waste-full"))
+        return tr("its waste toner or ink container full");
+    if (is("input-tray-missing"))
+        return tr("a paper tray missing");
+    if (is("output-area-full"))
+        return tr("its output tray full");
+    if (is("offline") || is("shutdown"))
+        return tr("offline");
+    if (is("timed-out"))
+        return tr("no answer from the printer in time");
+    if (is("connecting-to-device"))
+        return tr("connecting to the printer");
+    if (is("paused"))
+        return tr("paused");
+    if (is("spool-area-full"))
+        return tr("the print server's spool full");
+    if (is("cups-missing-filter") || is("cups-insecure-filter"))
+        return tr("a program the print server needs for the document missing");
+    return std::nullopt;
+}
+
+QString keywordWhole(const QString &keyword)
+{
+    QString whole = keyword;
+    whole.replace(QLatin1Char('-'), QChar(0x2011)); // a hyphen no line breaks at
+    return tr("\"%1\"").arg(whole);
 }
 
 } // namespace pelmora::faultWords

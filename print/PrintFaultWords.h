@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pelmora {
 
 // Every word of printing that the user reads, in one place: the window's warnings and the print
@@ -30,6 +32,13 @@ QString passwordQuestion(const PasswordQuestion &question);
 QString jobWaiting(JobWait why, const QString &printer, const QString &said);
 // What became of a followed job that ended without printing; nothing of it was printed.
 QString jobEnded(const PrintFault &fault);
+
+// A state reason of a printer or a job (an IPP keyword such as "media-empty-error") in the user's
+// words; none for a keyword that has no words of its own.
+std::optional<QString> stateReasonWords(const QString &keyword);
+// A keyword with no words of its own, as a text may still name it: whole, in quotes, never split
+// at its hyphens when the text wraps.
+QString keywordWhole(const QString &keyword);
 
 } // namespace faultWords
 
