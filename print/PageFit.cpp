@@ -168,6 +168,7 @@ PrintOutcome refusal(
         .printer = printer,
         .page = paper.page,
         .margins = paper.margins,
+        .marginsGiven = paper.marginsGiven,
         .printable = area / twipsPerPoint,
         .needed = needed / twipsPerPoint,
         .smallestFontPoints = smallestPrinterFontPoints,

@@ -44,6 +44,7 @@ struct PageFit {
 struct DescribedPaper {
     QSizeF page;
     QMarginsF margins;
+    bool marginsGiven = true; // false: the printer gives none, and these are the program's own
 };
 
 // The smallest printer font a print is made in, in points: still readable on paper.

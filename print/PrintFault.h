@@ -79,6 +79,7 @@ struct PrintFault {
     // A printer's page and what the games need on it, in points.
     QSizeF page {};
     QMarginsF margins {};
+    bool marginsGiven = true; // by the printer; else `margins` are the program's own
     QSizeF printable {};
     QSizeF needed {};
     double smallestFontPoints = 0;

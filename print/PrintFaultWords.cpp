@@ -242,10 +242,23 @@ QString reason(const PrintFault &fault)
         return tr("The program's print process (pelmora-print) could not be started: %1.")
             .arg(said);
     case Kind::PageNothingPrintable:
+        if (!fault.marginsGiven)
+            return tr("The page of the printer \"%1\" leaves nothing to print on: the printer "
+                      "gives no margins for its page of %2, and the program's own (%3) take the "
+                      "whole page.")
+                .arg(printer, sizeText(fault.page), marginsText(fault.margins));
         return tr("The page of the printer \"%1\" leaves nothing to print on: its margins (%2) "
                   "take the whole page of %3.")
             .arg(printer, marginsText(fault.margins), sizeText(fault.page));
     case Kind::PageTooSmall:
+        if (!fault.marginsGiven)
+            return tr("The page of the printer \"%1\" is too small for the games: the printer "
+                      "gives no margins for its page of %2, and within the program's own (%3) "
+                      "the printable area is %4, and the games need %5 even in the smallest "
+                      "printer font (%6 pt).")
+                .arg(printer, sizeText(fault.page), marginsText(fault.margins),
+                    sizeText(fault.printable), sizeText(fault.needed),
+                    QString::number(fault.smallestFontPoints));
         return tr("The page of the printer \"%1\" is too small for the games: its printable area "
                   "is %2 (on a page of %3), and the games need %4 even in the smallest printer "
                   "font (%5 pt).")

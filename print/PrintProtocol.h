@@ -25,10 +25,11 @@ namespace pelmora {
 //   server-looked-up                     the server's name was looked up: the process connects
 //                                        to it (until then a deadline that passes finds the
 //                                        look-up still under way)
-//   printer <name> <media> <width> <height> <left> <top> <right> <bottom>
+//   printer <name> <media> <width> <height> <left> <top> <right> <bottom> <margins-given>
 //                                        the printer found (the user's destination, as lp
 //                                        chooses it) and its paper: the media the job asks for,
-//                                        the page and its margins in points
+//                                        the page and its margins in points (1 when the printer
+//                                        gave them, 0 when they are the program's own)
 //   job <printer> <uri> <id> <bytes>     a job was made for the document; until an outcome says
 //                                        otherwise the server may hold part or all of it
 //   password <server> <port> <printer> <user> <attempt>

@@ -27,7 +27,8 @@ using protocol::Message;
 DescribedPaper describedPaper(const Message &printer)
 {
     return { QSizeF(printer.number(2), printer.number(3)),
-        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)) };
+        QMarginsF(printer.number(4), printer.number(5), printer.number(6), printer.number(7)),
+        printer.text(8) != QLatin1String("0") };
 }
 
 // A print process that ended before its outcome, by how it ended.

@@ -183,7 +183,8 @@ QByteArray printerLine(const CupsDestination &destination)
     return line("printer",
         { field(destination.name), field(QString::fromUtf8(destination.media)), field(size.width()),
             field(size.height()), field(margins.left()), field(margins.top()),
-            field(margins.right()), field(margins.bottom()) });
+            field(margins.right()), field(margins.bottom()),
+            field(int(destination.marginsGiven)) });
 }
 
 // The job followed to its end, each wait and the end told to the window; the window's end

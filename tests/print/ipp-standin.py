@@ -52,6 +52,8 @@ Modes, each a fault of the answers named:
                       closed, and every new one refused until the mode changes
     silent            every request read and left unanswered while the mode lasts; the
                       connection is then closed
+    tiny-page-bare    a printer on paper of 1 x 1 mm that it names as its default but lists
+                      among no media it describes, and so gives no margins for
 
 Modes that give the job a life after its upload (the job check right after it finds it
 printing), each a list of the job's states over the seconds since its upload, the printer's
@@ -194,11 +196,13 @@ def collection(name, items, first=True):
             + value(END_COLLECTION, b"", b""))
 
 
-def media_col(media):
+def media_col(media, fault="ok"):
     width, height = PAGES.get(media, (100, 100))
-    return [
-        ("media-size", (BEGIN_COLLECTION, [("x-dimension", (INTEGER, width)),
-                                           ("y-dimension", (INTEGER, height))])),
+    size = [("media-size", (BEGIN_COLLECTION, [("x-dimension", (INTEGER, width)),
+                                               ("y-dimension", (INTEGER, height))]))]
+    if fault == "tiny-page-bare":
+        return size
+    return size + [
         ("media-left-margin", (INTEGER, 635)),
         ("media-right-margin", (INTEGER, 635)),
         ("media-top-margin", (INTEGER, 423)),
@@ -219,8 +223,9 @@ def status_message(text):
 
 
 def printer_group(port, fault):
+    tiny = fault in ("tiny-page", "tiny-page-bare")
     papers = list(PAGES) + ([TINY] if fault == "tiny-page" else [])
-    media = {"letter": "na_letter_8.5x11in", "tiny-page": TINY}.get(fault, "iso_a4_210x297mm")
+    media = TINY if tiny else {"letter": "na_letter_8.5x11in"}.get(fault, "iso_a4_210x297mm")
     name = "S" * 65535 if fault == "long-name" else "Standin"
     message = {"long-message": "M" * 42 * 1024, "refusing-long-word": "M" * 42 * 1024,
                "refusing-long-message": ("Closed for service; " * 2200)[:42 * 1024]
@@ -237,10 +242,10 @@ def printer_group(port, fault):
             + attribute(MIME, "document-format-supported", formats)
             + attribute(KEYWORD, "media-default", media)
             + attribute(KEYWORD, "media-supported", *papers)
-            + collection("media-col-default", media_col(media))
-            + b"".join(collection("media-col-database", media_col(each), index == 0)
+            + collection("media-col-default", media_col(media, fault))
+            + b"".join(collection("media-col-database", media_col(each, fault), index == 0)
                        for index, each in enumerate(papers))
-            + collection("media-col-ready", media_col(media)))
+            + collection("media-col-ready", media_col(media, fault)))
 
 
 def job_group(job, fault):
