@@ -83,17 +83,38 @@ PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEnt
     return printer.document();
 }
 
-// The room a print needs, in twips from the printable area's top-left corner.
-QSizeF roomNeeded(const FontMeasure &measure)
+// The entries a page must hold: the print's own, or where it has none the widest of every game.
+std::vector<PrintedEntry> entriesToHold(const QList<PrintedEntry> &entries)
 {
+    if (!entries.isEmpty())
+        return { entries.cbegin(), entries.cend() };
     std::vector<PrintedEntry> widest;
     for (const GameRule &rule : gameCatalogue)
         widest.push_back(widestEntry(rule));
+    widest.push_back(widestEntry(tallestGame()));
+    return widest;
+}
+
+qsizetype linesOf(const PrintedEntry &entry)
+{
+    return 1 + std::count_if(entry.cbegin(), entry.cend(), [](const PrintItem &item) {
+        return item.text == lineBreakItemText;
+    });
+}
+
+// The room a print of these entries needs, in twips from the printable area's top-left corner:
+// as wide as its widest line, as tall as the header and its tallest entry.
+QSizeF roomNeeded(const FontMeasure &measure, const std::vector<PrintedEntry> &entries)
+{
     double width = 0;
-    for (const PlacedText &text : laidOut(measure, widest).texts)
+    for (const PlacedText &text : laidOut(measure, entries).texts)
         width = std::max(width, text.xTwips + measure.textWidth(text.text));
+    const PrintedEntry &tallest = *std::max_element(
+        entries.cbegin(), entries.cend(), [](const PrintedEntry &left, const PrintedEntry &right) {
+            return linesOf(left) < linesOf(right);
+        });
     double height = 0;
-    for (const PlacedText &text : laidOut(measure, { widestEntry(tallestGame()) }).texts)
+    for (const PlacedText &text : laidOut(measure, { tallest }).texts)
         height = std::max(height, text.yTwips + measure.metrics().lineHeight);
     return { width, height };
 }
@@ -180,8 +201,9 @@ PrintOutcome refusal(
 } // namespace
 
 PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font,
-    const std::optional<DescribedPaper> &asDescribed)
+    const std::optional<DescribedPaper> &asDescribed, const QList<PrintedEntry> &entries)
 {
+    const std::vector<PrintedEntry> held = entriesToHold(entries);
     const QPageLayout page = pageToUse(printer, described);
     const DescribedPaper paper = asDescribed && page == described
         ? *asDescribed
@@ -192,7 +214,7 @@ PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, con
     for (qreal points = std::max(font.pointSizeF(), smallestPrinterFontPoints);
          points >= smallestPrinterFontPoints; points -= fontStepPoints) {
         const QFont sized = inSize(font, points);
-        needed = roomNeeded(measureOnPdfPage(sized, page));
+        needed = roomNeeded(measureOnPdfPage(sized, page), held);
         if (holds(area, needed)) {
             logFit(printer, page, points, needed, area);
             return { page, sized, {} };

@@ -17,10 +17,11 @@ namespace pelmora {
 //
 // The positions stay: the header 1440 twips in from the printable area's left and top edges,
 // the entries at their tab columns, counted in average character widths of the printer font. So
-// the printable area must be as wide as the widest line (the header, or the widest entry of any
-// game: two-digit numbers, a game number past 9) and, on the first page, as tall as the header
-// and the tallest entry (Pick 10's two lines) below it; later pages start where the first did,
-// so each of them holds a whole entry too.
+// the printable area must be as wide as the widest line (the header, or the widest of the
+// print's entries: a Numbers run needs less than a Pick 10 run) and, on the first page, as tall
+// as the header and its tallest entry (Pick 10's two lines) below it; later pages start where
+// the first did, so each of them holds a whole entry too. Without entries, the page must hold
+// the widest entry of any game (two-digit numbers, a game number past 9).
 //
 // - A page that is no paper at all (no size, or a side longer than the 200 inches a PDF page may
 //   have) tells nothing about the paper: the print goes on the page of a printer that describes
@@ -50,10 +51,12 @@ struct DescribedPaper {
 // The smallest printer font a print is made in, in points: still readable on paper.
 inline constexpr qreal smallestPrinterFontPoints = 6;
 
-// Checks the page the printer (named for the user) describes against the print in the printer
-// font, whose size is the one to use where it fits; a refusal names the page and margins as
-// `asDescribed` gives them, where it is given.
+// Checks the page the printer (named for the user) describes against the print of `entries` (its
+// games; none: any game) in the printer font, whose size is the one to use where it fits; a
+// refusal names the page and margins as `asDescribed` gives them, where it is given, and the room
+// these entries need.
 PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font,
-    const std::optional<DescribedPaper> &asDescribed = std::nullopt);
+    const std::optional<DescribedPaper> &asDescribed = std::nullopt,
+    const QList<PrintedEntry> &entries = {});
 
 } // namespace pelmora

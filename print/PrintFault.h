@@ -60,6 +60,9 @@ struct PrintFault {
         PrintProcessMissing, // could not be started; `said` is why
         PageNothingPrintable, // the printer's `page` less its `margins` leaves nothing
         PageTooSmall, // the `printable` area is less than `needed` at the smallest font
+
+        // The server's answer to a request, again.
+        AnswerTooLarge, // longer than any answer needs (longestAnswerBytes); not used
     };
 
     Kind kind = Kind::None;
@@ -88,6 +91,9 @@ struct PrintFault {
     // What the fault means for the Print: whether the server may hold the job, and so on.
     PrintOutcome::Status status() const;
 };
+
+// The longest answer of the print server a Print reads: a printer's description is far shorter.
+inline constexpr long long longestAnswerBytes = 16LL * 1024 * 1024;
 
 // Whether a print server named so (PrintFault::server) is on this computer.
 bool isThisComputer(const QString &server);

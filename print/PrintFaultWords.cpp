@@ -264,6 +264,10 @@ QString reason(const PrintFault &fault)
                   "font (%5 pt).")
             .arg(printer, sizeText(fault.printable), sizeText(fault.page), sizeText(fault.needed),
                 QString::number(fault.smallestFontPoints));
+    case Kind::AnswerTooLarge:
+        return tr("The print server %1 gave an answer too large to use: more than %2 MB.")
+            .arg(server)
+            .arg(longestAnswerBytes / (1024 * 1024));
     }
     return QString();
 }

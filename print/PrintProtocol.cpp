@@ -42,6 +42,7 @@ constexpr std::array faultWords {
     std::pair { Kind::PrintProcessMissing, "print-process-missing" },
     std::pair { Kind::PageNothingPrintable, "page-nothing-printable" },
     std::pair { Kind::PageTooSmall, "page-too-small" },
+    std::pair { Kind::AnswerTooLarge, "answer-too-large" },
 };
 
 const QByteArray emptyField = QByteArrayLiteral("-");

@@ -263,7 +263,8 @@ void SystemPrinterDevice::printerFound(Print &print, const Message &message)
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
 PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const DescribedPaper &described)
 {
-    const PageFit fit = fitPrintToPage(*m_print->printer, *m_print->page, printerFont(), described);
+    const PageFit fit = fitPrintToPage(
+        *m_print->printer, *m_print->page, printerFont(), described, m_print->document.entries);
     m_print->page = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;

@@ -104,6 +104,10 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
     cups_dest_t *found = m_connection->run(
         [&] { return cupsGetNamedDest(m_connection->http(), nullptr, nullptr); });
     forgetPassword();
+    if (answerTooLarge()) {
+        cupsFreeDests(found ? 1 : 0, found);
+        return fault(Kind::AnswerTooLarge);
+    }
     if (!found)
         return refusalOr(noDefault());
     CupsDestination chosen;
@@ -130,6 +134,8 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
     if (info)
         chosen.info = std::shared_ptr<cups_dinfo_t>(
             info, [](cups_dinfo_t *described) { cupsFreeDestInfo(described); });
+    if (answerTooLarge())
+        return fault(Kind::AnswerTooLarge, chosen.name);
     if (!info)
         return printerFailure(chosen.name);
     choosePaper(*m_connection, chosen);
@@ -474,6 +480,18 @@ PrintFault CupsPrintServer::printerFailure(const QString &printer) const
     return failure(printer);
 }
 
+// Whether the last answer's length, as its header gave it, passes what any print server's
+// answer needs: no description of a printer comes near it.
+bool CupsPrintServer::answerTooLarge() const
+{
+    http_t *http = m_connection->http();
+    const off_t length = http ? httpGetLength2(http) : 0;
+    if (length <= longestAnswerBytes)
+        return false;
+    qCWarning(lcPrint) << "the print server's answer is" << qint64(length) << "bytes long";
+    return true;
+}
+
 // A request that got no usable answer, named in the user's terms.
 PrintFault CupsPrintServer::failure(const QString &printer) const
 {
@@ -485,6 +503,8 @@ PrintFault CupsPrintServer::failure(const QString &printer) const
     qCInfo(lcPrint) << "request failed:" << ippErrorString(status) << message << "HTTP"
                     << int(answered) << "errno" << error;
 
+    if (answerTooLarge())
+        return fault(Kind::AnswerTooLarge, printer);
     if (m_passwordCancelled || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
         || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED || answered == HTTP_STATUS_UNAUTHORIZED)
         return fault(Kind::ServerWantsPassword);

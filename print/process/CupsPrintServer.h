@@ -99,6 +99,7 @@ private:
     PrintFault authenticate(const UnconfirmedJob &job);
     PrintFault failure(const QString &printer) const;
     PrintFault printerFailure(const QString &printer) const;
+    bool answerTooLarge() const;
     // A fault of the kind on this server, for the printer.
     PrintFault fault(PrintFault::Kind kind, const QString &printer = {}) const;
 
