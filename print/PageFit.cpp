@@ -63,14 +63,6 @@ PrintedEntry widestEntry(const GameRule &rule)
     return printedEntry(rule.kind, rule.mostGamesPerRun, numbers);
 }
 
-const GameRule &tallestGame()
-{
-    return *std::max_element(gameCatalogue.cbegin(), gameCatalogue.cend(),
-        [](const GameRule &left, const GameRule &right) {
-            return left.printedLinesPerEntry < right.printedLinesPerEntry;
-        });
-}
-
 // The header, then the entries, as a run writes them.
 PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEntry> &entries)
 {
@@ -83,15 +75,12 @@ PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEnt
     return printer.document();
 }
 
-// The entries a page must hold: the print's own, or where it has none the widest of every game.
-std::vector<PrintedEntry> entriesToHold(const QList<PrintedEntry> &entries)
+// The widest entry of every game.
+std::vector<PrintedEntry> widestEntries()
 {
-    if (!entries.isEmpty())
-        return { entries.cbegin(), entries.cend() };
     std::vector<PrintedEntry> widest;
     for (const GameRule &rule : gameCatalogue)
         widest.push_back(widestEntry(rule));
-    widest.push_back(widestEntry(tallestGame()));
     return widest;
 }
 
@@ -203,21 +192,27 @@ PrintOutcome refusal(
 PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font,
     const std::optional<DescribedPaper> &asDescribed, const QList<PrintedEntry> &entries)
 {
-    const std::vector<PrintedEntry> held = entriesToHold(entries);
     const QPageLayout page = pageToUse(printer, described);
     const DescribedPaper paper = asDescribed && page == described
         ? *asDescribed
         : DescribedPaper { page.fullRect(QPageLayout::Point).size(),
               page.margins(QPageLayout::Point) };
     const QSizeF area = printableArea(page);
+    // One font size for every game on a page that holds them all; on a smaller one, the games of
+    // this print may still fit, and a refusal names what they need.
+    std::vector<std::vector<PrintedEntry>> tried { widestEntries() };
+    if (!entries.isEmpty())
+        tried.emplace_back(entries.cbegin(), entries.cend());
     QSizeF needed;
-    for (qreal points = std::max(font.pointSizeF(), smallestPrinterFontPoints);
-         points >= smallestPrinterFontPoints; points -= fontStepPoints) {
-        const QFont sized = inSize(font, points);
-        needed = roomNeeded(measureOnPdfPage(sized, page), held);
-        if (holds(area, needed)) {
-            logFit(printer, page, points, needed, area);
-            return { page, sized, {} };
+    for (const std::vector<PrintedEntry> &held : tried) {
+        for (qreal points = std::max(font.pointSizeF(), smallestPrinterFontPoints);
+             points >= smallestPrinterFontPoints; points -= fontStepPoints) {
+            const QFont sized = inSize(font, points);
+            needed = roomNeeded(measureOnPdfPage(sized, page), held);
+            if (holds(area, needed)) {
+                logFit(printer, page, points, needed, area);
+                return { page, sized, {} };
+            }
         }
     }
     return { page, font, refusal(printer, paper, area, needed) };

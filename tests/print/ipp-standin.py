@@ -54,6 +54,8 @@ Modes, each a fault of the answers named:
                       connection is then closed
     tiny-page-bare    a printer on paper of 1 x 1 mm that it names as its default but lists
                       among no media it describes, and so gives no margins for
+    huge-answer       the printer's description: about 50 MB long, an attribute of 1,600
+                      values of 32,000 bytes after the usual ones
 
 Modes that give the job a life after its upload (the job check right after it finds it
 printing), each a list of the job's states over the seconds since its upload, the printer's
@@ -222,6 +224,12 @@ def status_message(text):
     return attribute(TEXT, "status-message", text)
 
 
+def huge_padding():
+    """An attribute of 1,600 values of 32,000 bytes: about 50 MB."""
+    first = value(TEXT, b"printer-padding", b"P" * 32000)
+    return first + value(TEXT, b"", b"P" * 32000) * 1599
+
+
 def printer_group(port, fault):
     tiny = fault in ("tiny-page", "tiny-page-bare")
     papers = list(PAGES) + ([TINY] if fault == "tiny-page" else [])
@@ -245,7 +253,8 @@ def printer_group(port, fault):
             + collection("media-col-default", media_col(media, fault))
             + b"".join(collection("media-col-database", media_col(each, fault), index == 0)
                        for index, each in enumerate(papers))
-            + collection("media-col-ready", media_col(media, fault)))
+            + collection("media-col-ready", media_col(media, fault))
+            + (huge_padding() if fault == "huge-answer" else b""))
 
 
 def job_group(job, fault):
