@@ -71,6 +71,12 @@ state following it:
     follow-auth       printing for 1 s, then held for authentication until
                       CUPS-Authenticate-Job, then printing for 1 s and completed with the
                       password "secret", held for authentication again with another
+    follow-job-media-empty
+                      printing for 1 s, then stopped with media-empty-error on the job alone
+                      (the printer printing, with no reason and no message) until it is cancelled
+    follow-vendor-reason
+                      printing for 1 s, then the printer stopped with a reason of its maker's
+                      own (com-example-widget-stuck-error) and no message, until it is cancelled
 """
 import base64
 import json
@@ -123,6 +129,10 @@ LIVES = {
                             "ready"))],
     "follow-auth": [(0, PRINTING),
                     (1, (4, "cups-held-for-authentication", "", 3, "none", "ready"))],
+    "follow-job-media-empty": [(0, PRINTING), (1, (6, "media-empty-error", "", 4, "none", ""))],
+    "follow-vendor-reason": [(0, PRINTING),
+                             (1, (6, "printer-stopped", "", 5, "com-example-widget-stuck-error",
+                                  ""))],
 }
 AUTHENTICATED = [(0, PRINTING), (1, COMPLETED)]
 
