@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace pelmora {
@@ -481,14 +482,18 @@ PrintFault CupsPrintServer::printerFailure(const QString &printer) const
 }
 
 // Whether the last answer's length, as its header gave it, passes what any print server's
-// answer needs: no description of a printer comes near it.
+// answer needs: no description of a printer comes near it. An answer without a length (one
+// that broke off, say) is none too large.
 bool CupsPrintServer::answerTooLarge() const
 {
     http_t *http = m_connection->http();
-    const off_t length = http ? httpGetLength2(http) : 0;
+    const char *field = http ? httpGetField(http, HTTP_FIELD_CONTENT_LENGTH) : nullptr;
+    if (!field || !*field)
+        return false;
+    const long long length = std::strtoll(field, nullptr, 10);
     if (length <= longestAnswerBytes)
         return false;
-    qCWarning(lcPrint) << "the print server's answer is" << qint64(length) << "bytes long";
+    qCWarning(lcPrint) << "the print server's answer is" << length << "bytes long";
     return true;
 }
 

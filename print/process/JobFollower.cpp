@@ -85,6 +85,16 @@ QString printerWords(const QString &message, const QStringList &reasons)
     return told.join(QLatin1String(", "));
 }
 
+// The server's own words of a job as it gave them: its message, else its state reasons.
+QString serverSaid(const QString &message, const QStringList &reasons)
+{
+    if (!message.isEmpty())
+        return message;
+    QStringList told = reasons;
+    told.removeAll(QStringLiteral("none"));
+    return told.join(QLatin1String(", "));
+}
+
 // What the server says of a job: its message, else those of its state reasons that name a cause
 // in the user's words; the others (job-printing, processing-to-stop-point, ...) only tell its
 // state.
@@ -148,8 +158,9 @@ Reading read(const JobLook &look)
     case IPP_JSTATE_HELD:
         if (heldForPassword(look))
             return { Step::WantsPassword };
+        // Told in words of its own: the server's go as they are.
         if (heldForRelease(look))
-            return { Step::Waits, "held-for-release", jobWords(look.message, look.reasons) };
+            return { Step::Waits, "held-for-release", serverSaid(look.message, look.reasons) };
         return { Step::Waits, "stopped", jobWords(look.message, look.reasons) };
     default:
         break;
