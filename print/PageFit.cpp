@@ -63,14 +63,6 @@ PrintedEntry widestEntry(const GameRule &rule)
     return printedEntry(rule.kind, rule.mostGamesPerRun, numbers);
 }
 
-const GameRule &tallestGame()
-{
-    return *std::max_element(gameCatalogue.cbegin(), gameCatalogue.cend(),
-        [](const GameRule &left, const GameRule &right) {
-            return left.printedLinesPerEntry < right.printedLinesPerEntry;
-        });
-}
-
 // The header, then the entries, as a run writes them.
 PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEntry> &entries)
 {
@@ -83,17 +75,35 @@ PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEnt
     return printer.document();
 }
 
-// The room a print needs, in twips from the printable area's top-left corner.
-QSizeF roomNeeded(const FontMeasure &measure)
+// The widest entry of every game.
+std::vector<PrintedEntry> widestEntries()
 {
     std::vector<PrintedEntry> widest;
     for (const GameRule &rule : gameCatalogue)
         widest.push_back(widestEntry(rule));
+    return widest;
+}
+
+qsizetype linesOf(const PrintedEntry &entry)
+{
+    return 1 + std::count_if(entry.cbegin(), entry.cend(), [](const PrintItem &item) {
+        return item.text == lineBreakItemText;
+    });
+}
+
+// The room a print of these entries needs, in twips from the printable area's top-left corner:
+// as wide as its widest line, as tall as the header and its tallest entry.
+QSizeF roomNeeded(const FontMeasure &measure, const std::vector<PrintedEntry> &entries)
+{
     double width = 0;
-    for (const PlacedText &text : laidOut(measure, widest).texts)
+    for (const PlacedText &text : laidOut(measure, entries).texts)
         width = std::max(width, text.xTwips + measure.textWidth(text.text));
+    const PrintedEntry &tallest = *std::max_element(
+        entries.cbegin(), entries.cend(), [](const PrintedEntry &left, const PrintedEntry &right) {
+            return linesOf(left) < linesOf(right);
+        });
     double height = 0;
-    for (const PlacedText &text : laidOut(measure, { widestEntry(tallestGame()) }).texts)
+    for (const PlacedText &text : laidOut(measure, { tallest }).texts)
         height = std::max(height, text.yTwips + measure.metrics().lineHeight);
     return { width, height };
 }
@@ -168,6 +178,7 @@ PrintOutcome refusal(
         .printer = printer,
         .page = paper.page,
         .margins = paper.margins,
+        .marginsGiven = paper.marginsGiven,
         .printable = area / twipsPerPoint,
         .needed = needed / twipsPerPoint,
         .smallestFontPoints = smallestPrinterFontPoints,
@@ -179,7 +190,7 @@ PrintOutcome refusal(
 } // namespace
 
 PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font,
-    const std::optional<DescribedPaper> &asDescribed)
+    const std::optional<DescribedPaper> &asDescribed, const QList<PrintedEntry> &entries)
 {
     const QPageLayout page = pageToUse(printer, described);
     const DescribedPaper paper = asDescribed && page == described
@@ -187,14 +198,21 @@ PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, con
         : DescribedPaper { page.fullRect(QPageLayout::Point).size(),
               page.margins(QPageLayout::Point) };
     const QSizeF area = printableArea(page);
+    // One font size for every game on a page that holds them all; on a smaller one, the games of
+    // this print may still fit, and a refusal names what they need.
+    std::vector<std::vector<PrintedEntry>> tried { widestEntries() };
+    if (!entries.isEmpty())
+        tried.emplace_back(entries.cbegin(), entries.cend());
     QSizeF needed;
-    for (qreal points = std::max(font.pointSizeF(), smallestPrinterFontPoints);
-         points >= smallestPrinterFontPoints; points -= fontStepPoints) {
-        const QFont sized = inSize(font, points);
-        needed = roomNeeded(measureOnPdfPage(sized, page));
-        if (holds(area, needed)) {
-            logFit(printer, page, points, needed, area);
-            return { page, sized, {} };
+    for (const std::vector<PrintedEntry> &held : tried) {
+        for (qreal points = std::max(font.pointSizeF(), smallestPrinterFontPoints);
+             points >= smallestPrinterFontPoints; points -= fontStepPoints) {
+            const QFont sized = inSize(font, points);
+            needed = roomNeeded(measureOnPdfPage(sized, page), held);
+            if (holds(area, needed)) {
+                logFit(printer, page, points, needed, area);
+                return { page, sized, {} };
+            }
         }
     }
     return { page, font, refusal(printer, paper, area, needed) };

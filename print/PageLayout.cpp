@@ -56,6 +56,7 @@ void PageLayout::apply(const PageStep &step)
 
 void PageLayout::writeItems(const PrintedEntry &items)
 {
+    m_document.entries.append(items);
     for (const PrintItem &item : items) {
         if (isLineBreak(item)) {
             moveToNextLine();

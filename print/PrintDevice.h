@@ -33,6 +33,9 @@ struct PrintOutcome {
         // left as it is and the document must not be sent again; the reason says so.
         Uncertain,
         Failed,
+        // The printer's paper cannot hold the games, whatever the printer's state: every Print of
+        // them to it is refused the same way.
+        PaperTooSmall,
     };
     Status status = Status::Sent;
     // For the user, when nothing was printed: the fault as the print system reports it. It does

@@ -26,6 +26,9 @@ PrintOutcome::Status PrintFault::status() const
         return Status::Incomplete;
     case Kind::JobSizeUnknown:
         return Status::Uncertain;
+    case Kind::PageNothingPrintable:
+    case Kind::PageTooSmall:
+        return Status::PaperTooSmall;
     case Kind::PrintProcessExited:
     case Kind::PrintProcessKilled:
     case Kind::PrintProcessLost:
@@ -47,8 +50,7 @@ PrintOutcome::Status PrintFault::status() const
     case Kind::JobCancelled:
     case Kind::JobAborted:
     case Kind::PrinterWantsPassword:
-    case Kind::PageNothingPrintable:
-    case Kind::PageTooSmall:
+    case Kind::AnswerTooLarge:
         break;
     }
     return Status::Failed;

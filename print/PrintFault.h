@@ -63,6 +63,9 @@ struct PrintFault {
         PrintProcessOfAnotherVersion, // the program was updated while it ran: start it again
         PageNothingPrintable, // the printer's `page` less its `margins` leaves nothing
         PageTooSmall, // the `printable` area is less than `needed` at the smallest font
+
+        // The server's answer to a request, again.
+        AnswerTooLarge, // longer than any answer needs (longestAnswerBytes); not used
     };
 
     Kind kind = Kind::None;
@@ -82,6 +85,7 @@ struct PrintFault {
     // A printer's page and what the games need on it, in points.
     QSizeF page {};
     QMarginsF margins {};
+    bool marginsGiven = true; // by the printer; else `margins` are the program's own
     QSizeF printable {};
     QSizeF needed {};
     double smallestFontPoints = 0;
@@ -90,6 +94,9 @@ struct PrintFault {
     // What the fault means for the Print: whether the server may hold the job, and so on.
     PrintOutcome::Status status() const;
 };
+
+// The longest answer of the print server a Print reads: a printer's description is far shorter.
+inline constexpr long long longestAnswerBytes = 16LL * 1024 * 1024;
 
 // Whether a print server named so (PrintFault::server) is on this computer.
 bool isThisComputer(const QString &server);

@@ -61,14 +61,49 @@ QString shortened(const QString &message)
     return message.left(end);
 }
 
+// An IPP status in the user's words, or kept whole where it has none.
+QString ippStatusWords(const QString &status)
+{
+    if (status == QLatin1String("server-error-internal-error"))
+        return Words::tr("an internal error");
+    if (status == QLatin1String("server-error-busy"))
+        return Words::tr("it is busy");
+    if (status == QLatin1String("server-error-service-unavailable"))
+        return Words::tr("the service is unavailable");
+    if (status == QLatin1String("server-error-not-accepting-jobs"))
+        return Words::tr("it is not accepting jobs");
+    if (status == QLatin1String("server-error-operation-not-supported"))
+        return Words::tr("it does not support the request");
+    if (status == QLatin1String("client-error-not-found"))
+        return Words::tr("not found");
+    if (status == QLatin1String("client-error-forbidden")
+        || status == QLatin1String("client-error-not-authorized"))
+        return Words::tr("not allowed");
+    if (status == QLatin1String("client-error-bad-request"))
+        return Words::tr("the request was not understood");
+    if (status == QLatin1String("client-error-not-possible"))
+        return Words::tr("not possible now");
+    return keywordWhole(status);
+}
+
 // An IPP error as the server gave it: its status, and its own message when that says more.
 QString ippErrorText(const PrintFault &fault)
 {
     if (fault.said.isEmpty())
-        return fault.ippStatus;
-    //: %1 is the print server's status for the error, such as client-error-not-possible; %2 its own
-    //: message about it.
-    return Words::tr("%1 (%2)").arg(fault.ippStatus, fault.said);
+        return ippStatusWords(fault.ippStatus);
+    //: %1 is the print server's status for the error in words, such as "an internal error"; %2
+    //: its own message about it.
+    return Words::tr("%1 (%2)").arg(ippStatusWords(fault.ippStatus), fault.said);
+}
+
+// A state reason without its severity ("-error", "-warning", "-report").
+QString withoutSeverity(const QString &keyword)
+{
+    for (const QLatin1String suffix :
+        { QLatin1String("-error"), QLatin1String("-warning"), QLatin1String("-report") })
+        if (keyword.endsWith(suffix))
+            return keyword.chopped(suffix.size());
+    return keyword;
 }
 
 QString notAnswering(const PrintFault &fault)
@@ -312,6 +347,14 @@ QString reason(const PrintFault &fault)
                          "(pelmora-print) is of another version than its window. Close Pelmora "
                          "and start it again to print.");
     case Kind::PageNothingPrintable:
+        if (!fault.marginsGiven)
+            //: %1 is the printer's name; %2 the page's size, such as "210 x 297 mm"; %3 the
+            //: program's own margins, such as "left 3.5, top 3.5, right 3.5, bottom 3.5 mm".
+            return Words::tr(
+                "The page of the printer \"%1\" leaves nothing to print on: the printer "
+                "gives no margins for its page of %2, and the program's own (%3) take the "
+                "whole page.")
+                .arg(printer, sizeText(fault.page), marginsText(fault.margins));
         //: %1 is the printer's name; %2 the page's margins, such as "left 5, top 5, right 5, bottom
         //: 5 mm"; %3 the page's size, such as "210 x 297 mm".
         return Words::tr(
@@ -319,6 +362,18 @@ QString reason(const PrintFault &fault)
             "take the whole page of %3.")
             .arg(printer, marginsText(fault.margins), sizeText(fault.page));
     case Kind::PageTooSmall:
+        if (!fault.marginsGiven)
+            //: %1 is the printer's name; %2 the page's size; %3 the program's own margins; %4 the
+            //: printable area's size within them; %5 the size the games need; %6 the smallest
+            //: font's size in points.
+            return Words::tr(
+                "The page of the printer \"%1\" is too small for the games: the printer "
+                "gives no margins for its page of %2, and within the program's own (%3) "
+                "the printable area is %4, and the games need %5 even in the smallest "
+                "printer font (%6 pt).")
+                .arg(printer, sizeText(fault.page), marginsText(fault.margins),
+                    sizeText(fault.printable), sizeText(fault.needed),
+                    QString::number(fault.smallestFontPoints));
         //: %1 is the printer's name; %2 the printable area's size, such as "50 x 30 mm"; %3 the
         //: page's size; %4 the size the games need; %5 the smallest font's size in points.
         return Words::tr(
@@ -327,6 +382,12 @@ QString reason(const PrintFault &fault)
             "font (%5 pt).")
             .arg(printer, sizeText(fault.printable), sizeText(fault.page), sizeText(fault.needed),
                 QString::number(fault.smallestFontPoints));
+    case Kind::AnswerTooLarge:
+        //: %1 is the print server ("on this computer" or its name and port); %2 the largest
+        //: answer the program reads, in megabytes.
+        return Words::tr("The print server %1 gave an answer too large to use: more than %2 MB.")
+            .arg(server)
+            .arg(longestAnswerBytes / (1024 * 1024));
     }
     return QString();
 }
@@ -497,6 +558,52 @@ QString jobWaitsOnTheTerminal(const QString &printer, const QString &why, const 
 QString printedOnTheTerminal()
 {
     return Words::tr("printed");
+}
+
+std::optional<QString> stateReasonWords(const QString &keyword)
+{
+    const QString reason = withoutSeverity(keyword);
+    const auto is = [&](const char *name) { return reason == QLatin1String(name); };
+    if (is("media-empty") || is("media-needed"))
+        return Words::tr("out of paper");
+    if (is("media-low"))
+        return Words::tr("low on paper");
+    if (is("media-jam"))
+        return Words::tr("a paper jam");
+    if (is("door-open") || is("cover-open") || is("interlock-open"))
+        return Words::tr("a door or cover open");
+    if (is("toner-empty") || is("marker-supply-empty"))
+        return Words::tr("out of toner or ink");
+    if (is("toner-low") || is("marker-supply-low"))
+        return Words::tr("low on toner or ink");
+    if (is("marker-waste-full"))
+        return Words::tr("its waste toner or ink container full");
+    if (is("input-tray-missing"))
+        return Words::tr("a paper tray missing");
+    if (is("output-area-full"))
+        return Words::tr("its output tray full");
+    if (is("offline") || is("shutdown"))
+        return Words::tr("offline");
+    if (is("timed-out"))
+        return Words::tr("no answer from the printer in time");
+    if (is("connecting-to-device"))
+        return Words::tr("connecting to the printer");
+    if (is("paused"))
+        return Words::tr("paused");
+    if (is("spool-area-full"))
+        return Words::tr("the print server's spool full");
+    if (is("cups-missing-filter") || is("cups-insecure-filter"))
+        return Words::tr("a program the print server needs for the document missing");
+    return std::nullopt;
+}
+
+QString keywordWhole(const QString &keyword)
+{
+    QString whole = keyword;
+    whole.replace(QLatin1Char('-'), QChar(0x2011)); // a hyphen no line breaks at
+    //: %1 is a keyword of the print server's with no words of its own, such as
+    //: com-example-widget-stuck-error.
+    return Words::tr("\"%1\"").arg(whole);
 }
 
 } // namespace pelmora::faultWords

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pelmora {
 
 // The words of printing that the user reads, in one place: every print fault and every followed
@@ -40,6 +42,12 @@ QString jobEnded(const PrintFault &fault);
 // has printed.
 QString jobWaitsOnTheTerminal(const QString &printer, const QString &why, const QString &said);
 QString printedOnTheTerminal();
+// A state reason of a printer or a job (an IPP keyword such as "media-empty-error") in the user's
+// words; none for a keyword that has no words of its own.
+std::optional<QString> stateReasonWords(const QString &keyword);
+// A keyword with no words of its own, as a text may still name it: whole, in quotes, never split
+// at its hyphens when the text wraps.
+QString keywordWhole(const QString &keyword);
 
 } // namespace faultWords
 

@@ -53,6 +53,7 @@ constexpr std::array faultWords {
     std::pair { Kind::PrintProcessOfAnotherVersion, "print-process-of-another-version" },
     std::pair { Kind::PageNothingPrintable, "page-nothing-printable" },
     std::pair { Kind::PageTooSmall, "page-too-small" },
+    std::pair { Kind::AnswerTooLarge, "answer-too-large" },
 };
 
 constexpr const char *helloWord = "pelmora-print-protocol";
@@ -430,7 +431,8 @@ const auto table = std::tuple {
         RealField<Printer> { &Printer::left, "left", 0, largestPage },
         RealField<Printer> { &Printer::top, "top", 0, largestPage },
         RealField<Printer> { &Printer::right, "right", 0, largestPage },
-        RealField<Printer> { &Printer::bottom, "bottom", 0, largestPage }),
+        RealField<Printer> { &Printer::bottom, "bottom", 0, largestPage },
+        FlagField<Printer> { &Printer::marginsGiven, "margins-given" }),
     messageOf<JobMade>("job", jobFields<JobMade>()),
     messageOf<Unconfirmed>("unconfirmed", jobFields<Unconfirmed>()),
     message<PasswordAsked>("password",

@@ -34,10 +34,11 @@ namespace pelmora {
 //   server-looked-up                     the server's name was looked up: the process connects
 //                                        to it (until then a deadline that passes finds the
 //                                        look-up still under way)
-//   printer <name> <media> <width> <height> <left> <top> <right> <bottom>
+//   printer <name> <media> <width> <height> <left> <top> <right> <bottom> <margins-given>
 //                                        the printer found (the user's destination, as lp
 //                                        chooses it) and its paper: the media the job asks for,
-//                                        the page and its margins in points; once
+//                                        the page and its margins in points, and 1 when the printer
+//                                        gave the margins, 0 when they are the program's own; once
 //   job <printer> <uri> <id> <bytes>     a job was made for the document on that printer; until
 //                                        an outcome says otherwise the server may hold part or
 //                                        all of it
@@ -192,6 +193,7 @@ struct Printer {
     double top = 0;
     double right = 0;
     double bottom = 0;
+    bool marginsGiven = true; // by the printer; else they are the program's own
 };
 struct JobMade : UnconfirmedJob { };
 struct Unconfirmed : UnconfirmedJob { };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintItem.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,6 +22,8 @@ struct PlacedText {
 struct PrintedDocument {
     QList<PlacedText> texts;
     int pageCount = 1;
+    // The games' entries it was laid out from, in order: what a page must hold for it.
+    QList<PrintedEntry> entries;
 
     friend bool operator==(const PrintedDocument &, const PrintedDocument &) = default;
 };

@@ -26,7 +26,7 @@ using Kind = PrintFault::Kind;
 DescribedPaper describedPaper(const protocol::Printer &printer)
 {
     return { QSizeF(printer.width, printer.height),
-        QMarginsF(printer.left, printer.top, printer.right, printer.bottom) };
+        QMarginsF(printer.left, printer.top, printer.right, printer.bottom), printer.marginsGiven };
 }
 
 // A print process that ended before its outcome, by how it ended.
@@ -286,7 +286,8 @@ void SystemPrinterDevice::printerFound(Print &print, const protocol::Printer &pr
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
 PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const DescribedPaper &described)
 {
-    const PageFit fit = fitPrintToPage(*m_print->printer, *m_print->page, printerFont(), described);
+    const PageFit fit = fitPrintToPage(
+        *m_print->printer, *m_print->page, printerFont(), described, m_print->document.entries);
     m_print->page = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;

@@ -93,7 +93,7 @@ private:
     void mnuPrintOn_Click();
     void mnuPrintOff_Click();
     bool printingIsOn() const;
-    void warnNothingPrinted(const QString &reason);
+    void warnNothingPrinted(const PrintOutcome &outcome);
     void warnPrintUncertain(const QString &reason);
 
     // A job followed after its hand-over, and printing a failed one again.

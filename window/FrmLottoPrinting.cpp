@@ -41,7 +41,7 @@ void FrmLotto::printHandedOver(const PrintOutcome &outcome)
     if (outcome.status == PrintOutcome::Status::Uncertain)
         warnPrintUncertain(outcome.reason);
     else if (!outcome.sent())
-        warnNothingPrinted(outcome.reason);
+        warnNothingPrinted(outcome);
     else
         announceSentToThePrinter(*this);
     giveTheFocusBackToClear();
@@ -85,12 +85,23 @@ bool FrmLotto::printingIsOn() const
 
 // A document the printer did not take stays in the print job, so Print can send it later. The
 // reason names the fault as the print system reports it; this box alone says nothing was printed.
-void FrmLotto::warnNothingPrinted(const QString &reason)
+// Paper that cannot hold the games refuses every Print of them alike: the clipboard takes them to
+// another program instead.
+void FrmLotto::warnNothingPrinted(const PrintOutcome &outcome)
 {
+    if (outcome.status == PrintOutcome::Status::PaperTooSmall) {
+        //: %1 is why the printer's paper cannot hold the games, naming the printer and its page.
+        m_printNotices->warnNow(
+            tr("Nothing was printed.\n\n%1\n\nThe games are kept, but no Print can send them "
+               "to this printer while it has this paper. To print them from another program, "
+               "press Ctrl+C on the board: the games go to the clipboard.")
+                .arg(outcome.reason));
+        return;
+    }
     //: %1 is what went wrong, in a sentence or two that name the printer or its server.
     m_printNotices->warnNow(tr("Nothing was printed.\n\n%1\n\nThe games are kept: press Print to "
                                "send them once the printer is ready.")
-                                .arg(reason));
+                                .arg(outcome.reason));
 }
 
 // The server holds a job but cannot say whether all of the document is in it: the games stay, and

@@ -110,11 +110,10 @@ bool askPrinterForItsPaper(
         ipp_attribute_t *found = in ? ippFindAttribute(in, name, IPP_TAG_INTEGER) : nullptr;
         return found ? ippGetInteger(found, 0) : -1;
     };
+    // A margin the printer does not give stays below 0.
     size = { {}, integer(dimensions, "x-dimension"), integer(dimensions, "y-dimension"),
         integer(collection, "media-bottom-margin"), integer(collection, "media-left-margin"),
         integer(collection, "media-right-margin"), integer(collection, "media-top-margin") };
-    if (size.bottom < 0 || size.left < 0 || size.right < 0 || size.top < 0)
-        size.bottom = size.left = size.right = size.top = 353; // about 10 points
     return size.width > 0 && size.length > 0;
 }
 
@@ -152,16 +151,18 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
         destination.media = media;
     }
     // The page as the printer describes it, not rounded: a fault names it as the printer gave it.
-    if (described && size.width > 0 && size.length > 0) {
-        destination.paperSize = QSizeF(size.width, size.length) / 100 * pointsPerMillimetre;
-        destination.margins = QMarginsF(marginPoints(size.left), marginPoints(size.top),
-            marginPoints(size.right), marginPoints(size.bottom));
-    } else {
-        destination.paperSize = paperSizeNamed(media).value_or(a4Points);
-        destination.margins = defaultMargins;
-    }
+    const bool sized = described && size.width > 0 && size.length > 0;
+    destination.paperSize = sized ? QSizeF(size.width, size.length) / 100 * pointsPerMillimetre
+                                  : paperSizeNamed(media).value_or(a4Points);
+    // The layout keeps margins where the printer gives none: the program's own.
+    destination.marginsGiven
+        = sized && size.left >= 0 && size.top >= 0 && size.right >= 0 && size.bottom >= 0;
+    destination.margins = destination.marginsGiven
+        ? QMarginsF(marginPoints(size.left), marginPoints(size.top), marginPoints(size.right),
+            marginPoints(size.bottom))
+        : defaultMargins;
     qCInfo(lcPrint) << "printer" << destination.name << "paper" << media << destination.paperSize
-                    << destination.margins;
+                    << destination.margins << (destination.marginsGiven ? "given" : "not given");
 }
 
 } // namespace pelmora

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace pelmora {
@@ -123,6 +124,10 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
     cups_dest_t *found = m_connection->run(
         [&] { return cupsGetNamedDest(m_connection->http(), nullptr, nullptr); });
     forgetPassword();
+    if (answerTooLarge()) {
+        cupsFreeDests(found ? 1 : 0, found);
+        return fault(Kind::AnswerTooLarge);
+    }
     if (!found)
         return refusalOr(noDefault());
     CupsDestination chosen;
@@ -149,6 +154,8 @@ PrintFault CupsPrintServer::lookUpDefault(std::optional<CupsDestination> &destin
     if (info)
         chosen.info = std::shared_ptr<cups_dinfo_t>(
             info, [](cups_dinfo_t *described) { cupsFreeDestInfo(described); });
+    if (answerTooLarge())
+        return fault(Kind::AnswerTooLarge, chosen.name);
     if (!info)
         return printerFailure(chosen.name);
     choosePaper(*m_connection, chosen);
@@ -499,6 +506,22 @@ PrintFault CupsPrintServer::printerFailure(const QString &printer) const
     return failure(printer);
 }
 
+// Whether the last answer's length, as its header gave it, passes what any print server's
+// answer needs: no description of a printer comes near it. An answer without a length (one
+// that broke off, say) is none too large.
+bool CupsPrintServer::answerTooLarge() const
+{
+    http_t *http = m_connection->http();
+    const char *field = http ? httpGetField(http, HTTP_FIELD_CONTENT_LENGTH) : nullptr;
+    if (!field || !*field)
+        return false;
+    const long long length = std::strtoll(field, nullptr, 10);
+    if (length <= longestAnswerBytes)
+        return false;
+    qCWarning(lcPrint) << "the print server's answer is" << length << "bytes long";
+    return true;
+}
+
 // A request that got no usable answer, named in the user's terms.
 PrintFault CupsPrintServer::failure(const QString &printer) const
 {
@@ -510,6 +533,8 @@ PrintFault CupsPrintServer::failure(const QString &printer) const
     qCInfo(lcPrint) << "request failed:" << ippErrorString(status) << message << "HTTP"
                     << int(answered) << "errno" << error;
 
+    if (answerTooLarge())
+        return fault(Kind::AnswerTooLarge, printer);
     if (m_passwordCancelled || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
         || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED || answered == HTTP_STATUS_UNAUTHORIZED)
         return fault(Kind::ServerWantsPassword);

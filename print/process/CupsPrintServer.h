@@ -31,6 +31,8 @@ struct CupsDestination {
     // on it, not rounded to whole points, the margins as large as the printer says.
     QSizeF paperSize;
     QMarginsF margins;
+    // Whether the printer gave the margins: a printer that gives none gets the program's own.
+    bool marginsGiven = true;
     // libcups's description of the printer, which the job is made from.
     std::shared_ptr<cups_dest_t> dest;
     std::shared_ptr<cups_dinfo_t> info;
@@ -99,6 +101,7 @@ private:
     PrintFault authenticate(const UnconfirmedJob &job);
     PrintFault failure(const QString &printer) const;
     PrintFault printerFailure(const QString &printer) const;
+    bool answerTooLarge() const;
     // A fault of the kind on this server, for the printer.
     PrintFault fault(PrintFault::Kind kind, const QString &printer = {}) const;
 

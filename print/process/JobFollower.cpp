@@ -2,6 +2,7 @@
 
 #include "CupsAnswer.h"
 #include "CupsPrintServer.h"
+#include "PrintFaultWords.h"
 #include "PrintLog.h"
 
 #include <array>
@@ -31,8 +32,8 @@ constexpr std::chrono::milliseconds minimumPause { 100 };
 
 // The printer state reasons a job waits for, by the reason they are told as; the first that
 // applies is told.
+// "paused" comes last: a printer the server stopped for a fault it names is paused too.
 constexpr std::array printerWaits {
-    std::pair { "paused", "paused" },
     std::pair { "media-empty", "out-of-paper" },
     std::pair { "media-needed", "out-of-paper" },
     std::pair { "media-jam", "paper-jam" },
@@ -44,6 +45,7 @@ constexpr std::array printerWaits {
     std::pair { "offline", "offline" },
     std::pair { "shutdown", "offline" },
     std::pair { "connecting-to-device", "connecting" },
+    std::pair { "paused", "paused" },
 };
 
 // A printer state reason as it stops the printer: without its "-error" or "-report"; a warning
@@ -69,13 +71,54 @@ QByteArray printerWait(const QStringList &reasons)
     return {};
 }
 
-QString wordsOf(const QString &message, const QStringList &reasons)
+// What the server says of a printer: its message, else its state reasons in the user's words, a
+// reason without words kept whole.
+QString printerWords(const QString &message, const QStringList &reasons)
+{
+    if (!message.isEmpty())
+        return message;
+    QStringList told;
+    for (const QString &reason : reasons)
+        if (reason != QLatin1String("none"))
+            told.append(
+                faultWords::stateReasonWords(reason).value_or(faultWords::keywordWhole(reason)));
+    return told.join(QLatin1String(", "));
+}
+
+// The server's own words of a job as it gave them: its message, else its state reasons.
+QString serverSaid(const QString &message, const QStringList &reasons)
 {
     if (!message.isEmpty())
         return message;
     QStringList told = reasons;
     told.removeAll(QStringLiteral("none"));
     return told.join(QLatin1String(", "));
+}
+
+// What the server says of a job: its message, else those of its state reasons that name a cause
+// in the user's words; the others (job-printing, processing-to-stop-point, ...) only tell its
+// state.
+QString jobWords(const QString &message, const QStringList &reasons)
+{
+    if (!message.isEmpty())
+        return message;
+    QStringList told;
+    for (const QString &reason : reasons)
+        if (const std::optional<QString> words = faultWords::stateReasonWords(reason))
+            told.append(*words);
+    return told.join(QLatin1String(", "));
+}
+
+// A queue stopped by someone at the server, with no reason of its own: the server's reason for
+// a stopped queue is "paused" then, as is its message, if any.
+bool pausedByTheUser(const JobLook &look)
+{
+    for (const QString &reason : look.printerReasons)
+        if (reason != QLatin1String("none") && reason != QLatin1String("paused")
+            && !stoppingReason(reason).isEmpty())
+            return false;
+    return look.printerMessage.isEmpty()
+        || look.printerMessage.compare(QLatin1String("paused"), Qt::CaseInsensitive) == 0;
 }
 
 bool heldForPassword(const JobLook &look)
@@ -111,27 +154,30 @@ Reading read(const JobLook &look)
     case IPP_JSTATE_CANCELED:
         return { Step::Ended, {}, look.message, Kind::JobCancelled };
     case IPP_JSTATE_ABORTED:
-        return { Step::Ended, {}, wordsOf(look.message, look.reasons), Kind::JobAborted };
+        return { Step::Ended, {}, jobWords(look.message, look.reasons), Kind::JobAborted };
     case IPP_JSTATE_HELD:
         if (heldForPassword(look))
             return { Step::WantsPassword };
+        // Told in words of its own: the server's go as they are.
         if (heldForRelease(look))
-            return { Step::Waits, "held-for-release", wordsOf(look.message, look.reasons) };
-        return { Step::Waits, "stopped", wordsOf(look.message, look.reasons) };
+            return { Step::Waits, "held-for-release", serverSaid(look.message, look.reasons) };
+        return { Step::Waits, "stopped", jobWords(look.message, look.reasons) };
     default:
         break;
     }
-    const QString printerSaid = wordsOf(look.printerMessage, look.printerReasons);
+    const QString printerSaid = printerWords(look.printerMessage, look.printerReasons);
+    const bool paused = pausedByTheUser(look);
     if (const QByteArray why = printerWait(look.printerReasons); !why.isEmpty())
-        return { Step::Waits, why, printerSaid };
-    if (look.printerState == IPP_PSTATE_STOPPED) {
-        QStringList other = look.printerReasons;
-        other.removeAll(QStringLiteral("none"));
-        return { Step::Waits, other.isEmpty() ? "paused" : "stopped", printerSaid };
-    }
-    if (look.state == IPP_JSTATE_STOPPED)
+        return { Step::Waits, why == "paused" && !paused ? "stopped" : why, printerSaid };
+    if (look.printerState == IPP_PSTATE_STOPPED)
+        return { Step::Waits, paused ? "paused" : "stopped", printerSaid };
+    if (look.state == IPP_JSTATE_STOPPED) {
+        // The reason may be on the job alone.
+        if (const QByteArray why = printerWait(look.reasons); !why.isEmpty())
+            return { Step::Waits, why, jobWords(look.message, look.reasons) };
         return { Step::Waits, "stopped",
-            printerSaid.isEmpty() ? wordsOf(look.message, look.reasons) : printerSaid };
+            printerSaid.isEmpty() ? jobWords(look.message, look.reasons) : printerSaid };
+    }
     return { Step::Goes };
 }
 

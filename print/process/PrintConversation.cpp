@@ -161,7 +161,8 @@ Printer printerOf(const CupsDestination &destination)
     const QSizeF &size = destination.paperSize;
     const QMarginsF &margins = destination.margins;
     return { destination.name, QString::fromUtf8(destination.media), size.width(), size.height(),
-        margins.left(), margins.top(), margins.right(), margins.bottom() };
+        margins.left(), margins.top(), margins.right(), margins.bottom(),
+        destination.marginsGiven };
 }
 
 // The job followed to its end, each wait and the end told to the window; the window's end

@@ -43,8 +43,9 @@ void PrintTo(const Case &tested, std::ostream *out)
 
 inline const char *statusName(PrintOutcome::Status status)
 {
-    static constexpr const char *names[] = { "Sent", "NoDefaultPrinter", "ServerNotReachable",
-        "NotAnswering", "Refused", "Incomplete", "LocalFailure", "Uncertain", "Failed" };
+    static constexpr const char *names[]
+        = { "Sent", "NoDefaultPrinter", "ServerNotReachable", "NotAnswering", "Refused",
+              "Incomplete", "LocalFailure", "Uncertain", "Failed", "PaperTooSmall" };
     return names[static_cast<int>(status)];
 }
 

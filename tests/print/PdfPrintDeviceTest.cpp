@@ -102,7 +102,7 @@ TEST_P(PageFitTest, EveryGameIsWholeInsideThePageOrNothingIsPrinted)
         PdfPrintDevice device(pdfPath(), tested.described);
         const PrintOutcome outcome = print(device, printedRun.games);
         if (!tested.printedOn) {
-            EXPECT_EQ(outcome.status, PrintOutcome::Status::Failed);
+            EXPECT_EQ(outcome.status, PrintOutcome::Status::PaperTooSmall);
             EXPECT_TRUE(outcome.reason.contains(QStringLiteral("\"%1\"").arg(pdfPath())))
                 << outcome.reason.toStdString();
             for (const QString &words : tested.refusal)

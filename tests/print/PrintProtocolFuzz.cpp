@@ -23,7 +23,7 @@ const QList<QByteArray> processLines {
     "server localhost 631",
     "server-looked-up",
     "password localhost 631 - pat 1 0",
-    "printer Front iso_a4_210x297mm 595.28 841.89 18 18 18 18",
+    "printer Front iso_a4_210x297mm 595.28 841.89 18 18 18 18 1",
     "job Front ipp%3A%2F%2Flocalhost%2Fprinters%2FFront 4 4096",
     "unconfirmed Front ipp%3A%2F%2Flocalhost%2Fprinters%2FFront 4 4096",
     "outcome none",

@@ -56,7 +56,7 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
         Server { QString(), 0 },
         ServerLookedUp {},
         Printer { QStringLiteral("Front"), QStringLiteral("iso_a4_210x297mm"), 595.28, 841.89, 18,
-            18, 0, 36.5 },
+            18, 0, 36.5, false },
         JobMade { job },
         Unconfirmed { job },
         PasswordAsked {
@@ -151,7 +151,7 @@ TEST_P(PrintProtocolMalformedTest, IsRefusedNamingWhatIsWrong)
     EXPECT_TRUE(refused->why.contains(QLatin1String(row.why))) << refused->why.toStdString();
 }
 
-const QByteArray page = " 18 18 18 18";
+const QByteArray page = " 18 18 18 18 1";
 
 INSTANTIATE_TEST_SUITE_P(Fields, PrintProtocolMalformedTest,
     testing::Values(Malformed { "NumberWithJunk", false, "printer Front A4 595x 842" + page,
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, PrintProtocolMalformedTest,
             "height \"-842\"" },
         Malformed { "LargerThanAPageCanBe", true, "document 14401 842 12 7.2 10 1", "document",
             "width \"14401\"" },
-        Malformed { "NegativeMargin", false, "printer Front A4 595 842 -1 18 18 18", "printer",
+        Malformed { "NegativeMargin", false, "printer Front A4 595 842 -1 18 18 18 1", "printer",
             "left \"-1\"" },
         Malformed { "MissingField", false, "printer Front A4 595 842 18 18 18", "printer",
             "bottom is missing" },
@@ -276,7 +276,7 @@ void expectOrder(const InOrder &row, const std::optional<Refusal> &refused, qsiz
 }
 
 const QByteArray hello = "pelmora-print-protocol 2";
-const QByteArray front = "printer Front A4 595 842 18 18 18 18";
+const QByteArray front = "printer Front A4 595 842 18 18 18 18 1";
 
 class ProcessMessagesOrderTest : public testing::TestWithParam<InOrder> { };
 
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProcessMessagesOrderTest,
         InOrder { "WaitingBeforeTheHandOver", { hello, front, "waiting paused Front -" },
             Kind::PrintProcessNotUnderstood, "before the job was handed over" },
         InOrder { "AMessageAfterAFault",
-            { hello, "outcome refusing", "printer Front A4 1 1 0 0 0 0" },
+            { hello, "outcome refusing", "printer Front A4 1 1 0 0 0 0 1" },
             Kind::PrintProcessNotUnderstood, "after an outcome that ended the Print" },
         InOrder { "AMessageAfterTheJobsEnd",
             { hello, front, documentSent, "outcome none", "finished none", "waiting paused - -" },

@@ -61,6 +61,10 @@ Modes, each a fault of the answers named:
     hold-upload       the upload of a document: the job holds its first kilobyte, and the
                       upload is left unanswered while the mode lasts (the connection is then
                       closed); every other request is answered
+    tiny-page-bare    a printer on paper of 1 x 1 mm that it names as its default but lists
+                      among no media it describes, and so gives no margins for
+    huge-answer       the printer's description: about 50 MB long, an attribute of 1,600
+                      values of 32,000 bytes after the usual ones
 
 Modes that give the job a life after its upload (the job check right after it finds it
 printing), each a list of the job's states over the seconds since its upload, the printer's
@@ -79,6 +83,12 @@ state following it:
     connecting-N      printing, its printer connecting to the device (connecting-to-device)
                       for the N looks at the job (Get-Job-Attributes) after the job check, then
                       completed at the next look
+    follow-job-media-empty
+                      printing for 1 s, then stopped with media-empty-error on the job alone
+                      (the printer printing, with no reason and no message) until it is cancelled
+    follow-vendor-reason
+                      printing for 1 s, then the printer stopped with a reason of its maker's
+                      own (com-example-widget-stuck-error) and no message, until it is cancelled
 """
 import base64
 import json
@@ -150,6 +160,10 @@ LIVES = {
                             "ready"))],
     "follow-auth": [(0, PRINTING),
                     (1, (4, "cups-held-for-authentication", "", 3, "none", "ready"))],
+    "follow-job-media-empty": [(0, PRINTING), (1, (6, "media-empty-error", "", 4, "none", ""))],
+    "follow-vendor-reason": [(0, PRINTING),
+                             (1, (6, "printer-stopped", "", 5, "com-example-widget-stuck-error",
+                                  ""))],
 }
 AUTHENTICATED = [(0, PRINTING), (1, COMPLETED)]
 
@@ -231,11 +245,13 @@ def collection(name, items, first=True):
             + value(END_COLLECTION, b"", b""))
 
 
-def media_col(media):
+def media_col(media, fault="ok"):
     width, height = PAGES.get(media, (100, 100))
-    return [
-        ("media-size", (BEGIN_COLLECTION, [("x-dimension", (INTEGER, width)),
-                                           ("y-dimension", (INTEGER, height))])),
+    size = [("media-size", (BEGIN_COLLECTION, [("x-dimension", (INTEGER, width)),
+                                               ("y-dimension", (INTEGER, height))]))]
+    if fault == "tiny-page-bare":
+        return size
+    return size + [
         ("media-left-margin", (INTEGER, 635)),
         ("media-right-margin", (INTEGER, 635)),
         ("media-top-margin", (INTEGER, 423)),
@@ -255,9 +271,16 @@ def status_message(text):
     return attribute(TEXT, "status-message", text)
 
 
+def huge_padding():
+    """An attribute of 1,600 values of 32,000 bytes: about 50 MB."""
+    first = value(TEXT, b"printer-padding", b"P" * 32000)
+    return first + value(TEXT, b"", b"P" * 32000) * 1599
+
+
 def printer_group(port, fault):
+    tiny = fault in ("tiny-page", "tiny-page-bare")
     papers = list(PAGES) + ([TINY] if fault == "tiny-page" else [])
-    media = {"letter": "na_letter_8.5x11in", "tiny-page": TINY}.get(fault, "iso_a4_210x297mm")
+    media = TINY if tiny else {"letter": "na_letter_8.5x11in"}.get(fault, "iso_a4_210x297mm")
     name = "S" * 65535 if fault == "long-name" else "Standin"
     message = {"long-message": "M" * 42 * 1024, "refusing-long-word": "M" * 42 * 1024,
                "refusing-long-message": ("Closed for service; " * 2200)[:42 * 1024]
@@ -274,10 +297,11 @@ def printer_group(port, fault):
             + attribute(MIME, "document-format-supported", formats)
             + attribute(KEYWORD, "media-default", media)
             + attribute(KEYWORD, "media-supported", *papers)
-            + collection("media-col-default", media_col(media))
-            + b"".join(collection("media-col-database", media_col(each), index == 0)
+            + collection("media-col-default", media_col(media, fault))
+            + b"".join(collection("media-col-database", media_col(each, fault), index == 0)
                        for index, each in enumerate(papers))
-            + collection("media-col-ready", media_col(media)))
+            + collection("media-col-ready", media_col(media, fault))
+            + (huge_padding() if fault == "huge-answer" else b""))
 
 
 def job_group(job, fault):

@@ -79,7 +79,7 @@ if os.path.exists(path("version")):
         version = named.readline().rstrip(b"\n")
 say(version)
 say(b"server localhost 631")
-say(b"printer Front A4 595.28 841.89 18 18 18 18")
+say(b"printer Front A4 595.28 841.89 18 18 18 18 1")
 while True:
     lines = read_lines(1.0)
     if lines is None:
