@@ -1,13 +1,16 @@
 #include "DefaultPageLayout.h"
 
+#include "DefaultPage.h"
+
 #include <QPageSize>
 
 namespace pelmora {
 
 QPageLayout defaultPageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-        QPageLayout::Point);
+    return QPageLayout(
+        QPageSize(defaultPagePoints, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+        QPageLayout::Portrait, defaultPageMarginsPoints, QPageLayout::Point);
 }
 
 } // namespace pelmora

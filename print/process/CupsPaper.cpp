@@ -2,6 +2,7 @@
 
 #include "CupsAnswer.h"
 #include "CupsConnection.h"
+#include "DefaultPage.h"
 #include "PrintLog.h"
 
 #include <QSizeF>
@@ -16,11 +17,6 @@ namespace pelmora {
 namespace {
 
 constexpr double pointsPerMillimetre = 72 / 25.4;
-
-// The page of a printer that describes none, as the window has it too: A4 in whole points, with
-// margins of 10 points.
-const QSizeF a4Points(595, 842);
-const QMarginsF defaultMargins(10, 10, 10, 10);
 
 // A paper side in hundredths of a millimetre, in whole points: the window matches the size to
 // the paper it names.
@@ -153,14 +149,14 @@ void choosePaper(CupsConnection &connection, CupsDestination &destination)
     // The page as the printer describes it, not rounded: a fault names it as the printer gave it.
     const bool sized = described && size.width > 0 && size.length > 0;
     destination.paperSize = sized ? QSizeF(size.width, size.length) / 100 * pointsPerMillimetre
-                                  : paperSizeNamed(media).value_or(a4Points);
+                                  : paperSizeNamed(media).value_or(defaultPagePoints);
     // The layout keeps margins where the printer gives none: the program's own.
     destination.marginsGiven
         = sized && size.left >= 0 && size.top >= 0 && size.right >= 0 && size.bottom >= 0;
     destination.margins = destination.marginsGiven
         ? QMarginsF(marginPoints(size.left), marginPoints(size.top), marginPoints(size.right),
             marginPoints(size.bottom))
-        : defaultMargins;
+        : defaultPageMarginsPoints;
     qCInfo(lcPrint) << "printer" << destination.name << "paper" << media << destination.paperSize
                     << destination.margins << (destination.marginsGiven ? "given" : "not given");
 }
