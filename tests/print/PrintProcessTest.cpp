@@ -64,7 +64,7 @@ TEST(PrintProcessTest, WhatTheConnectionCannotTakeYetGoesLaterWholeAndInOrder)
         PrintProcess process([](const protocol::FromProcess &) {}, [](std::optional<int>) {},
             [](const protocol::Refusal &) {});
         QString whyNot;
-        ASSERT_TRUE(process.start(std::chrono::seconds(30), whyNot)) << whyNot.toStdString();
+        ASSERT_TRUE(process.start(whyNot)) << whyNot.toStdString();
         EXPECT_TRUE(process.handOver(document, std::nullopt));
         EXPECT_TRUE(process.send(answer));
         if (released)
