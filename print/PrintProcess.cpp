@@ -93,6 +93,14 @@ void writeTheRestThenClose(int socket, QByteArray rest)
         });
 }
 
+QByteArray environmentOfNow()
+{
+    QByteArray all;
+    for (char **each = environ; *each; ++each)
+        all.append(*each).append('\0');
+    return all;
+}
+
 QString howItEnded(int status)
 {
     if (WIFSIGNALED(status))
@@ -191,6 +199,7 @@ bool PrintProcess::spawn()
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    m_environment = environmentOfNow();
     const int failed = ::posix_spawn(&m_pid, m_program.constData(), &actions, &attributes,
         const_cast<char *const *>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -218,6 +227,11 @@ bool PrintProcess::hasGone() const
     pollfd connection { m_socket, POLLRDHUP, 0 };
     return ::poll(&connection, 1, 0) > 0
         && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+
+bool PrintProcess::hasTheEnvironmentOfNow() const
+{
+    return m_processEnd >= 0 || m_environment == environmentOfNow();
 }
 
 bool PrintProcess::send(const protocol::FromWindow &message)

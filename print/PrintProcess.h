@@ -61,6 +61,10 @@ public:
     // Whether the process has closed its end of the connection (it has ended, or is ending),
     // though the window's event loop may not have heard of it yet.
     bool hasGone() const;
+    // Whether the process was started with the environment the window has now (the print
+    // server, the destination and the user's settings it names): one started ahead of a change is
+    // of no use to a Print.
+    bool hasTheEnvironmentOfNow() const;
 
     // Where the print process is: beside the program in a build, in its libexec folder once
     // installed.
@@ -85,6 +89,7 @@ private:
     // Until the process is started: its end of the connection, and what it is started with.
     int m_processEnd = -1;
     QByteArray m_program;
+    QByteArray m_environment; // as the process was started with it
     std::unique_ptr<QSocketNotifier> m_notifier;
     protocol::LineReader m_lines;
     protocol::ProcessMessages m_messages;

@@ -159,13 +159,14 @@ std::unique_ptr<SystemPrinterDevice::Print> SystemPrinterDevice::startPrint(
     return print;
 }
 
-// The ready process while it is still there, else one started now; begun with the Print's
-// deadline. One that died a moment ago, before the event loop heard of it, is left to end.
+// The ready process while it is still there and was started with the environment of now, else
+// one started now; begun with the Print's deadline. One that died a moment ago, before the event
+// loop heard of it, or that holds an environment changed since, is ended.
 std::unique_ptr<PrintProcess> SystemPrinterDevice::printProcessFor(Print &print, QString &whyNot)
 {
     m_startReady.stop(); // the next is started once this Print has ended
     std::unique_ptr<PrintProcess> ready = std::exchange(m_ready, nullptr);
-    if (ready && ready->begin(m_deadline)) {
+    if (ready && ready->hasTheEnvironmentOfNow() && ready->begin(m_deadline)) {
         qCDebug(lcPrint) << "Print" << print.id << "takes the ready print process" << ready->pid();
         listenTo(print, *ready);
         return ready;
