@@ -115,6 +115,11 @@ void SystemPrinterDevice::startTheReadyProcess()
     }
 }
 
+pid_t SystemPrinterDevice::readyProcess() const
+{
+    return m_ready && m_readyGreeted ? m_ready->pid() : -1;
+}
+
 // No Print used it: nothing to tell the user.
 void SystemPrinterDevice::readyProcessEnded(std::optional<int> waitStatus)
 {

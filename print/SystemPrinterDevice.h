@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace pelmora {
 
 class PrintProcess;
@@ -75,6 +77,8 @@ public:
     const QPageLayout &pageLayout() const { return m_pageLayout; }
     // The jobs followed now.
     int followedJobs() const { return int(m_followed.size()); }
+    // The print process kept ready for the next Print, once it has greeted the window; else -1.
+    pid_t readyProcess() const;
 
 private:
     // The document of the last job handed over, as it went, and the Print it went with.
