@@ -104,5 +104,31 @@ TEST(PrintProcessTest, RefusesAWindowOfAnotherVersionBeforeItDoesAnything)
     }
 }
 
+// A print process started ahead of a Print waits, having asked the print server nothing (its only
+// line is its greeting), and ends as soon as its window goes; one that breaks the order of the
+// window's lines, a document before the Print began, prints nothing.
+TEST(PrintProcessTest, AProcessAheadOfAPrintWaitsAndEndsWhenItsWindowGoes)
+{
+    const QByteArray hello = protocol::lineOf(protocol::FromWindow(protocol::Hello {}));
+    for (const auto &[said, exitCode] :
+        { std::pair { hello, 0 }, std::pair { hello + "document 595 842 12 7.2 10 1\n", 1 } }) {
+        SCOPED_TRACE(said.toStdString());
+        QProcess process;
+        process.start(QStringLiteral(PELMORA_PRINT_PROGRAM_PATH), { QStringLiteral("--window") });
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+        process.write(said);
+        ASSERT_TRUE(process.waitForBytesWritten(10000));
+        if (exitCode == 0) {
+            // Waiting: it has not ended by itself.
+            EXPECT_FALSE(process.waitForFinished(300));
+            process.closeWriteChannel();
+        }
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), exitCode);
+        EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 2\n");
+    }
+}
+
 } // namespace
 } // namespace pelmora
