@@ -51,6 +51,11 @@ char processState(pid_t pid)
     return at < line.size() ? line.at(at) : '?';
 }
 
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
 class ReadyPrintProcessTest : public testing::Test {
 protected:
     void SetUp() override
@@ -114,10 +119,13 @@ TEST_F(ReadyPrintProcessTest, APrintTakesTheReadyProcessAndAnotherIsReadiedAfter
 {
     ASSERT_TRUE(server().run(QStringLiteral("cupsdisable"), { printerName }));
     EXPECT_EQ(printProcesses(), QList<pid_t>()) << "a process before printing was turned on";
+    turnUntil([] { return false; }, 50);
+    const int descriptors = openDescriptors();
     device.prepare();
     const pid_t ready = readyProcessOtherThan();
     ASSERT_GT(ready, 0) << "no process was readied when printing was turned on";
     EXPECT_EQ(printProcesses(), QList<pid_t> { ready });
+    EXPECT_EQ(openDescriptors(), descriptors + 1) << "the ready process costs more than a socket";
 
     const PrintOutcome outcome = printTheRun();
     ASSERT_TRUE(outcome.sent()) << outcome.reason.toStdString();
