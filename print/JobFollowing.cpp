@@ -145,6 +145,7 @@ void SystemPrinterDevice::followTheJob(Print &print)
     const PrintStepDone done = std::exchange(print.waiting, nullptr);
     qCInfo(lcPrint) << "Print" << print.id << "handed over; its job is followed";
     m_followed.push_back(takeOut(print));
+    keepOneReadyLater();
     if (done)
         done({});
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -92,6 +93,14 @@ void writeTheRestThenClose(int socket, QByteArray rest)
         });
 }
 
+QByteArray environmentOfNow()
+{
+    QByteArray all;
+    for (char **each = environ; *each; ++each)
+        all.append(*each).append('\0');
+    return all;
+}
+
 QString howItEnded(int status)
 {
     if (WIFSIGNALED(status))
@@ -129,7 +138,14 @@ QString PrintProcess::programPath()
         here.filePath(QStringLiteral("../libexec/pelmora/%1").arg(QLatin1String(programName))));
 }
 
-bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
+void PrintProcess::listenWith(MessageArrived messageArrived, Ended ended, Refused refused)
+{
+    m_messageArrived = std::move(messageArrived);
+    m_ended = std::move(ended);
+    m_refused = std::move(refused);
+}
+
+bool PrintProcess::start(QString &whyNot)
 {
     m_program = QFile::encodeName(programPath());
     if (::access(m_program.constData(), X_OK) != 0) {
@@ -144,7 +160,6 @@ bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
     }
     m_socket = ends[0];
     m_processEnd = ends[1];
-    m_deadlineMs = QByteArray::number(qint64(deadline.count()));
     ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
     m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
@@ -170,8 +185,7 @@ bool PrintProcess::start(std::chrono::milliseconds deadline, QString &whyNot)
 
 bool PrintProcess::spawn()
 {
-    const char *const arguments[]
-        = { programName, "--window", "--deadline-ms", m_deadlineMs.constData(), nullptr };
+    const char *const arguments[] = { programName, "--window", nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDIN_FILENO);
@@ -185,6 +199,7 @@ bool PrintProcess::spawn()
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    m_environment = environmentOfNow();
     const int failed = ::posix_spawn(&m_pid, m_program.constData(), &actions, &attributes,
         const_cast<char *const *>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -198,6 +213,25 @@ bool PrintProcess::spawn()
     }
     qCDebug(lcPrint) << "print process" << m_pid << "started:" << m_program;
     return true;
+}
+
+bool PrintProcess::begin(std::chrono::milliseconds deadline)
+{
+    return !hasGone() && send(protocol::Begin { int(deadline.count()) });
+}
+
+bool PrintProcess::hasGone() const
+{
+    if (m_socket < 0)
+        return true;
+    pollfd connection { m_socket, POLLRDHUP, 0 };
+    return ::poll(&connection, 1, 0) > 0
+        && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+
+bool PrintProcess::hasTheEnvironmentOfNow() const
+{
+    return m_processEnd >= 0 || m_environment == environmentOfNow();
 }
 
 bool PrintProcess::send(const protocol::FromWindow &message)

@@ -19,7 +19,8 @@ namespace pelmora {
 
 // The window's end of one Print's print process (pelmora-print --window): starts it in a process
 // group of its own, writes to it and reads its messages through the window's event loop, and ends
-// it. The window never waits on it: every call returns at once.
+// it. The window never waits on it: every call returns at once. A process may be started ahead of
+// the Print that takes it: it greets the window and waits for the Print to begin.
 class PrintProcess {
 public:
     using MessageArrived = std::function<void(const protocol::FromProcess &)>;
@@ -36,8 +37,13 @@ public:
     PrintProcess(const PrintProcess &) = delete;
     PrintProcess &operator=(const PrintProcess &) = delete;
 
+    // Who hears of the process from now on: a Print that takes a process started ahead of it.
+    void listenWith(MessageArrived messageArrived, Ended ended, Refused refused);
+
     // False, with the reason, when the program could not be started.
-    bool start(std::chrono::milliseconds deadline, QString &whyNot);
+    bool start(QString &whyNot);
+    // The Print begins, with its deadline; false when the process has gone.
+    bool begin(std::chrono::milliseconds deadline);
     // False when the process has gone. What the connection does not take at once is written, in
     // order, as soon as it does.
     bool send(const protocol::FromWindow &message);
@@ -52,6 +58,13 @@ public:
 
     // The process's id while it runs, else -1.
     pid_t pid() const { return m_pid; }
+    // Whether the process has closed its end of the connection (it has ended, or is ending),
+    // though the window's event loop may not have heard of it yet.
+    bool hasGone() const;
+    // Whether the process was started with the environment the window has now (the print
+    // server, the destination and the user's settings it names): one started ahead of a change is
+    // of no use to a Print.
+    bool hasTheEnvironmentOfNow() const;
 
     // Where the print process is: beside the program in a build, in its libexec folder once
     // installed.
@@ -76,7 +89,7 @@ private:
     // Until the process is started: its end of the connection, and what it is started with.
     int m_processEnd = -1;
     QByteArray m_program;
-    QByteArray m_deadlineMs;
+    QByteArray m_environment; // as the process was started with it
     std::unique_ptr<QSocketNotifier> m_notifier;
     protocol::LineReader m_lines;
     protocol::ProcessMessages m_messages;

@@ -449,6 +449,8 @@ const auto table = std::tuple {
     message<Finished>("finished", FaultField<Finished> { &Finished::fault }),
 
     // From the window.
+    message<Begin>(
+        "begin", WholeField<Begin, int> { &Begin::deadlineMs, "deadline-ms", 1, 24 * 3600 * 1000 }),
     messageOf<EarlierJob>("earlier-job",
         std::tuple_cat(jobFields<EarlierJob>(),
             std::tuple { FlagField<EarlierJob> { &EarlierJob::sameDocument, "same" } })),
@@ -879,9 +881,14 @@ std::optional<QString> WindowMessages::outOfPlace(const FromWindow &message) con
         [&](const auto &each) -> std::optional<QString> {
             using M = std::decay_t<decltype(each)>;
             const bool underWay = m_pages.has_value();
-            if constexpr (std::is_same_v<M, Hello>)
-                return QStringLiteral("again");
-            else if constexpr (std::is_same_v<M, EarlierJob>) {
+            if constexpr (!std::is_same_v<M, Hello> && !std::is_same_v<M, Begin>) {
+                if (!m_begun)
+                    return QStringLiteral("before the Print began");
+            }
+            if constexpr (std::is_same_v<M, Hello> || std::is_same_v<M, Begin>) {
+                if (std::is_same_v<M, Hello> || m_begun)
+                    return QStringLiteral("again");
+            } else if constexpr (std::is_same_v<M, EarlierJob>) {
                 if (m_whole || underWay || m_earlier)
                     return QStringLiteral("after the document began, or again");
             } else if constexpr (std::is_same_v<M, Document>) {
@@ -914,7 +921,9 @@ void WindowMessages::heard(const FromWindow &message)
     std::visit(
         [&](const auto &each) {
             using M = std::decay_t<decltype(each)>;
-            if constexpr (std::is_same_v<M, EarlierJob>) {
+            if constexpr (std::is_same_v<M, Begin>) {
+                m_begun = true;
+            } else if constexpr (std::is_same_v<M, EarlierJob>) {
                 m_earlier = true;
             } else if constexpr (std::is_same_v<M, Document>) {
                 m_pages = each.pages;

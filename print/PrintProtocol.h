@@ -105,6 +105,11 @@ namespace pelmora {
 // seconds. A process whose window went before the outcome does not follow the job.
 //
 // From the window to the print process:
+//   begin <deadline-ms>                  the Print begins, with its deadline: right after the
+//                                        greeting, once. Until then the process only waits: it
+//                                        is started ahead of the Print that will need it, and
+//                                        looks up nothing (the server, the default printer) that
+//                                        could change before the Print
 //   earlier-job <printer> <uri> <id> <bytes> <same>
 //                                        a job of an earlier Print to check before the document
 //                                        goes; <same> is 1 when it holds this very document, 0
@@ -212,6 +217,9 @@ struct Finished {
     PrintFault fault;
 };
 
+struct Begin {
+    int deadlineMs = 0;
+};
 struct EarlierJob : UnconfirmedJob {
     bool sameDocument = false;
 };
@@ -232,7 +240,7 @@ struct NoPassword { };
 using FromProcess = std::variant<Hello, Server, ServerLookedUp, Busy, Printer, JobMade, Unconfirmed,
     PasswordAsked, Outcome, Waiting, Finished>;
 using FromWindow
-    = std::variant<Hello, EarlierJob, Document, Text, End, Draft, PasswordGiven, NoPassword>;
+    = std::variant<Hello, Begin, EarlierJob, Document, Text, End, Draft, PasswordGiven, NoPassword>;
 
 // For std::visit: one callable of many lambdas, one for each message.
 template<typename... Lambdas>
@@ -311,7 +319,8 @@ private:
     bool m_refused = false;
 };
 
-// The print process's reading of the window's lines: each checked, and in its place.
+// The print process's reading of the window's lines: each checked, and in its place (`begin`
+// first, then the rest).
 class WindowMessages {
 public:
     std::variant<FromWindow, Refusal> read(QByteArrayView line);
@@ -323,6 +332,7 @@ private:
     void heard(const FromWindow &message);
 
     bool m_greeted = false;
+    bool m_begun = false;
     bool m_earlier = false; // of the document under way
     std::optional<int> m_pages; // of the document under way
     qsizetype m_texts = 0;

@@ -53,12 +53,17 @@ SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
 {
     m_nextQuestion.setSingleShot(true);
     QObject::connect(&m_nextQuestion, &QTimer::timeout, [this] { askTheNextPasswordQuestion(); });
+    m_startReady.setSingleShot(true);
+    QObject::connect(&m_startReady, &QTimer::timeout, [this] { startTheReadyProcess(); });
 }
 
 // Every following process reads the end of its input and ends by itself: the jobs stay at the
 // server as they are.
 SystemPrinterDevice::~SystemPrinterDevice()
 {
+    // The ready process holds no document: it ends now.
+    m_keepOneReady = false;
+    m_ready.reset();
     letPrintFinish();
     if (m_again) {
         m_again->waiting = nullptr;
@@ -74,6 +79,55 @@ SystemPrinterDevice::~SystemPrinterDevice()
 void SystemPrinterDevice::prepare()
 {
     measure();
+    m_keepOneReady = true;
+    keepOneReadyLater();
+}
+
+// Never inside the event that asked for it (printing turned on, a Print's end): at the next idle
+// moment of the event loop, which comes after the window has drawn what that event changed.
+void SystemPrinterDevice::keepOneReadyLater()
+{
+    if (m_keepOneReady && !m_ready)
+        m_startReady.start(0);
+}
+
+void SystemPrinterDevice::startTheReadyProcess()
+{
+    if (!m_keepOneReady || m_ready)
+        return;
+    m_readyGreeted = false;
+    m_ready = std::make_unique<PrintProcess>(
+        [this](const protocol::FromProcess &message) {
+            if (std::holds_alternative<protocol::Hello>(message)) {
+                m_readyGreeted = true;
+                return;
+            }
+            // It says nothing else before a Print begins.
+            qCInfo(lcPrint) << "The ready print process spoke before a Print began; it is ended";
+            m_ready.reset();
+        },
+        [this](std::optional<int> waitStatus) { readyProcessEnded(waitStatus); },
+        [this](const protocol::Refusal &) { m_ready.reset(); });
+    QString whyNot;
+    if (!m_ready->start(whyNot)) {
+        qCInfo(lcPrint) << "No print process could be started ahead of the Print:" << whyNot;
+        m_ready.reset();
+    }
+}
+
+pid_t SystemPrinterDevice::readyProcess() const
+{
+    return m_ready && m_readyGreeted ? m_ready->pid() : -1;
+}
+
+// No Print used it: nothing to tell the user.
+void SystemPrinterDevice::readyProcessEnded(std::optional<int> waitStatus)
+{
+    qCInfo(lcPrint) << "The ready print process ended before a Print took it:"
+                    << faultWords::outcome(endedEarly(waitStatus)).reason;
+    m_ready.reset();
+    if (m_readyGreeted)
+        keepOneReadyLater();
 }
 
 PrinterMetrics SystemPrinterDevice::metrics() const
@@ -89,8 +143,8 @@ double SystemPrinterDevice::textWidth(const QString &text) const
     return *m_widths.insert(text, measure().textWidth(text));
 }
 
-// A Print's process, started with its deadline; false, once the Print has ended, when it could
-// not be started.
+// A Print's process, begun with its deadline; none, once the Print has ended, when it could not
+// be started.
 std::unique_ptr<SystemPrinterDevice::Print> SystemPrinterDevice::startPrint(
     PrintStepDone done, QString &whyNot)
 {
@@ -98,21 +152,44 @@ std::unique_ptr<SystemPrinterDevice::Print> SystemPrinterDevice::startPrint(
     Print &started = *print;
     started.id = ++m_printsStarted;
     started.waiting = std::move(done);
-    started.process = std::make_unique<PrintProcess>(
-        [this, &started](const protocol::FromProcess &message) { heard(started, message); },
-        [this, &started](std::optional<int> waitStatus) { processEnded(started, waitStatus); },
-        [this, &started](const protocol::Refusal &refusal) { processRefused(started, refusal); });
+    started.process = printProcessFor(started, whyNot);
     started.deadline.setSingleShot(true);
     started.deadline.setTimerType(Qt::PreciseTimer); // a coarse one may end the Print early
     // Queued: the Print, and its timer with it, ends in there.
     QObject::connect(
         &started.deadline, &QTimer::timeout, &started.deadline,
         [this, &started] { deadlinePassed(started); }, Qt::QueuedConnection);
-    if (started.process->start(m_deadline, whyNot))
+    if (started.process)
         started.deadline.start(m_deadline);
-    else
-        started.process.reset();
     return print;
+}
+
+// The ready process while it is still there and was started with the environment of now, else
+// one started now; begun with the Print's deadline. One that died a moment ago, before the event
+// loop heard of it, or that holds an environment changed since, is ended.
+std::unique_ptr<PrintProcess> SystemPrinterDevice::printProcessFor(Print &print, QString &whyNot)
+{
+    m_startReady.stop(); // the next is started once this Print has ended
+    std::unique_ptr<PrintProcess> ready = std::exchange(m_ready, nullptr);
+    if (ready && ready->hasTheEnvironmentOfNow() && ready->begin(m_deadline)) {
+        qCDebug(lcPrint) << "Print" << print.id << "takes the ready print process" << ready->pid();
+        listenTo(print, *ready);
+        return ready;
+    }
+    ready.reset();
+    auto process = std::make_unique<PrintProcess>(nullptr, nullptr, nullptr);
+    listenTo(print, *process);
+    if (!process->start(whyNot) || !process->begin(m_deadline))
+        return nullptr;
+    return process;
+}
+
+void SystemPrinterDevice::listenTo(Print &print, PrintProcess &process)
+{
+    process.listenWith(
+        [this, &print](const protocol::FromProcess &message) { heard(print, message); },
+        [this, &print](std::optional<int> waitStatus) { processEnded(print, waitStatus); },
+        [this, &print](const protocol::Refusal &refusal) { processRefused(print, refusal); });
 }
 
 void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
@@ -153,6 +230,7 @@ void SystemPrinterDevice::abandonPrint()
     if (m_print->handedOver)
         m_print->process->release();
     m_print.reset();
+    keepOneReadyLater();
 }
 
 void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
@@ -345,6 +423,7 @@ void SystemPrinterDevice::endPrint(Print &print, const PrintOutcome &outcome)
     const PrintStepDone done = std::exchange(print.waiting, nullptr);
     std::optional<KeptDocument> again = std::exchange(print.again, std::nullopt);
     takeOut(print).reset();
+    keepOneReadyLater();
     if (again && !outcome.sent() && !m_kept)
         m_kept = std::move(again);
     if (done)

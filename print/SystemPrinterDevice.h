@@ -17,23 +17,31 @@
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace pelmora {
 
 class PrintProcess;
 
 // The system's default printer through the print server (CUPS): no dialog, no choice of printer,
-// its default page. Each Print starts the print process (PrintProcess, pelmora-print), which looks
-// the default printer up once and says which page it prints on; the document is laid out for that
-// page here and handed to the process, which writes the PDF and gives it to the print server as
-// one job, then checks that the server holds it whole. The Print's deadline ends the process. A
-// run in between never asks anything and measures on the page of the printer last looked up (A4
-// before the first look-up).
+// its default page. Each Print has a print process of its own (PrintProcess, pelmora-print), which
+// looks the default printer up once as the Print begins and says which page it prints on; the
+// document is laid out for that page here and handed to the process, which writes the PDF and gives
+// it to the print server as one job, then checks that the server holds it whole. The Print's
+// deadline ends the process. A run in between never asks anything and measures on the page of the
+// printer last looked up (A4 before the first look-up).
 //
 // Once the server holds the job whole, the Print's deadline stops and the process follows the job
 // until it has printed or failed: its news (JobNews) comes whenever the server has some, while
 // later Prints start processes of their own. The document of the last job handed over is kept
 // until that job has printed, for printing it again should it fail. At the program's end every
 // following process is left to end by itself, and none is waited for.
+//
+// Once printing is turned on (prepare()), one print process is kept ready ahead of the Print that
+// will need it, started at an idle moment after the event that asked for it: it has loaded its
+// libraries and waits, holding nothing, for a Print to take it. A Print takes it if it is still
+// there, and starts one of its own as it always could if not; the next is started once the Print
+// has ended or handed its job over. A ready process that dies is replaced, unseen by the user.
 class SystemPrinterDevice final : public PrintDevice {
 public:
     explicit SystemPrinterDevice(std::chrono::milliseconds deadline = printDeadline);
@@ -69,6 +77,8 @@ public:
     const QPageLayout &pageLayout() const { return m_pageLayout; }
     // The jobs followed now.
     int followedJobs() const { return int(m_followed.size()); }
+    // The print process kept ready for the next Print, once it has greeted the window; else -1.
+    pid_t readyProcess() const;
 
 private:
     // The document of the last job handed over, as it went, and the Print it went with.
@@ -105,6 +115,11 @@ private:
     };
 
     std::unique_ptr<Print> startPrint(PrintStepDone done, QString &whyNot);
+    std::unique_ptr<PrintProcess> printProcessFor(Print &print, QString &whyNot);
+    void listenTo(Print &print, PrintProcess &process);
+    void keepOneReadyLater();
+    void startTheReadyProcess();
+    void readyProcessEnded(std::optional<int> waitStatus);
     void heard(Print &print, const protocol::FromProcess &message);
     void jobMade(Print &print, const UnconfirmedJob &job);
     void processEnded(Print &print, std::optional<int> waitStatus);
@@ -160,6 +175,15 @@ private:
     // first, so that it is never sent twice.
     std::optional<UnconfirmedJob> m_unconfirmed;
     PrintedDocument m_unconfirmedDocument;
+
+    // The print process kept ready for the next Print, once printing is on, and the idle moment
+    // it is started at. One that has greeted the window and dies is replaced; one that never
+    // did is not until a Print has ended, so that a program that cannot start is not tried
+    // over and over.
+    bool m_keepOneReady = false;
+    std::unique_ptr<PrintProcess> m_ready;
+    bool m_readyGreeted = false;
+    QTimer m_startReady;
 };
 
 } // namespace pelmora

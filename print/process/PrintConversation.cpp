@@ -228,7 +228,7 @@ QString readPdf(const QString &path, QByteArray &pdf)
 
 } // namespace
 
-int converseWithTheWindow(std::chrono::milliseconds length)
+int converseWithTheWindow()
 {
     WindowLink link;
     // A window of another version (the program was updated while it ran) hears this process's
@@ -236,6 +236,13 @@ int converseWithTheWindow(std::chrono::milliseconds length)
     link.send(Hello {});
     if (!link.greeted())
         return 1;
+    // Started ahead of the Print, the process has loaded its libraries and waits here, holding
+    // nothing: the print server, the default printer and the deadline are all of the Print's
+    // beginning. A window that goes meanwhile ends it at once.
+    const std::optional<std::chrono::milliseconds> begun = link.receiveBegin();
+    if (!begun)
+        return link.refused() ? 1 : 0;
+    const std::chrono::milliseconds length = *begun;
     Conclusion conclusion(link);
     LateFault late({ .kind = Kind::ServerNameNotLookedUp,
         .server = CupsPrintServer::server(),

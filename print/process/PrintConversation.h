@@ -6,10 +6,11 @@
 
 namespace pelmora {
 
-// One Print for the window, over standard input and output (PrintProtocol.h): the printer looked
-// up, the document taken from the window and handed over, the outcome told, and the job then
-// followed to its end. Returns the process's exit status.
-int converseWithTheWindow(std::chrono::milliseconds deadline);
+// One Print for the window, over standard input and output (PrintProtocol.h): from its beginning
+// (which brings its deadline) the printer looked up, the document taken from the window and
+// handed over, the outcome told, and the job then followed to its end. Returns the process's
+// exit status.
+int converseWithTheWindow();
 
 // The PDF file printed on the user's default printer, as lp would, with the outcome on standard
 // error; a password is asked on the terminal. With `follow`, the job is then followed to its end,

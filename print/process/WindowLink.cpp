@@ -73,6 +73,7 @@ void WindowLink::take(protocol::FromWindow &&message)
     std::visit(
         protocol::Overloaded {
             [](const protocol::Hello &) {},
+            [](const protocol::Begin &) {},
             [&](const protocol::EarlierJob &earlier) {
                 m_handOver.earlier = earlier;
                 m_handOver.sameDocument = earlier.sameDocument;
@@ -96,6 +97,15 @@ bool WindowLink::greeted()
 {
     const std::optional<protocol::FromWindow> first = receive();
     return first && std::holds_alternative<protocol::Hello>(*first);
+}
+
+std::optional<std::chrono::milliseconds> WindowLink::receiveBegin()
+{
+    // Its place is checked as it is read: nothing else comes first.
+    const std::optional<protocol::FromWindow> first = receive();
+    if (!first)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::get<protocol::Begin>(*first).deadlineMs);
 }
 
 std::optional<WindowLink::HandOver> WindowLink::receiveDocument()

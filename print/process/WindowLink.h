@@ -22,6 +22,9 @@ public:
     // The window's first line: false when the window speaks another version of the protocol (or
     // has gone, or was refused).
     bool greeted();
+    // The Print's beginning, right after the greeting, with its deadline; nullopt when the window
+    // went first (a process started ahead of a Print that never came) or was refused.
+    std::optional<std::chrono::milliseconds> receiveBegin();
     // The document the window hands over, and an earlier job to check first; the draft when the
     // window went before it, nullopt when it went before either was whole or was refused.
     struct HandOver {

@@ -1,5 +1,6 @@
-// pelmora-print: the program's print process. The window starts it for each Print and talks with
-// it over its standard input and output (PrintProtocol.h); by hand it prints a PDF file.
+// pelmora-print: the program's print process. The window starts one ahead of each Print and
+// talks with it over its standard input and output (PrintProtocol.h); by hand it prints a PDF
+// file.
 #include "PrintConversation.h"
 #include "PrintDeadline.h"
 #include "Translations.h"
@@ -100,8 +101,9 @@ int main(int argc, char *argv[])
         write(stderr, helpText());
         return 2;
     }
+    // The window gives each Print's deadline as the Print begins.
     if (parser.isSet(window))
-        return pelmora::converseWithTheWindow(std::chrono::milliseconds(ms));
+        return pelmora::converseWithTheWindow();
     return pelmora::printFile(
         files.front(), std::chrono::milliseconds(ms), !parser.isSet(noFollow));
 }

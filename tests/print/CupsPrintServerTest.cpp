@@ -214,7 +214,7 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     QElapsedTimer clock;
     clock.start();
     QString whyNot;
-    if (!process->start(printDeadline, whyNot)) {
+    if (!(process->start(whyNot) && process->begin(printDeadline))) {
         ADD_FAILURE() << whyNot.toStdString();
         return run;
     }
@@ -819,7 +819,7 @@ TEST(PrintProcessEndTest, ProcessThatClosedItsConnectionIsReapedWhileTheWindowGo
     turning.start(10);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     QString whyNot;
-    const bool started = process.start(printDeadline, whyNot);
+    const bool started = process.start(whyNot) && process.begin(printDeadline);
     qputenv("PELMORA_PRINT_PROGRAM", program);
     ASSERT_TRUE(started) << whyNot.toStdString();
     loop.exec();
@@ -909,7 +909,7 @@ TEST_F(PrintServerTest, PrintProcessHoldingAPasswordLeavesNoCoreFile)
             loop.quit();
         });
     QString whyNot;
-    ASSERT_TRUE(process->start(printDeadline, whyNot)) << whyNot.toStdString();
+    ASSERT_TRUE((process->start(whyNot) && process->begin(printDeadline))) << whyNot.toStdString();
     QTimer::singleShot(printDeadline + 5s, &loop, &QEventLoop::quit);
     loop.exec();
 

@@ -35,7 +35,7 @@ bool FollowedPrint::start(QString &whyNot)
             outcome = refusal.fault;
             ended = true;
         });
-    return m_process->start(handOverDeadline, whyNot);
+    return m_process->start(whyNot) && m_process->begin(handOverDeadline);
 }
 
 void FollowedPrint::arrived(const protocol::FromProcess &message)

@@ -127,7 +127,7 @@ AskedPrint printAnsweringPasswords()
             loop.quit();
         });
     QString whyNot;
-    if (!process->start(10s, whyNot)) {
+    if (!process->start(whyNot) || !process->begin(10s)) {
         ADD_FAILURE() << whyNot.toStdString();
         return asked;
     }

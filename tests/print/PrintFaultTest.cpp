@@ -847,7 +847,7 @@ TEST_P(FailedHandOverTellsTest, WindowOrElseTheDesktopIsToldOnce)
             ended = true;
         });
     QString whyNot;
-    ASSERT_TRUE(process->start(printDeadline, whyNot)) << whyNot.toStdString();
+    ASSERT_TRUE((process->start(whyNot) && process->begin(printDeadline))) << whyNot.toStdString();
     // Until the process has ended, and what it told the desktop has come.
     ASSERT_TRUE(processEventsUntil(
         [&] { return handedOver && (ended || !row.windowStays) && printProcesses().isEmpty(); },

@@ -64,7 +64,7 @@ TEST(PrintProcessTest, WhatTheConnectionCannotTakeYetGoesLaterWholeAndInOrder)
         PrintProcess process([](const protocol::FromProcess &) {}, [](std::optional<int>) {},
             [](const protocol::Refusal &) {});
         QString whyNot;
-        ASSERT_TRUE(process.start(std::chrono::seconds(30), whyNot)) << whyNot.toStdString();
+        ASSERT_TRUE(process.start(whyNot)) << whyNot.toStdString();
         EXPECT_TRUE(process.handOver(document, std::nullopt));
         EXPECT_TRUE(process.send(answer));
         if (released)
@@ -100,6 +100,32 @@ TEST(PrintProcessTest, RefusesAWindowOfAnotherVersionBeforeItDoesAnything)
         ASSERT_TRUE(process.waitForFinished(10000)) << first.toStdString();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 2\n");
+    }
+}
+
+// A print process started ahead of a Print waits, having asked the print server nothing (its only
+// line is its greeting), and ends as soon as its window goes; one that breaks the order of the
+// window's lines, a document before the Print began, prints nothing.
+TEST(PrintProcessTest, AProcessAheadOfAPrintWaitsAndEndsWhenItsWindowGoes)
+{
+    const QByteArray hello = protocol::lineOf(protocol::FromWindow(protocol::Hello {}));
+    for (const auto &[said, exitCode] :
+        { std::pair { hello, 0 }, std::pair { hello + "document 595 842 12 7.2 10 1\n", 1 } }) {
+        SCOPED_TRACE(said.toStdString());
+        QProcess process;
+        process.start(QStringLiteral(PELMORA_PRINT_PROGRAM_PATH), { QStringLiteral("--window") });
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+        process.write(said);
+        ASSERT_TRUE(process.waitForBytesWritten(10000));
+        if (exitCode == 0) {
+            // Waiting: it has not ended by itself.
+            EXPECT_FALSE(process.waitForFinished(300));
+            process.closeWriteChannel();
+        }
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), exitCode);
         EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 2\n");
     }
 }

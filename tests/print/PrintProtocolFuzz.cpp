@@ -35,6 +35,7 @@ const QList<QByteArray> processLines {
 
 const QList<QByteArray> windowLines {
     "pelmora-print-protocol 2",
+    "begin 30000",
     "earlier-job Front ipp%3A%2F%2Flocalhost 3 10 1",
     "document 595.28 841.89 12 7.2 10 2",
     "text 0 72 72 Lotto%206%20aus%2049",

@@ -81,6 +81,7 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
         Draft {},
         PasswordGiven { { QStringLiteral("pat"), QStringLiteral("s3cret with spaces%") } },
         NoPassword {},
+        Begin { 30000 },
     };
     for (const FromWindow &message : fromWindow) {
         const QByteArray line = lineOf(message);
@@ -102,6 +103,7 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
     EXPECT_EQ(std::get<PasswordGiven>(answer).password, QStringLiteral("s3cret with spaces%"));
     // The words the window's tests and scripts write by hand.
     EXPECT_EQ(lineOf(FromWindow(NoPassword {})), "no-password\n");
+    EXPECT_EQ(lineOf(FromWindow(Begin { 30000 })), "begin 30000\n");
     EXPECT_EQ(
         lineOf(FromWindow(PasswordGiven { { QStringLiteral("pat"), QStringLiteral("s3cret") } })),
         "password pat s3cret\n");
@@ -340,40 +342,47 @@ TEST_P(WindowMessagesOrderTest, TakesMessagesInTheirPlaceOnly)
     expectOrder(GetParam(), refused, taken);
 }
 
+const QByteArray begun = "begin 5000";
 const QByteArray document = "document 595 842 12 7.2 10 2";
 const QByteArray earlier = "earlier-job Front ipp://x 3 10 1";
 
 INSTANTIATE_TEST_SUITE_P(Rows, WindowMessagesOrderTest,
-    testing::Values(
-        InOrder { "ADraftThenTheDocumentAndAnswers",
-            { hello, earlier, document, "text 0 72 72 a", "draft", "<asked>", "password pat x",
-                earlier, document, "text 1 72 72 b", "end", "<asked>", "no-password" } },
+    testing::Values(InOrder { "ADraftThenTheDocumentAndAnswers",
+                        { hello, begun, earlier, document, "text 0 72 72 a", "draft", "<asked>",
+                            "password pat x", earlier, document, "text 1 72 72 b", "end", "<asked>",
+                            "no-password" } },
         InOrder { "AWindowOfAnotherVersion", { "pelmora-print-protocol 1" },
             Kind::PrintProcessOfAnotherVersion, "protocol version 1, not 2" },
         InOrder { "AWindowOfNoVersion", { document }, Kind::PrintProcessOfAnotherVersion,
             "before the protocol's version" },
-        InOrder { "TextOutsideADocument", { hello, "text 0 72 72 a" },
+        InOrder { "TextOutsideADocument", { hello, begun, "text 0 72 72 a" },
             Kind::PrintProcessNotUnderstood, "outside a document" },
-        InOrder { "TextPastTheLastPage", { hello, document, "text 2 72 72 a" },
+        InOrder { "TextPastTheLastPage", { hello, begun, document, "text 2 72 72 a" },
             Kind::PrintProcessNotUnderstood, "on page 3 of a document of 2 pages" },
-        InOrder { "EarlierJobAfterTheDocumentBegan", { hello, document, earlier },
+        InOrder { "EarlierJobAfterTheDocumentBegan", { hello, begun, document, earlier },
             Kind::PrintProcessNotUnderstood, "after the document began" },
-        InOrder { "EarlierJobTwice", { hello, earlier, earlier }, Kind::PrintProcessNotUnderstood,
-            "again" },
-        InOrder { "ADocumentAfterTheWholeOne", { hello, document, "end", document },
+        InOrder { "EarlierJobTwice", { hello, begun, earlier, earlier },
+            Kind::PrintProcessNotUnderstood, "again" },
+        InOrder { "ADocumentAfterTheWholeOne", { hello, begun, document, "end", document },
             Kind::PrintProcessNotUnderstood, "document again" },
-        InOrder { "EndWithoutADocument", { hello, "end" }, Kind::PrintProcessNotUnderstood,
+        InOrder { "EndWithoutADocument", { hello, begun, "end" }, Kind::PrintProcessNotUnderstood,
             "without a document" },
-        InOrder { "AnAnswerToNoQuestion", { hello, "password pat s3cret" },
+        InOrder { "AnAnswerToNoQuestion", { hello, begun, "password pat s3cret" },
             Kind::PrintProcessNotUnderstood, "with no question asked" },
-        InOrder { "TwoAnswersToOneQuestion", { hello, "<asked>", "no-password", "no-password" },
-            Kind::PrintProcessNotUnderstood, "with no question asked" }),
+        InOrder { "TwoAnswersToOneQuestion",
+            { hello, begun, "<asked>", "no-password", "no-password" },
+            Kind::PrintProcessNotUnderstood, "with no question asked" },
+        InOrder { "ADocumentBeforeThePrintBegan", { hello, document },
+            Kind::PrintProcessNotUnderstood, "document before the Print began" },
+        InOrder { "BeginTwice", { hello, begun, document, begun }, Kind::PrintProcessNotUnderstood,
+            "begin again" }),
     [](const testing::TestParamInfo<InOrder> &row) { return std::string(row.param.name); });
 
 TEST(WindowMessagesTest, RefusesTheTextOneMoreThanADocumentMayHold)
 {
     WindowMessages messages;
     ASSERT_TRUE(std::holds_alternative<FromWindow>(messages.read(hello)));
+    ASSERT_TRUE(std::holds_alternative<FromWindow>(messages.read(begun)));
     ASSERT_TRUE(std::holds_alternative<FromWindow>(messages.read(document)));
     for (qsizetype text = 0; text < mostTexts; ++text)
         ASSERT_TRUE(std::holds_alternative<FromWindow>(messages.read("text 0 1 1 -"))) << text;

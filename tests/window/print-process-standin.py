@@ -3,7 +3,8 @@
 
 It speaks the window's side of the protocol (print/PrintProtocol.h) as a test scripts it, through
 files in the folder $PELMORA_STANDIN_DIR:
-  print-N          made by the N-th process started (its pid)
+  print-N          made by the N-th process a Print began (its pid); a process started ahead of
+                   a Print claims its number only when the window sends "begin"
   print-N.in       every line the window wrote to it
   outcome          when present at the hand-over, its first line is this process's outcome
                    (taken: the next process hands over well again)
@@ -12,8 +13,8 @@ files in the folder $PELMORA_STANDIN_DIR:
   linger           when present, the process waits that many seconds after its input ends
   version          when present, its first line is the version line every process writes first
   print-N.eof      written once the window closed its end
-A process names its protocol's version first, hands over with "job" and "outcome none" and then
-follows until it says "finished" or its input ends.
+A process names its protocol's version first, waits for "begin", hands over with "job" and
+"outcome none" and then follows until it says "finished" or its input ends.
 """
 import os
 import select
@@ -38,11 +39,6 @@ def claim_number():
         os.write(handle, b"%d\n" % os.getpid())
         os.close(handle)
         return number
-
-
-number = claim_number()
-received = open(path("print-%d.in" % number), "ab", buffering=0)
-pending = b""
 
 
 def say(line):
@@ -78,14 +74,22 @@ if os.path.exists(path("version")):
     with open(path("version"), "rb") as named:
         version = named.readline().rstrip(b"\n")
 say(version)
+early = b""
+while not any(line.startswith(b"begin ") for line in early.split(b"\n")[:-1]):
+    chunk = os.read(0, 65536)
+    if not chunk:
+        sys.exit(0)  # the window went before a Print began
+    early += chunk
+number = claim_number()
+received = open(path("print-%d.in" % number), "ab", buffering=0)
+received.write(early)
+*lines, pending = early.split(b"\n")
 say(b"server localhost 631")
 say(b"printer Front A4 595.28 841.89 18 18 18 18 1")
-while True:
+while not any(line in (b"end", b"draft") for line in lines):
     lines = read_lines(1.0)
     if lines is None:
         sys.exit(0)
-    if any(line in (b"end", b"draft") for line in lines):
-        break
 
 outcome = b"outcome none"
 try:
