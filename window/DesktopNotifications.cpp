@@ -1,5 +1,6 @@
 #include "DesktopNotifications.h"
 
+#include "NotificationService.h"
 #include "WindowLog.h"
 
 #include <QDBusConnection>
@@ -11,18 +12,6 @@
 #include <utility>
 
 namespace pelmora {
-
-namespace {
-
-const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
-
-QDBusMessage callTo(const QString &method)
-{
-    return QDBusMessage::createMethodCall(service, path, service, method);
-}
-
-} // namespace
 
 DesktopNotifications::DesktopNotifications(QObject *parent)
     : QObject(parent)
@@ -72,7 +61,7 @@ void DesktopNotifications::notify(int key, Shown &shown)
         turnAbsent();
         return;
     }
-    QDBusMessage message = callTo(QStringLiteral("Notify"));
+    QDBusMessage message = notificationServiceCall(QStringLiteral("Notify"));
     const QVariantMap hints { { QStringLiteral("desktop-entry"),
                                   QStringLiteral("org.example.pelmora") },
         { QStringLiteral("urgency"), QVariant::fromValue(uchar(1)) } };
@@ -113,7 +102,7 @@ void DesktopNotifications::closeById(uint id)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (id == 0 || !bus.isConnected())
         return;
-    QDBusMessage message = callTo(QStringLiteral("CloseNotification"));
+    QDBusMessage message = notificationServiceCall(QStringLiteral("CloseNotification"));
     message << id;
     bus.send(message);
 }

@@ -7,6 +7,7 @@
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
 #include "RefusalReader.h"
+#include "Secret.h"
 
 #include <QUrl>
 
@@ -431,7 +432,7 @@ const char *CupsPrintServer::askPassword(http_t *http)
     }
     m_user = answer->user.isEmpty() ? user : answer->user.toUtf8();
     m_password = answer->password.toUtf8();
-    answer->password.fill(QChar(0));
+    wipe(answer->password);
     return m_password.constData();
 }
 

@@ -1,5 +1,6 @@
 #include "DesktopNotice.h"
 
+#include "NotificationService.h"
 #include "PrintLog.h"
 
 #include <QDBusConnection>
@@ -14,10 +15,7 @@ void tellTheDesktop(const QString &summary, const QString &body)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        QDBusMessage notify
-            = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                QStringLiteral("/org/freedesktop/Notifications"),
-                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        QDBusMessage notify = notificationServiceCall(QStringLiteral("Notify"));
         notify << QStringLiteral("Pelmora") << 0u << QStringLiteral("pelmora") << summary << body
                << QStringList() << QVariantMap() << -1;
         const QDBusMessage answer = bus.call(notify, QDBus::Block, 5000);

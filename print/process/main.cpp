@@ -23,7 +23,7 @@ QString helpText()
     //: %1 is the deadline of a Print in milliseconds when --deadline-ms does not give one.
     return QCoreApplication::translate("pelmora::PrintProcess",
         "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
-        "       pelmora-print --window [--deadline-ms N]\n"
+        "       pelmora-print --window\n"
         "\n"
         "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
         "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
@@ -37,7 +37,7 @@ QString helpText()
         "standard input and output.\n"
         "\n"
         "Options:\n"
-        "  --window          talk with the Pelmora window\n"
+        "  --window          talk with the Pelmora window, which gives each Print its deadline\n"
         "  --deadline-ms N   end the Print after N milliseconds (default %1); following the\n"
         "                    job has no deadline\n"
         "  --no-follow       end once the print server holds the whole document\n"
@@ -95,8 +95,9 @@ int main(int argc, char *argv[])
     const int ms = parser.value(deadline).toInt(&valid);
     const QStringList files = parser.positionalArguments();
     // --no-follow is for a file printed by hand.
-    const bool wrongFiles
-        = parser.isSet(window) ? !files.isEmpty() || parser.isSet(noFollow) : files.size() != 1;
+    const bool wrongFiles = parser.isSet(window)
+        ? !files.isEmpty() || parser.isSet(noFollow) || parser.isSet(deadline)
+        : files.size() != 1;
     if (!valid || ms <= 0 || wrongFiles) {
         write(stderr, helpText());
         return 2;

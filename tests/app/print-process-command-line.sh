@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The print process's command line, on the real pelmora-print: --help and --version answer on
-# standard output with status 0; an unknown option, a bad deadline, the wrong files or --no-follow
-# with --window get the fault and the usage on standard error and status 2, and nothing is
-# printed. The manual page lists every option and every exit status that --help lists.
+# standard output with status 0; an unknown option, a bad deadline, the wrong files, or --no-follow
+# or --deadline-ms with --window get the fault and the usage on standard error and status 2, and
+# nothing is printed. The manual page lists every option and every exit status that --help lists.
 #
 #   print-process-command-line.sh PELMORA_PRINT VERSION MANUAL_PAGE
 set -euo pipefail
@@ -41,6 +41,7 @@ $usage"
     "one.pdf two.pdf|2|^\$|$usage"
     "--window run.pdf|2|^\$|$usage"
     "--window --no-follow|2|^\$|$usage"
+    "--window --deadline-ms 5000|2|^\$|$usage"
     "--deadline-ms 0 run.pdf|2|^\$|$usage"
     "--deadline-ms soon run.pdf|2|^\$|$usage"
 )

@@ -92,9 +92,7 @@ TEST(PrintProcessTest, RefusesAWindowOfAnotherVersionBeforeItDoesAnything)
     for (const QByteArray &first : { QByteArray("pelmora-print-protocol 1\n"),
              QByteArray("document 595 842 12 7.2 10 1\n") }) {
         QProcess process;
-        process.start(QStringLiteral(PELMORA_PRINT_PROGRAM_PATH),
-            { QStringLiteral("--window"), QStringLiteral("--deadline-ms"),
-                QStringLiteral("5000") });
+        process.start(QStringLiteral(PELMORA_PRINT_PROGRAM_PATH), { QStringLiteral("--window") });
         ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
         process.write(first);
         ASSERT_TRUE(process.waitForFinished(10000)) << first.toStdString();

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -189,11 +188,13 @@ void readAsItComes(const QByteArray &bytes, Generator &generator, Tally &tally,
 TEST(PrintProtocolFuzz, BrokenConversationsEndInMessagesOrARefusalThatNamesTheFault)
 {
     constexpr std::uint32_t seed = 20270103;
-    constexpr auto runFor = std::chrono::seconds(3);
+    // A fixed number of conversations of each side, so that a seed replays a failure whatever the
+    // machine's load: about a tenth of a second in a release build, a few seconds under the
+    // sanitizers.
+    constexpr int rounds = 10000;
     Generator generator(seed);
     Tally fromProcess, fromWindow;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < runFor) {
+    for (int round = 0; round < rounds; ++round) {
         readAsItComes<ProcessMessages, FromProcess>(
             generator.conversation(processLines), generator, fromProcess, &processMessageOf);
         readAsItComes<WindowMessages, FromWindow>(

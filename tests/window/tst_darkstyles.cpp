@@ -77,10 +77,25 @@ class DarkStylesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void theNoticeIsReadableBesideTheActiveWindow();
     void thePasswordDialogIsReadable();
     void theCountBarHasArrowsAndAGroove();
 };
+
+// A style that does not load leaves Qt's default in its place, which would pass every check here.
+void DarkStylesTest::initTestCase()
+{
+    const QString asked = qEnvironmentVariable("QT_STYLE_OVERRIDE");
+    if (asked.isEmpty() || QApplication::style()->name().compare(asked, Qt::CaseInsensitive) == 0)
+        return;
+    const QByteArray why = QStringLiteral("the style %1 did not load (Debian package adwaita-qt6)")
+                               .arg(asked)
+                               .toUtf8();
+    if (qEnvironmentVariable("CI") == QLatin1String("true"))
+        QFAIL(why.constData());
+    QSKIP(why.constData());
+}
 
 void DarkStylesTest::theNoticeIsReadableBesideTheActiveWindow()
 {
