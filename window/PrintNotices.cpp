@@ -129,7 +129,7 @@ void PrintNotices::showInABox(Notice &notice, const QString &text)
         notice.box->setAttribute(Qt::WA_ShowWithoutActivating);
         // A Wayland compositor gives the keyboard to every new window it manages, whatever the
         // window asks; a notice drawn over the window, as a tooltip is, it leaves alone.
-        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             notice.box->setWindowFlags(
                 (notice.box->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
     }
