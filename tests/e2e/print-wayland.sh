@@ -73,6 +73,17 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$XDG_CONFIG_HOME"
+# Under the leak checker: what the toolkit's Wayland plugin and the EGL library keep until the
+# program ends (the activation tokens it asks for, its buffer integration) is theirs. Their
+# suppressions join the caller's, with whole stacks for the checker to tell them apart by.
+if [[ -n ${LSAN_OPTIONS:-} ]]; then
+    callers_suppressions=$(sed -n -E 's/(^|.*:)suppressions=([^:]*).*/\2/p' <<<"$LSAN_OPTIONS")
+    {
+        [[ -z $callers_suppressions ]] || cat "$callers_suppressions"
+        printf '%s\n' 'leak:QtWaylandClient::' 'leak:libEGL_mesa.so'
+    } >"$work/lsan.supp"
+    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$work/lsan.supp:fast_unwind_on_malloc=0"
+fi
 
 # views: one line a window of the program that the compositor shows, with its
 # container's id, whether it has the focus (1 or 0) and its content's place and size on the
