@@ -127,6 +127,11 @@ void PrintNotices::showInABox(Notice &notice, const QString &text)
         notice.box->setWindowModality(Qt::NonModal);
         // It comes unasked: the keys stay where the user is typing.
         notice.box->setAttribute(Qt::WA_ShowWithoutActivating);
+        // A Wayland compositor gives the keyboard to every new window it manages, whatever the
+        // window asks; a notice drawn over the window, as a tooltip is, it leaves alone.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            notice.box->setWindowFlags(
+                (notice.box->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
     }
     notice.box->setText(text);
     notice.box->show();
