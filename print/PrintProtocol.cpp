@@ -738,31 +738,44 @@ Refusal outOfPlace(const QByteArray &word, const QString &why)
         QStringLiteral("%1 %2").arg(QString::fromUtf8(word), why));
 }
 
+// One line of the other side read in its place: its version first, then each message where the
+// order allows it, which is then heard; once a line is refused, every later one is too.
+template<typename Variant, typename Check, typename Hear>
+std::variant<Variant, Refusal> readInItsPlace(QByteArrayView line,
+    std::variant<Variant, Refusal> (*decode)(QByteArrayView), bool &greeted, bool &refused,
+    const Check &outOfPlace, const Hear &hear)
+{
+    if (refused)
+        return refusal(Kind::PrintProcessNotUnderstood, {}, QStringLiteral("after a refusal"));
+    std::variant<Variant, Refusal> read = decode(line);
+    if (!greeted) {
+        std::optional<Refusal> notGreeted = greeting(read, line);
+        greeted = !notGreeted;
+        refused = bool(notGreeted);
+        if (notGreeted)
+            return std::move(*notGreeted);
+        return read;
+    }
+    if (const auto *message = std::get_if<Variant>(&read)) {
+        if (std::optional<Refusal> misplaced = outOfPlace(*message)) {
+            refused = true;
+            return std::move(*misplaced);
+        }
+        hear(*message);
+        return read;
+    }
+    refused = true;
+    return read;
+}
+
 } // namespace
 
 std::variant<FromProcess, Refusal> ProcessMessages::read(QByteArrayView line)
 {
-    if (m_refused)
-        return refusal(Kind::PrintProcessNotUnderstood, {}, QStringLiteral("after a refusal"));
-    std::variant<FromProcess, Refusal> read = processMessageOf(line);
-    if (!m_greeted) {
-        std::optional<Refusal> refused = greeting(read, line);
-        m_greeted = !refused;
-        m_refused = bool(refused);
-        if (refused)
-            return std::move(*refused);
-        return read;
-    }
-    if (const auto *message = std::get_if<FromProcess>(&read)) {
-        if (std::optional<Refusal> refused = outOfPlace(*message)) {
-            m_refused = true;
-            return std::move(*refused);
-        }
-        heard(*message);
-        return read;
-    }
-    m_refused = true;
-    return read;
+    return readInItsPlace<FromProcess>(
+        line, &processMessageOf, m_greeted, m_refused,
+        [this](const FromProcess &message) { return outOfPlace(message); },
+        [this](const FromProcess &message) { heard(message); });
 }
 
 void ProcessMessages::documentSent(const std::optional<UnconfirmedJob> &earlier)
@@ -852,27 +865,14 @@ void ProcessMessages::heard(const FromProcess &message)
 
 std::variant<FromWindow, Refusal> WindowMessages::read(QByteArrayView line)
 {
-    if (m_refused)
-        return refusal(Kind::PrintProcessNotUnderstood, {}, QStringLiteral("after a refusal"));
-    std::variant<FromWindow, Refusal> read = windowMessageOf(line);
-    if (!m_greeted) {
-        std::optional<Refusal> refused = greeting(read, line);
-        m_greeted = !refused;
-        m_refused = bool(refused);
-        if (refused)
-            return std::move(*refused);
-        return read;
-    }
-    if (const auto *message = std::get_if<FromWindow>(&read)) {
-        if (const std::optional<QString> why = outOfPlace(*message)) {
-            m_refused = true;
-            return protocol::outOfPlace(wordOf(*message), *why);
-        }
-        heard(*message);
-        return read;
-    }
-    m_refused = true;
-    return read;
+    return readInItsPlace<FromWindow>(
+        line, &windowMessageOf, m_greeted, m_refused,
+        [this](const FromWindow &message) -> std::optional<Refusal> {
+            if (const std::optional<QString> why = outOfPlace(message))
+                return protocol::outOfPlace(wordOf(message), *why);
+            return std::nullopt;
+        },
+        [this](const FromWindow &message) { heard(message); });
 }
 
 std::optional<QString> WindowMessages::outOfPlace(const FromWindow &message) const
