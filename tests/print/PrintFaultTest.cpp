@@ -608,7 +608,7 @@ struct StandinCase {
 // The stand-in IPP server as the print server, with its own home folder (no lpoptions).
 class StandinServerTest : public testing::Test {
 protected:
-    explicit StandinServerTest(const QString &mode)
+    explicit StandinServerTest(const QString &mode = QStringLiteral("ok"))
         : standin(mode)
     {
     }
@@ -1464,36 +1464,6 @@ TEST_F(PrintFaultTest, PrinterAskingForAPasswordAsksAndCancelWarnsWithTheGamesKe
     EXPECT_TRUE(everywhere.documents().isEmpty());
 }
 
-// The stand-in IPP server as the print server, with its own home folder (no lpoptions).
-class StandinWindowTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        PELMORA_NEED_TOOL(QFile::exists(QStringLiteral("/usr/bin/python3")),
-            "/usr/bin/python3 is not installed (Debian package python3); the stand-in IPP server "
-            "cannot run");
-        ASSERT_TRUE(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
-        qputenv("CUPS_SERVER", standin.address());
-    }
-    void TearDown() override
-    {
-        for (const auto &[name, value] :
-            { std::pair { "HOME", savedHome }, std::pair { "CUPS_SERVER", savedServer } }) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedServer = qgetenv("CUPS_SERVER");
-    QTemporaryDir home;
-    IppStandin standin;
-};
-
 struct WindowGoneCase {
     std::string name;
     QString mode; // how the stand-in answers from Print on
@@ -1506,7 +1476,7 @@ struct WindowGoneCase {
     bool nameLookUpStuck = false;
 };
 
-class WindowGoneTest : public StandinWindowTest,
+class WindowGoneTest : public StandinServerTest,
                        public testing::WithParamInterface<WindowGoneCase> { };
 
 constexpr auto goneDeadline = std::chrono::milliseconds(2000);
@@ -1578,7 +1548,7 @@ struct SignalledProcessCase {
     QString warning; // words that name what did not answer
 };
 
-class SignalledProcessTest : public StandinWindowTest,
+class SignalledProcessTest : public StandinServerTest,
                              public testing::WithParamInterface<SignalledProcessCase> { };
 
 // Longer than the silence after which the window takes the process for one that does not run,
