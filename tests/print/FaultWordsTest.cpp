@@ -5,6 +5,7 @@
 // a printer's reason of its maker's own, paper described without margins, an answer of 50 MB, an
 // IPP error). Each row reads the text of the window's warning or of its notice of a waiting job.
 #include "ClockRandomSource.h"
+#include "EventsUntil.h"
 #include "FrmLotto.h"
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
@@ -45,18 +46,6 @@ constexpr qint64 printBoundMs = 30000 + 5000;
 PrivateCupsServer &server()
 {
     return PrivateCupsEnvironment::server();
-}
-
-bool processEventsUntil(const std::function<bool()> &done, qint64 boundMs)
-{
-    QDeadlineTimer bound(boundMs);
-    while (!done()) {
-        if (bound.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // The window's boxes of printing as the user reads them: each warning (answered once read, so

@@ -12,6 +12,7 @@
 // hold whole sends no second copy; a failed hand-over is told to the window, or else the desktop.
 #include "ClockRandomSource.h"
 #include "EventLoopTicker.h"
+#include "EventsUntil.h"
 #include "EverywherePrinter.h"
 #include "FrmLotto.h"
 #include "GTestQtPrinters.h"
@@ -281,19 +282,6 @@ void answerPasswordDialog(PasswordDialog &dialog, const std::optional<PasswordAn
     dialog.findChild<QDialogButtonBox *>(QStringLiteral("passwordButtons"))
         ->button(QDialogButtonBox::Ok)
         ->click();
-}
-
-// Turns the window's event loop until `done` or the bound has passed.
-bool processEventsUntil(const std::function<bool()> &done, qint64 boundMs)
-{
-    QDeadlineTimer bound(boundMs);
-    while (!done()) {
-        if (bound.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Clicks Print, lets the window answer until the Print has ended, and answers the box it shows,

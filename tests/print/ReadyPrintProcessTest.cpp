@@ -1,6 +1,7 @@
 // The print process kept ready ahead of the Print, through a private CUPS server: taken by the
 // Print and readied again after it, replaced unseen when it dies unused, and printing on the
 // default printer of the Print's moment, not of its own start.
+#include "EventsUntil.h"
 #include "PrintAndWait.h"
 #include "PrintJob.h"
 #include "PrintProcessChildren.h"
@@ -28,17 +29,8 @@ namespace {
 const QString printerName = QStringLiteral("Test");
 const QString otherPrinter = QStringLiteral("Other");
 
-bool turnUntil(const std::function<bool()> &done, int boundMs = 15000)
-{
-    const QDeadlineTimer bound(boundMs);
-    while (!done()) {
-        if (bound.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
+// How long a step of a Print here may take before the row fails.
+constexpr qint64 stepBoundMs = 15000;
 
 // The state letter of a process ('S', 'Z', ...), or 0 once it has been waited for.
 char processState(pid_t pid)
@@ -74,10 +66,12 @@ protected:
     // The ready process once it has greeted the window, other than `before`; -1 if none came.
     pid_t readyProcessOtherThan(pid_t before = -1)
     {
-        turnUntil([&] {
-            const pid_t ready = device.readyProcess();
-            return ready > 0 && ready != before;
-        });
+        processEventsUntil(
+            [&] {
+                const pid_t ready = device.readyProcess();
+                return ready > 0 && ready != before;
+            },
+            stepBoundMs);
         const pid_t ready = device.readyProcess();
         return ready != before ? ready : -1;
     }
@@ -119,7 +113,7 @@ TEST_F(ReadyPrintProcessTest, APrintTakesTheReadyProcessAndAnotherIsReadiedAfter
 {
     ASSERT_TRUE(server().run(QStringLiteral("cupsdisable"), { printerName }));
     EXPECT_EQ(printProcesses(), QList<pid_t>()) << "a process before printing was turned on";
-    turnUntil([] { return false; }, 50);
+    processEventsUntil([] { return false; }, 50);
     const int descriptors = openDescriptors();
     device.prepare();
     const pid_t ready = readyProcessOtherThan();
@@ -166,7 +160,7 @@ TEST_P(DeadReadyProcessTest, APrintAfterTheReadyProcessDiedPrintsOnce)
     ASSERT_GT(ready, 0);
     ASSERT_EQ(::kill(ready, row.signal), 0);
     if (row.heardBeforePrint) {
-        EXPECT_TRUE(turnUntil([&] { return processState(ready) == 0; }));
+        EXPECT_TRUE(processEventsUntil([&] { return processState(ready) == 0; }, stepBoundMs));
         EXPECT_GT(readyProcessOtherThan(ready), 0) << "the dead process was not replaced";
     } else {
         // Its end of the connection closed; the window has not yet heard of it.
@@ -182,7 +176,7 @@ TEST_P(DeadReadyProcessTest, APrintAfterTheReadyProcessDiedPrintsOnce)
     ASSERT_TRUE(server().waitUntilJobsFinish()) << server().logTail().toStdString();
     EXPECT_EQ(server().capturedDocuments().size(), 1);
     EXPECT_EQ(server().jobCount(), 1);
-    EXPECT_TRUE(turnUntil([&] { return device.followedJobs() == 0; }));
+    EXPECT_TRUE(processEventsUntil([&] { return device.followedJobs() == 0; }, stepBoundMs));
     EXPECT_FALSE(toldOfALostJob());
     EXPECT_TRUE(news.isEmpty() || news.back().kind == JobNews::Kind::Printed);
 }
