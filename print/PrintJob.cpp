@@ -134,16 +134,6 @@ bool PrintJob::hasOpenDocument() const
     return m_layout.isOpen();
 }
 
-void PrintJob::prepare()
-{
-    m_device.prepare();
-}
-
-void PrintJob::askForPasswordsWith(PasswordPrompt prompt)
-{
-    m_device.askForPasswordsWith(std::move(prompt));
-}
-
 void PrintJob::take(PageStep step)
 {
     m_layout.apply(step);

@@ -56,10 +56,6 @@ public:
 
     bool hasOpenDocument() const;
     bool isBeingSent() const { return m_beingSent; }
-    // How the user is asked for a password the printer wants (on the window's thread).
-    void askForPasswordsWith(PasswordPrompt prompt);
-    // Loads the print system ahead of the first run, so that the run does not wait on it.
-    void prepare();
 
 private:
     void take(PageStep step);

@@ -77,7 +77,7 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
     makeAccessKeysActAtOnce(*this);
     fixTheFrame(*this);
     cmdDoQuickPick->setFocus();
-    m_printJob.askForPasswordsWith(
+    m_printDevice.askForPasswordsWith(
         [this](const PasswordQuestion &question) { return askForPrintPassword(question); });
     m_printDevice.tellJobNewsWith([this](const JobNews &news) { jobNewsArrived(news); });
     Form_Load();
@@ -86,7 +86,7 @@ FrmLotto::FrmLotto(RandomSource &random, PrintDevice &printDevice, QWidget *pare
 // The printer outlives the window: it must not ask or tell through it any more.
 FrmLotto::~FrmLotto()
 {
-    m_printJob.askForPasswordsWith({});
+    m_printDevice.askForPasswordsWith({});
     m_printDevice.tellJobNewsWith({});
 }
 

@@ -68,7 +68,7 @@ void FrmLotto::mnuPrintOn_Click()
     mnuPrintOff->setChecked(false);
     mnuPrintOn->setChecked(true);
     // An idle moment: the print system loads now, not inside the next run.
-    m_printJob.prepare();
+    m_printDevice.prepare();
 }
 
 void FrmLotto::mnuPrintOff_Click()

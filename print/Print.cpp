@@ -1,0 +1,396 @@
+#include "Print.h"
+
+#include "PrintFaultWords.h"
+#include "PrintLog.h"
+#include "PrintProcess.h"
+#include "Secret.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include <sys/wait.h>
+
+namespace pelmora {
+
+namespace {
+
+using Kind = PrintFault::Kind;
+
+// The page and margins of a printer message, as the printer described them.
+DescribedPaper describedPaper(const protocol::Printer &printer)
+{
+    return { QSizeF(printer.width, printer.height),
+        QMarginsF(printer.left, printer.top, printer.right, printer.bottom), printer.marginsGiven };
+}
+
+// A print process that ended before its outcome, by how it ended.
+PrintFault endedEarly(std::optional<int> waitStatus)
+{
+    PrintFault fault;
+    fault.kind = Kind::PrintProcessLost;
+    if (waitStatus && WIFEXITED(*waitStatus)) {
+        fault.kind = Kind::PrintProcessExited;
+        fault.exitStatus = WEXITSTATUS(*waitStatus);
+    } else if (waitStatus && WIFSIGNALED(*waitStatus)) {
+        fault.kind = Kind::PrintProcessKilled;
+        fault.signal = WTERMSIG(*waitStatus);
+        fault.said = QString::fromLocal8Bit(::strsignal(fault.signal));
+    }
+    return fault;
+}
+
+// Why a followed job waits, as the print process names it (PrintProtocol.h); a word this side does
+// not know is a stop in the server's own words.
+JobWait waitOf(const QByteArray &word)
+{
+    static constexpr std::array words {
+        std::pair { "held-for-release", JobWait::HeldForRelease },
+        std::pair { "paused", JobWait::Paused },
+        std::pair { "out-of-paper", JobWait::OutOfPaper },
+        std::pair { "paper-jam", JobWait::PaperJam },
+        std::pair { "door-open", JobWait::DoorOpen },
+        std::pair { "out-of-toner", JobWait::OutOfToner },
+        std::pair { "offline", JobWait::Offline },
+        std::pair { "connecting", JobWait::Connecting },
+    };
+    for (const auto &[each, why] : words)
+        if (word == each)
+            return why;
+    return JobWait::Stopped;
+}
+
+} // namespace
+
+Print::Print(int id, PrintsCommon &common, PrintStepDone done, Moved moved)
+    : m_id(id)
+    , m_common(common)
+    , m_waiting(std::move(done))
+    , m_moved(std::move(moved))
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer); // a coarse one may end the Print early
+    // Queued: the Print, and its timer with it, ends in there.
+    QObject::connect(
+        &m_deadline, &QTimer::timeout, &m_deadline, [this] { deadlinePassed(); },
+        Qt::QueuedConnection);
+}
+
+Print::~Print() = default;
+
+void Print::run(std::unique_ptr<PrintProcess> process, const QString &whyNot)
+{
+    m_process = std::move(process);
+    if (!m_process) {
+        end(faultWords::outcome({ .kind = Kind::PrintProcessMissing, .said = whyNot }));
+        return;
+    }
+    listenTo(*m_process);
+    m_deadline.start(m_common.deadline);
+}
+
+void Print::listenTo(PrintProcess &process)
+{
+    process.listenWith([this](const protocol::FromProcess &message) { heard(message); },
+        [this](std::optional<int> waitStatus) { processEnded(waitStatus); },
+        [this](const protocol::Refusal &refusal) { processRefused(refusal); });
+}
+
+void Print::handOver(const PrintedDocument &document, PrintStepDone done)
+{
+    m_waiting = std::move(done);
+    m_document = document;
+    m_lines = m_common.page.linesOf(document, *m_page);
+    m_handedOver = m_process->handOver(m_lines, earlierJob(document));
+    if (!m_handedOver)
+        qCInfo(lcPrint) << "The print process took no document";
+}
+
+void Print::offerDraft(const PrintedDocument &document)
+{
+    if (m_printer || m_handedOver || m_ended)
+        return;
+    const QByteArray draft
+        = m_common.page.linesOf(document, m_common.page.layout(), /*draft=*/true);
+    m_document = document;
+    m_draftGiven = m_process->offerDraft(draft, earlierJob(document));
+}
+
+// The earlier job to check before the document goes, if any.
+std::optional<protocol::EarlierJob> Print::earlierJob(const PrintedDocument &document) const
+{
+    if (!m_common.unconfirmed)
+        return std::nullopt;
+    return protocol::EarlierJob { *m_common.unconfirmed, document == m_common.unconfirmedDocument };
+}
+
+void Print::abandon()
+{
+    m_waiting = nullptr;
+    if (m_process && m_handedOver)
+        m_process->release();
+}
+
+void Print::letFinish()
+{
+    m_waiting = nullptr;
+    if (m_process && (m_handedOver || m_draftGiven))
+        m_process->release();
+}
+
+void Print::heard(const protocol::FromProcess &message)
+{
+    // Every message, `busy` among them, says the process runs.
+    m_heardAt = std::chrono::steady_clock::now();
+    std::visit(protocol::Overloaded {
+                   [](const protocol::Hello &) {},
+                   [](const protocol::Busy &) {},
+                   [&](const protocol::Server &named) {
+                       m_server = m_common.server = named.server;
+                       m_port = m_common.serverPort = named.port;
+                       m_lookingUpServer = true;
+                   },
+                   [&](const protocol::ServerLookedUp &) { m_lookingUpServer = false; },
+                   [&](const protocol::Printer &printer) {
+                       m_printer = printer.name;
+                       if (m_again)
+                           sendTheKeptDocument();
+                       else
+                           printerFound(printer);
+                   },
+                   [&](const protocol::PasswordAsked &question) { askForPassword(question); },
+                   [&](const protocol::JobMade &job) { jobMade(job); },
+                   [&](const protocol::Unconfirmed &job) { m_reportedUnconfirmed = job; },
+                   [&](const protocol::Outcome &outcome) { handOverEnded(outcome.fault); },
+                   [&](const protocol::Waiting &waiting) {
+                       if (m_following)
+                           jobWaits(waiting);
+                   },
+                   [&](const protocol::Finished &finished) {
+                       if (m_following)
+                           jobFinished(finished.fault);
+                   },
+               },
+        message);
+}
+
+// The printer's page checked against what the print needs (PageFit): the document is laid out
+// on the page, and in the printer font size, that hold every game whole, or not printed at all.
+void Print::printerFound(const protocol::Printer &printer)
+{
+    m_page = printersPage(printer);
+    qCInfo(lcPrint) << "printer" << *m_printer << "paper" << printer.media
+                    << m_page->fullRect(QPageLayout::Point);
+    // A look-up that found the printer always describes its page.
+    const PageFit fit
+        = m_common.page.fit(*m_printer, *m_page, describedPaper(printer), m_document.entries);
+    m_page = fit.pageLayout;
+    if (!fit.fits()) {
+        end(fit.outcome);
+        return;
+    }
+    if (m_waiting)
+        std::exchange(m_waiting, nullptr)({});
+}
+
+void Print::sendTheKeptDocument()
+{
+    std::optional<protocol::EarlierJob> earlier;
+    if (m_again->earlier)
+        earlier = protocol::EarlierJob { *m_again->earlier, true };
+    m_lines = m_again->lines;
+    m_handedOver = m_process->handOver(m_lines, earlier);
+}
+
+void Print::jobMade(const UnconfirmedJob &job)
+{
+    if (m_again) {
+        m_again->earlier = job;
+    } else {
+        m_common.unconfirmed = job;
+        m_common.unconfirmedDocument = m_document;
+    }
+}
+
+// The user's time to answer is not the server's: the deadline stops meanwhile, here and in the
+// print process.
+void Print::askForPassword(const PasswordQuestion &question)
+{
+    if (m_deadline.isActive()) {
+        m_deadlineLeft = std::chrono::milliseconds(m_deadline.remainingTime());
+        m_deadline.stop();
+    }
+    m_common.passwords.ask(m_asker, question,
+        [this](std::optional<PasswordAnswer> answer) { answerPassword(std::move(answer)); });
+}
+
+void Print::answerPassword(std::optional<PasswordAnswer> answer)
+{
+    if (answer) {
+        protocol::FromWindow given = protocol::PasswordGiven { *answer };
+        m_process->send(given);
+        // The copies share the password's buffer: wiping one wipes them all.
+        wipe(std::get<protocol::PasswordGiven>(given).password);
+        wipe(answer->password);
+    } else {
+        m_process->send(protocol::NoPassword {});
+    }
+    if (!m_following && m_deadlineLeft.count() >= 0) {
+        m_deadline.start(std::exchange(m_deadlineLeft, std::chrono::milliseconds(-1)));
+        m_heardAt = std::chrono::steady_clock::now(); // the process too waited for the user
+    }
+}
+
+void Print::handOverEnded(const PrintFault &fault)
+{
+    std::optional<UnconfirmedJob> unconfirmed = std::exchange(m_reportedUnconfirmed, std::nullopt);
+    if (m_again)
+        m_again->earlier = std::move(unconfirmed);
+    else
+        m_common.unconfirmed = std::move(unconfirmed);
+    if (fault.none() && m_handedOver)
+        followTheJob();
+    else
+        end(faultWords::outcome(fault));
+}
+
+// The server holds the job whole: the Print has ended for its caller, and its process follows the
+// job, with no deadline. Its document is the one kept now.
+void Print::followTheJob()
+{
+    m_deadline.stop();
+    m_following = true;
+    m_common.kept = KeptDocument { .job = m_id, .lines = m_lines, .earlier = {} };
+    const PrintStepDone done = std::exchange(m_waiting, nullptr);
+    qCInfo(lcPrint) << "Print" << m_id << "handed over; its job is followed";
+    m_moved(*this);
+    if (done)
+        done({});
+}
+
+void Print::jobWaits(protocol::Waiting waiting)
+{
+    if (waiting.printer.isEmpty())
+        waiting.printer = m_printer.value_or(QString());
+    qCInfo(lcPrint) << "The job of Print" << m_id << "waits:" << waiting.why << waiting.said;
+    const JobWait why = waitOf(waiting.why);
+    tellNews({ .kind = JobNews::Kind::Waiting,
+        .job = m_id,
+        .text = faultWords::jobWaiting(why, waiting.printer, waiting.said),
+        .printer = waiting.printer,
+        .why = why });
+}
+
+// The process ends by itself after its job's end.
+void Print::jobFinished(PrintFault fault)
+{
+    if (fault.printer.isEmpty())
+        fault.printer = m_printer.value_or(QString());
+    if (fault.server.isEmpty()) {
+        fault.server = m_server;
+        fault.port = m_port;
+    }
+    const bool kept = m_common.kept && m_common.kept->job == m_id;
+    if (fault.none() && kept)
+        m_common.kept.reset();
+    qCInfo(lcPrint) << "The job of Print" << m_id << "finished:" << protocol::faultWord(fault.kind);
+    m_process->release();
+    const JobNews news = fault.none() ? JobNews { .kind = JobNews::Kind::Printed, .job = m_id }
+                                      : JobNews { .kind = JobNews::Kind::Failed,
+                                            .job = m_id,
+                                            .text = faultWords::jobEnded(fault),
+                                            .canPrintAgain = kept };
+    const JobNewsArrived &tell = m_common.news;
+    moveOn();
+    if (tell)
+        tell(news);
+}
+
+void Print::processEnded(std::optional<int> waitStatus)
+{
+    if (m_following) {
+        qCWarning(lcPrint) << "The print process following job of Print" << m_id
+                           << "ended before the job did";
+        jobLost(m_printer.value_or(QString()));
+        return;
+    }
+    const PrintOutcome ended = faultWords::outcome(endedEarly(waitStatus));
+    qCWarning(lcPrint) << "The print process ended without an outcome:" << ended.reason;
+    end(ended);
+}
+
+// A process that wrote what the window cannot take has been ended: the Print ends with it, as
+// does the following of a job handed over, whose end the window can no longer tell.
+void Print::processRefused(const protocol::Refusal &refusal)
+{
+    if (m_following) {
+        jobLost(QString());
+        return;
+    }
+    end(faultWords::outcome(refusal.fault));
+}
+
+void Print::tellNews(const JobNews &news)
+{
+    if (m_common.news)
+        m_common.news(news);
+}
+
+void Print::jobLost(const QString &printer)
+{
+    const JobNews news { .kind = JobNews::Kind::Lost, .job = m_id, .printer = printer };
+    const JobNewsArrived &tell = m_common.news;
+    moveOn();
+    if (tell)
+        tell(news);
+}
+
+// The process says once a second that it is busy: one that fell silent is stopped or hung, and
+// it, not the print server, is what does not answer.
+void Print::deadlinePassed()
+{
+    if (!m_process || m_following || m_ended)
+        return;
+    const bool processSilent
+        = !m_heardAt || std::chrono::steady_clock::now() - *m_heardAt > printProcessSilence;
+    if (processSilent) {
+        qCWarning(lcPrint) << "The print process of Print" << m_id
+                           << "was not heard from by the Print's deadline of"
+                           << m_common.deadline.count() << "ms";
+        end(faultWords::outcome({ .kind = Kind::PrintProcessNotResponding }));
+        return;
+    }
+    qCWarning(lcPrint) << "The print server gave no answer within the Print's deadline of"
+                       << m_common.deadline.count() << "ms";
+    end(faultWords::outcome(
+        { .kind = m_lookingUpServer ? Kind::ServerNameNotLookedUp : Kind::NotAnswering,
+            .printer = m_printer.value_or(QString()),
+            .server = m_server.isEmpty() ? m_common.server : m_server,
+            .port = m_server.isEmpty() ? m_common.serverPort : m_port,
+            .deadline = m_common.deadline }));
+}
+
+// The Print ends with its process. A kept document that went again and failed is kept again,
+// unless a later job has been handed over since.
+void Print::end(const PrintOutcome &outcome)
+{
+    if (!outcome.sent())
+        qCInfo(lcPrint) << "Nothing was printed:" << outcome.reason;
+    const PrintStepDone done = std::exchange(m_waiting, nullptr);
+    std::optional<KeptDocument> again = std::exchange(m_again, std::nullopt);
+    if (again && !outcome.sent() && !m_common.kept)
+        m_common.kept = std::move(again);
+    moveOn();
+    if (done)
+        done(outcome);
+}
+
+// Nothing of the Print may be touched after this: its printer destroys it.
+void Print::moveOn()
+{
+    m_ended = true;
+    m_deadline.stop();
+    m_moved(*this);
+}
+
+} // namespace pelmora
