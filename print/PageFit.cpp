@@ -43,10 +43,12 @@ public:
         return endless;
     }
     double textWidth(const QString &text) const override { return m_measure.textWidth(text); }
-    void printThen(const PrintedDocument &document, PrintStepDone done) override
+    std::shared_ptr<DevicePrint> startPrint() override
     {
-        m_document = document;
-        done({});
+        return std::make_shared<PrintAtOnce>([this](const PrintedDocument &document) {
+            m_document = document;
+            return PrintOutcome {};
+        });
     }
 
     const PrintedDocument &document() const { return m_document; }

@@ -62,10 +62,9 @@ JobWait waitOf(const QByteArray &word)
 
 } // namespace
 
-Print::Print(int id, PrintsCommon &common, PrintStepDone done, Moved moved)
+Print::Print(int id, PrintsCommon &common, Moved moved)
     : m_id(id)
     , m_common(common)
-    , m_waiting(std::move(done))
     , m_moved(std::move(moved))
 {
     m_deadline.setSingleShot(true);
@@ -96,8 +95,35 @@ void Print::listenTo(PrintProcess &process)
         [this](const protocol::Refusal &refusal) { processRefused(refusal); });
 }
 
-void Print::handOver(const PrintedDocument &document, PrintStepDone done)
+void Print::printAgain(KeptDocument kept, PrintStepDone done)
 {
+    m_again = std::move(kept);
+    m_waiting = std::move(done);
+}
+
+void Print::findPrinterThen(PrintStepDone done)
+{
+    if (m_ended)
+        done(m_endedWith);
+    else
+        m_waiting = std::move(done);
+}
+
+void Print::printThen(const PrintedDocument &document, PrintStepDone done)
+{
+    if (m_ended) {
+        done(m_endedWith);
+        return;
+    }
+    if (!m_page) {
+        findPrinterThen([this, document, done = std::move(done)](const PrintOutcome &found) {
+            if (found.sent())
+                printThen(document, done);
+            else
+                done(found);
+        });
+        return;
+    }
     m_waiting = std::move(done);
     m_document = document;
     m_lines = m_common.page.linesOf(document, *m_page);
@@ -126,16 +152,22 @@ std::optional<protocol::EarlierJob> Print::earlierJob(const PrintedDocument &doc
 
 void Print::abandon()
 {
+    if (m_ended)
+        return;
     m_waiting = nullptr;
     if (m_process && m_handedOver)
         m_process->release();
+    moveOn();
 }
 
 void Print::letFinish()
 {
+    if (m_ended)
+        return;
     m_waiting = nullptr;
     if (m_process && (m_handedOver || m_draftGiven))
         m_process->release();
+    moveOn();
 }
 
 void Print::heard(const protocol::FromProcess &message)
@@ -376,6 +408,7 @@ void Print::end(const PrintOutcome &outcome)
 {
     if (!outcome.sent())
         qCInfo(lcPrint) << "Nothing was printed:" << outcome.reason;
+    m_endedWith = outcome;
     const PrintStepDone done = std::exchange(m_waiting, nullptr);
     std::optional<KeptDocument> again = std::exchange(m_again, std::nullopt);
     if (again && !outcome.sent() && !m_common.kept)
@@ -385,11 +418,14 @@ void Print::end(const PrintOutcome &outcome)
         done(outcome);
 }
 
-// Nothing of the Print may be touched after this: its printer destroys it.
+// The printer that started it keeps it no longer once it has ended: the Print may go as this
+// returns, and whoever called this uses nothing of it after.
 void Print::moveOn()
 {
+    const std::shared_ptr<Print> untilThisReturns = shared_from_this();
     m_ended = true;
     m_deadline.stop();
+    m_process.reset(); // ended, unless it was let finish on its own
     m_moved(*this);
 }
 

@@ -62,40 +62,41 @@ struct PrintsCommon {
 // it to the print server as one job and checks that the server holds it whole. The deadline ends
 // the process. Once the server holds the job whole, the deadline stops and the process follows
 // the job until it has printed or failed, and the Print tells what becomes of it (JobNews).
-class Print {
+class Print final : public DevicePrint, public std::enable_shared_from_this<Print> {
 public:
     // The Print no longer needs the printer that started it to keep it under way: it follows its
-    // job, or has ended (then it is to be destroyed; nothing of it is called any more).
+    // job, or has ended (then the printer keeps it no longer; nothing of it is called any more).
     using Moved = std::function<void(Print &print)>;
 
-    Print(int id, PrintsCommon &common, PrintStepDone done, Moved moved);
-    ~Print();
+    Print(int id, PrintsCommon &common, Moved moved);
+    ~Print() override;
     Print(const Print &) = delete;
     Print &operator=(const Print &) = delete;
 
     // Begins with its process, begun with the deadline; with none (it could not be started,
     // `whyNot` says why), ends at once.
     void run(std::unique_ptr<PrintProcess> process, const QString &whyNot);
-    // The kept document goes as it went before, once the process has found the printer.
-    void printAgain(KeptDocument kept) { m_again = std::move(kept); }
+    // The kept document goes as it went before, once the process has found the printer; `done`
+    // is called once its hand-over has ended.
+    void printAgain(KeptDocument kept, PrintStepDone done);
 
-    bool hasFoundThePrinter() const { return m_printer.has_value(); }
-    bool follows() const { return m_following; }
+    bool printsAgain() const { return m_again && !m_following && !m_ended; }
+    bool follows() const { return m_following && !m_ended; }
     bool hasEnded() const { return m_ended; }
-    int id() const { return m_id; }
 
-    // The document, laid out on the printer's page, goes to the process: `done` is called once
-    // its hand-over has ended.
-    void handOver(const PrintedDocument &document, PrintStepDone done);
+    // The process has looked the default printer up and found its page fit for the document.
+    void findPrinterThen(PrintStepDone done) override;
+    // The document, laid out on the printer's page, goes to the process.
+    void printThen(const PrintedDocument &document, PrintStepDone done) override;
     // The document as laid out on the page of now, for the process to print should the window go
     // before the printer has been found.
-    void offerDraft(const PrintedDocument &document);
-    // Its caller goes: `done` is never called. A document already handed over is printed still,
-    // within the deadline.
-    void abandon();
+    void offerDraft(const PrintedDocument &document) override;
+    // A document already handed over is printed still, within the deadline; a fault is then told
+    // through the desktop's notifications.
+    void abandon() override;
     // The process goes on alone with the draft or the document it has; the window stops
     // listening.
-    void letFinish();
+    void letFinish() override;
 
 private:
     void listenTo(PrintProcess &process);
@@ -142,6 +143,7 @@ private:
     std::optional<KeptDocument> m_again;
     bool m_following = false; // the hand-over has ended: the job is followed
     bool m_ended = false;
+    PrintOutcome m_endedWith; // once it has ended
     // Stands for the Print in a password question that waits its turn.
     std::shared_ptr<int> m_asker = std::make_shared<int>(0);
 };

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace pelmora {
 
@@ -48,6 +49,32 @@ struct PrintOutcome {
 // Called with the outcome of a step of a Print, on the window's thread.
 using PrintStepDone = std::function<void(const PrintOutcome &)>;
 
+// One Print on a device: the look-up of the printer the document goes to, then the document
+// handed over as one job, for a window that keeps answering while a printer keeps it waiting.
+// Each step calls `done` once, on the window's thread, when it has ended, which a device that
+// need not wait does at once. A device that waits on a printer ends every Print within a deadline.
+class DevicePrint {
+public:
+    // The device keeps a Print that must outlive its caller until it has ended.
+    virtual ~DevicePrint() = default;
+
+    // Looks up the printer the document goes to now: once, right before printThen(). Until the
+    // next look-up, the device's metrics() and textWidth() measure on that printer and
+    // printThen() sends to it. A device with only one printer has it at once (this default).
+    virtual void findPrinterThen(PrintStepDone done) { done({}); }
+    // Renders the document and hands it over as one job.
+    virtual void printThen(const PrintedDocument &document, PrintStepDone done) = 0;
+    // The document as it stands before the printer was found, for a device that can finish a
+    // Print after its caller has gone, as letFinish() lets it.
+    virtual void offerDraft(const PrintedDocument &document) { (void)document; }
+    // Gives the Print up: no `done` is called any more, and no part of the document is left at the
+    // printer as a job. Never waits on the printer.
+    virtual void abandon() { }
+    // The caller goes (the program ends): no `done` is called any more; a device that can finish
+    // the Print on its own does so, else gives it up. Never waits.
+    virtual void letFinish() { abandon(); }
+};
+
 // Where finished documents go: the default printer in the program, a PDF file or a recorder in
 // tests. Metrics come from the device so that tab columns are measured in its own font; the job
 // asks for them when a document opens and again, after the look-up of the printer, before it
@@ -66,25 +93,9 @@ public:
     // Width of a text in the printer font, in twips.
     virtual double textWidth(const QString &text) const = 0;
 
-    // The two steps of a Print, for a window that keeps answering while a printer keeps it
-    // waiting: each calls `done` once, on the window's thread, when it has ended, which a device
-    // that need not wait does at once. A device that waits on a printer ends every Print within a
-    // deadline.
-    // Looks up the printer the document goes to now: once per Print, right before printThen().
-    // Until the next look-up, metrics() and textWidth() measure on that printer and printThen()
-    // sends to it. A device with only one printer has it at once (this default).
-    virtual void findPrinterThen(PrintStepDone done) { done({}); }
-    // Renders the document and hands it over as one job.
-    virtual void printThen(const PrintedDocument &document, PrintStepDone done) = 0;
-    // Gives up the Print under way, if any: its `done` is never called, and no part of the
-    // document is left at the printer as a job. Never waits on the printer.
-    virtual void abandonPrint() { }
-    // The document of the Print under way as it stands before the printer was found, for a
-    // device that can finish a Print after its caller has gone, as letPrintFinish() lets it.
-    virtual void offerDraft(const PrintedDocument &document) { (void)document; }
-    // The caller of the Print under way goes (the program ends): its `done` is never called; a
-    // device that can finish the Print on its own does so, else gives it up. Never waits.
-    virtual void letPrintFinish() { abandonPrint(); }
+    // A Print of a document, under way from now on; the device keeps whatever of it must outlive
+    // its caller (a job it follows).
+    virtual std::shared_ptr<DevicePrint> startPrint() = 0;
 
     // How the user is asked for a password the printer wants: called on the window's thread,
     // during a Print and while its job is followed.
@@ -111,6 +122,29 @@ public:
         (void)done;
         return false;
     }
+};
+
+// A Print on a device that has its printer at once and hands a document over by a call that
+// answers at once.
+class PrintAtOnce final : public DevicePrint {
+public:
+    using Hand = std::function<PrintOutcome(const PrintedDocument &document)>;
+
+    explicit PrintAtOnce(Hand hand, PrintOutcome found = {})
+        : m_hand(std::move(hand))
+        , m_found(std::move(found))
+    {
+    }
+
+    void findPrinterThen(PrintStepDone done) override { done(m_found); }
+    void printThen(const PrintedDocument &document, PrintStepDone done) override
+    {
+        done(m_hand(document));
+    }
+
+private:
+    Hand m_hand;
+    PrintOutcome m_found;
 };
 
 } // namespace pelmora

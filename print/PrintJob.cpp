@@ -20,8 +20,8 @@ PrintJob::PrintJob(PrintDevice &device)
 
 PrintJob::~PrintJob()
 {
-    if (m_beingSent)
-        m_device.letPrintFinish();
+    if (m_print)
+        m_print->letFinish();
 }
 
 void PrintJob::begin()
@@ -78,29 +78,31 @@ void PrintJob::printEmptyLine()
 
 void PrintJob::endDoc(PrintStepDone done)
 {
-    if (m_beingSent)
+    if (m_print)
         return;
     if (!hasOpenDocument()) {
         done({});
         return;
     }
-    m_beingSent = true;
-    m_device.findPrinterThen([this, done = std::move(done)](const PrintOutcome &found) {
+    m_print = m_device.startPrint();
+    const std::shared_ptr<DevicePrint> print = m_print;
+    print->findPrinterThen([this, done = std::move(done)](const PrintOutcome &found) {
         if (!found.sent()) {
             sent(done, found);
             return;
         }
         layOutAgainIfThePrinterMeasuresDifferently();
-        m_device.printThen(m_layout.document(),
+        m_print->printThen(m_layout.document(),
             [this, done](const PrintOutcome &outcome) { sent(done, outcome); });
     });
-    if (m_beingSent)
-        m_device.offerDraft(m_layout.document());
+    if (m_print == print)
+        print->offerDraft(m_layout.document());
 }
 
 void PrintJob::sent(const PrintStepDone &done, const PrintOutcome &outcome)
 {
-    m_beingSent = false;
+    // Its device may keep it on (a job it follows); this job is done with it.
+    const std::shared_ptr<DevicePrint> ended = std::exchange(m_print, nullptr);
     if (outcome.sent())
         forgetDocument();
     done(outcome);
@@ -115,16 +117,16 @@ void PrintJob::layOutAgainIfThePrinterMeasuresDifferently()
 
 void PrintJob::killDoc()
 {
-    if (std::exchange(m_beingSent, false))
-        m_device.abandonPrint();
+    if (const std::shared_ptr<DevicePrint> print = std::exchange(m_print, nullptr))
+        print->abandon();
     if (hasOpenDocument())
         forgetDocument();
 }
 
 void PrintJob::leave()
 {
-    if (std::exchange(m_beingSent, false))
-        m_device.letPrintFinish();
+    if (const std::shared_ptr<DevicePrint> print = std::exchange(m_print, nullptr))
+        print->letFinish();
     if (hasOpenDocument())
         forgetDocument();
 }

@@ -5,6 +5,7 @@
 #include "PrintItem.h"
 #include "PrintedDocument.h"
 
+#include <memory>
 #include <vector>
 
 namespace pelmora {
@@ -55,7 +56,7 @@ public:
     void leave();
 
     bool hasOpenDocument() const;
-    bool isBeingSent() const { return m_beingSent; }
+    bool isBeingSent() const { return bool(m_print); }
 
 private:
     void take(PageStep step);
@@ -67,7 +68,8 @@ private:
     // Everything written since the last document ended, and where it stands on the pages.
     std::vector<PageStep> m_steps;
     PageLayout m_layout;
-    bool m_beingSent = false;
+    // The Print of the document on its way.
+    std::shared_ptr<DevicePrint> m_print;
 };
 
 } // namespace pelmora

@@ -25,14 +25,8 @@ SystemPrinterDevice::~SystemPrinterDevice()
     // The ready process holds no document: it ends now.
     m_keepOneReady = false;
     m_ready.reset();
-    letPrintFinish();
-    if (m_again) {
-        m_again->abandon();
-        m_again.reset();
-    }
-    for (const std::unique_ptr<Print> &followed : m_followed)
-        followed->letFinish();
-    m_followed.clear();
+    for (const std::shared_ptr<Print> &print : std::exchange(m_prints, {}))
+        print->letFinish();
 }
 
 void SystemPrinterDevice::prepare()
@@ -89,19 +83,28 @@ void SystemPrinterDevice::readyProcessEnded(std::optional<int> waitStatus)
         keepOneReadyLater();
 }
 
-std::unique_ptr<Print> SystemPrinterDevice::newPrint(PrintStepDone done)
+std::shared_ptr<Print> SystemPrinterDevice::newPrint()
 {
-    return std::make_unique<Print>(
-        ++m_printsStarted, m_common, std::move(done), [this](Print &moved) { printMoved(moved); });
+    auto print = std::make_shared<Print>(
+        ++m_printsStarted, m_common, [this](Print &moved) { printMoved(moved); });
+    m_prints.push_back(print);
+    return print;
 }
 
 // The Print begins with its process, begun with its deadline; one whose process could not be
-// started ends at once, and tells its `done` why.
+// started ends at once, and tells why.
 void SystemPrinterDevice::runWithAProcess(Print &print)
 {
     QString whyNot;
     std::unique_ptr<PrintProcess> process = printProcess(whyNot);
     print.run(std::move(process), whyNot);
+}
+
+std::shared_ptr<DevicePrint> SystemPrinterDevice::startPrint()
+{
+    const std::shared_ptr<Print> print = newPrint();
+    runWithAProcess(*print);
+    return print;
 }
 
 // The ready process while it is still there and was started with the environment of now, else
@@ -125,64 +128,16 @@ std::unique_ptr<PrintProcess> SystemPrinterDevice::printProcess(QString &whyNot)
 // A Print that follows its job is kept while it does; one that has ended goes.
 void SystemPrinterDevice::printMoved(Print &print)
 {
-    std::unique_ptr<Print> moved;
-    if (m_print.get() == &print)
-        moved = std::move(m_print);
-    else if (m_again.get() == &print)
-        moved = std::move(m_again);
-    const auto followed = std::find_if(m_followed.begin(), m_followed.end(),
-        [&](const std::unique_ptr<Print> &each) { return each.get() == &print; });
-    if (followed != m_followed.end()) {
-        moved = std::move(*followed);
-        m_followed.erase(followed);
-    }
-    if (moved && !moved->hasEnded() && moved->follows())
-        m_followed.push_back(std::move(moved));
+    if (print.hasEnded())
+        std::erase_if(
+            m_prints, [&](const std::shared_ptr<Print> &each) { return each.get() == &print; });
     keepOneReadyLater();
 }
 
-void SystemPrinterDevice::findPrinterThen(PrintStepDone done)
+int SystemPrinterDevice::followedJobs() const
 {
-    abandonPrint(); // a look-up whose document never followed
-    m_print = newPrint(std::move(done));
-    runWithAProcess(*m_print);
-}
-
-void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDone done)
-{
-    if (!m_print || !m_print->hasFoundThePrinter()) {
-        findPrinterThen([this, document, done = std::move(done)](const PrintOutcome &found) {
-            if (found.sent())
-                printThen(document, done);
-            else
-                done(found);
-        });
-        return;
-    }
-    m_print->handOver(document, std::move(done));
-}
-
-void SystemPrinterDevice::abandonPrint()
-{
-    if (!m_print)
-        return;
-    m_print->abandon();
-    m_print.reset();
-    keepOneReadyLater();
-}
-
-void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
-{
-    if (m_print)
-        m_print->offerDraft(document);
-}
-
-void SystemPrinterDevice::letPrintFinish()
-{
-    if (!m_print)
-        return;
-    m_print->letFinish();
-    m_print.reset();
+    return int(std::count_if(m_prints.cbegin(), m_prints.cend(),
+        [](const std::shared_ptr<Print> &each) { return each->follows(); }));
 }
 
 void SystemPrinterDevice::askForPasswordsWith(PasswordPrompt prompt)
@@ -202,11 +157,13 @@ bool SystemPrinterDevice::keepsDocumentOf(int job) const
 
 bool SystemPrinterDevice::printAgain(int job, PrintStepDone done)
 {
-    if (!keepsDocumentOf(job) || m_again)
+    const bool oneUnderWay = std::any_of(m_prints.cbegin(), m_prints.cend(),
+        [](const std::shared_ptr<Print> &each) { return each->printsAgain(); });
+    if (!keepsDocumentOf(job) || oneUnderWay)
         return false;
-    m_again = newPrint(std::move(done));
-    m_again->printAgain(*std::exchange(m_common.kept, std::nullopt));
-    runWithAProcess(*m_again);
+    const std::shared_ptr<Print> again = newPrint();
+    again->printAgain(*std::exchange(m_common.kept, std::nullopt), std::move(done));
+    runWithAProcess(*again);
     return true;
 }
 

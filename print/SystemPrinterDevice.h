@@ -35,7 +35,7 @@ class PrintProcess;
 class SystemPrinterDevice final : public PrintDevice {
 public:
     explicit SystemPrinterDevice(std::chrono::milliseconds deadline = printDeadline);
-    // A Print under way goes on in the print process (letPrintFinish); followed jobs are left to
+    // A Print under way goes on in its print process (Print::letFinish); followed jobs are left to
     // the server.
     ~SystemPrinterDevice() override;
     SystemPrinterDevice(const SystemPrinterDevice &) = delete;
@@ -46,17 +46,8 @@ public:
     PrinterMetrics metrics() const override { return m_common.page.metrics(); }
     double textWidth(const QString &text) const override { return m_common.page.textWidth(text); }
 
-    void findPrinterThen(PrintStepDone done) override;
-    void printThen(const PrintedDocument &document, PrintStepDone done) override;
-    // A document already handed to the print process is printed still, within the deadline; a
-    // fault is then told through the desktop's notifications.
-    void abandonPrint() override;
-    // The document goes to the print process at once, as laid out on the page of now: should
-    // the window go before the printer has been found, the process prints it.
-    void offerDraft(const PrintedDocument &document) override;
-    // The print process goes on alone with the draft or the document it has; the window stops
-    // listening.
-    void letPrintFinish() override;
+    // The Print under way takes the ready process, or starts one of its own.
+    std::shared_ptr<DevicePrint> startPrint() override;
     void askForPasswordsWith(PasswordPrompt prompt) override;
 
     void tellJobNewsWith(JobNewsArrived news) override;
@@ -67,12 +58,12 @@ public:
     // The page documents are laid out on now.
     const QPageLayout &pageLayout() const { return m_common.page.layout(); }
     // The jobs followed now.
-    int followedJobs() const { return int(m_followed.size()); }
+    int followedJobs() const;
     // The print process kept ready for the next Print, once it has greeted the window; else -1.
     pid_t readyProcess() const;
 
 private:
-    std::unique_ptr<Print> newPrint(PrintStepDone done);
+    std::shared_ptr<Print> newPrint();
     void runWithAProcess(Print &print);
     std::unique_ptr<PrintProcess> printProcess(QString &whyNot);
     void printMoved(Print &print);
@@ -81,11 +72,9 @@ private:
     void readyProcessEnded(std::optional<int> waitStatus);
 
     PrintsCommon m_common;
-    // The Print under way, a printing again under way, and the Prints whose jobs are followed;
-    // each Print is numbered from 1.
-    std::unique_ptr<Print> m_print;
-    std::unique_ptr<Print> m_again;
-    std::vector<std::unique_ptr<Print>> m_followed;
+    // Every Print until it has ended: under way, printing a kept document again, or following its
+    // job; each is numbered from 1.
+    std::vector<std::shared_ptr<Print>> m_prints;
     int m_printsStarted = 0;
 
     // The print process kept ready for the next Print, once printing is on, and the idle moment

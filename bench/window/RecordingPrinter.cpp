@@ -7,11 +7,13 @@ RecordingPrinter::RecordingPrinter()
 {
 }
 
-void RecordingPrinter::printThen(const PrintedDocument &document, PrintStepDone done)
+std::shared_ptr<DevicePrint> RecordingPrinter::startPrint()
 {
-    m_lastDocument = document;
-    ++m_documents;
-    done({});
+    return std::make_shared<PrintAtOnce>([this](const PrintedDocument &document) {
+        m_lastDocument = document;
+        ++m_documents;
+        return PrintOutcome {};
+    });
 }
 
 } // namespace pelmora::bench

@@ -13,7 +13,7 @@ public:
 
     PrinterMetrics metrics() const override { return m_measuring.metrics(); }
     double textWidth(const QString &text) const override { return m_measuring.textWidth(text); }
-    void printThen(const PrintedDocument &document, PrintStepDone done) override;
+    std::shared_ptr<DevicePrint> startPrint() override;
 
     const PrintedDocument &lastDocument() const { return m_lastDocument; }
     int documentsHandedOver() const { return m_documents; }

@@ -19,13 +19,13 @@ public:
     explicit PdfPrintDevice(QString filePath, const QPageLayout &pageLayout = defaultPageLayout());
 
     // The page is checked when the device is made: the look-up and the print answer at once.
-    void findPrinterThen(PrintStepDone done) override { done(m_fit.outcome); }
+    std::shared_ptr<DevicePrint> startPrint() override
+    {
+        return std::make_shared<PrintAtOnce>(
+            [this](const PrintedDocument &document) { return print(document); }, m_fit.outcome);
+    }
     PrinterMetrics metrics() const override;
     double textWidth(const QString &text) const override;
-    void printThen(const PrintedDocument &document, PrintStepDone done) override
-    {
-        done(print(document));
-    }
     // Writes the document to the file.
     PrintOutcome print(const PrintedDocument &document);
 

@@ -37,7 +37,11 @@ PrintOutcome endDocAndWait(PrintJob &job)
 
 PrintOutcome findPrinterAndWait(PrintDevice &device)
 {
-    return waitFor([&device](PrintStepDone done) { device.findPrinterThen(std::move(done)); });
+    const std::shared_ptr<DevicePrint> print = device.startPrint();
+    const PrintOutcome found
+        = waitFor([&print](PrintStepDone done) { print->findPrinterThen(std::move(done)); });
+    print->abandon(); // no document follows
+    return found;
 }
 
 } // namespace pelmora

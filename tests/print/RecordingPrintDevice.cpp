@@ -27,6 +27,34 @@ PrintOutcome RecordingPrintDevice::lookUp()
     return m_lookUpOutcome;
 }
 
+namespace {
+
+// A Print on the recording device: each step is the device's.
+class RecordingPrint final : public DevicePrint {
+public:
+    explicit RecordingPrint(RecordingPrintDevice &device)
+        : m_device(device)
+    {
+    }
+
+    void findPrinterThen(PrintStepDone done) override { m_device.findPrinterThen(std::move(done)); }
+    void printThen(const PrintedDocument &document, PrintStepDone done) override
+    {
+        m_device.printThen(document, std::move(done));
+    }
+    void abandon() override { m_device.abandonPrint(); }
+
+private:
+    RecordingPrintDevice &m_device;
+};
+
+} // namespace
+
+std::shared_ptr<DevicePrint> RecordingPrintDevice::startPrint()
+{
+    return std::make_shared<RecordingPrint>(*this);
+}
+
 void RecordingPrintDevice::findPrinterThen(PrintStepDone done)
 {
     if (m_holding)

@@ -34,8 +34,10 @@ public:
     // Asks the way the window told the device to ask.
     std::optional<PasswordAnswer> askForPassword(const PasswordQuestion &question);
 
-    void findPrinterThen(PrintStepDone done) override;
-    void abandonPrint() override;
+    std::shared_ptr<DevicePrint> startPrint() override;
+    // The steps of its Prints.
+    void findPrinterThen(PrintStepDone done);
+    void abandonPrint();
     void askForPasswordsWith(PasswordPrompt prompt) override { m_prompt = std::move(prompt); }
     PrinterMetrics metrics() const override
     {
@@ -43,7 +45,7 @@ public:
         return m_metrics;
     }
     double textWidth(const QString &text) const override;
-    void printThen(const PrintedDocument &document, PrintStepDone done) override;
+    void printThen(const PrintedDocument &document, PrintStepDone done);
 
     // Every document handed over, taken or refused, and the ones taken.
     const QList<PrintedDocument> &handedOver() const { return m_handedOver; }

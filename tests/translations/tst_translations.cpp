@@ -79,10 +79,7 @@ class FollowingPrintDevice final : public PrintDevice {
 public:
     PrinterMetrics metrics() const override { return m_recording.metrics(); }
     double textWidth(const QString &text) const override { return m_recording.textWidth(text); }
-    void printThen(const PrintedDocument &document, PrintStepDone done) override
-    {
-        m_recording.printThen(document, std::move(done));
-    }
+    std::shared_ptr<DevicePrint> startPrint() override { return m_recording.startPrint(); }
     void tellJobNewsWith(JobNewsArrived news) override { m_news = std::move(news); }
     bool keepsDocumentOf(int /*job*/) const override { return true; }
 
