@@ -2,12 +2,13 @@
 
 #include "DefaultPageLayout.h"
 #include "GameRule.h"
+#include "PageLayout.h"
 #include "PageRenderer.h"
 #include "PageUnits.h"
 #include "PdfPage.h"
 #include "PrintFaultWords.h"
-#include "PrintJob.h"
 #include "PrintLog.h"
+#include "PrintedRun.h"
 #include "ResultText.h"
 
 #include <QSizeF>
@@ -27,9 +28,9 @@ constexpr qreal fontStepPoints = 0.5;
 // Room a measure may be over by from rounding, in twips.
 constexpr double slackTwips = 1e-6;
 
-// Lays pages out in a font measured on a page, on one endless page, and keeps what it is handed:
-// where the header and entries stand, without a printer.
-class MeasuringPrinter final : public PrintDevice {
+// Measures in a font measured on a page, on one endless page: where the header and entries of a
+// run stand, without a printer.
+class MeasuringPrinter final : public PrinterMeasures {
 public:
     explicit MeasuringPrinter(const FontMeasure &measure)
         : m_measure(measure)
@@ -43,19 +44,9 @@ public:
         return endless;
     }
     double textWidth(const QString &text) const override { return m_measure.textWidth(text); }
-    std::shared_ptr<DevicePrint> startPrint() override
-    {
-        return std::make_shared<PrintAtOnce>([this](const PrintedDocument &document) {
-            m_document = document;
-            return PrintOutcome {};
-        });
-    }
-
-    const PrintedDocument &document() const { return m_document; }
 
 private:
     const FontMeasure &m_measure;
-    PrintedDocument m_document;
 };
 
 // The entry of a game at its widest: every number of the most digits, a game number of two.
@@ -68,13 +59,14 @@ PrintedEntry widestEntry(const GameRule &rule)
 // The header, then the entries, as a run writes them.
 PrintedDocument laidOut(const FontMeasure &measure, const std::vector<PrintedEntry> &entries)
 {
-    MeasuringPrinter printer(measure);
-    PrintJob job(printer);
-    job.begin();
+    const MeasuringPrinter printer(measure);
+    PageLayout layout(printer);
+    for (const PageStep &step : runHeaderSteps())
+        layout.apply(step);
     for (const PrintedEntry &entry : entries)
-        job.addEntry(entry);
-    job.endDoc([](const PrintOutcome &) {});
-    return printer.document();
+        for (const PageStep &step : entrySteps(entry))
+            layout.apply(step);
+    return layout.document();
 }
 
 // The widest entry of every game.

@@ -18,14 +18,14 @@ bool isLineBreak(const PrintItem &item)
 
 } // namespace
 
-PageLayout::PageLayout(const PrintDevice &device)
-    : m_device(&device)
+PageLayout::PageLayout(const PrinterMeasures &printer)
+    : m_printer(&printer)
 {
 }
 
-PageLayout PageLayout::replay(const PrintDevice &device, const std::vector<PageStep> &steps)
+PageLayout PageLayout::replay(const PrinterMeasures &printer, const std::vector<PageStep> &steps)
 {
-    PageLayout layout(device);
+    PageLayout layout(printer);
     for (const PageStep &step : steps)
         layout.apply(step);
     return layout;
@@ -74,7 +74,7 @@ void PageLayout::writeText(const QString &text)
     if (textWouldPassBottom())
         startNewPage();
     m_document.texts.append(PlacedText { m_page, m_x, m_y, text });
-    m_x += m_device->textWidth(text);
+    m_x += m_printer->textWidth(text);
 }
 
 // Column n starts n - 1 average character widths from the left edge. A position already past the
@@ -97,7 +97,7 @@ void PageLayout::openDocument()
     if (m_open)
         return;
     m_open = true;
-    m_metrics = m_device->metrics();
+    m_metrics = m_printer->metrics();
     m_page = 0;
     m_document = PrintedDocument {};
     const double lowestTop = std::max(0.0, m_metrics.printableHeight - m_metrics.lineHeight);

@@ -32,7 +32,7 @@ using PageStep = std::variant<SetCurrentX, SetCurrentY, ItemsLine, TextLine, Emp
 // document opens with the first line written; its metrics are taken from the device then.
 class PageLayout {
 public:
-    explicit PageLayout(const PrintDevice &device);
+    explicit PageLayout(const PrinterMeasures &printer);
 
     void apply(const PageStep &step);
 
@@ -42,8 +42,8 @@ public:
     const PrinterMetrics &metrics() const { return m_metrics; }
     const PrintedDocument &document() const { return m_document; }
 
-    // The same steps laid out afresh, with the device's metrics of now.
-    static PageLayout replay(const PrintDevice &device, const std::vector<PageStep> &steps);
+    // The same steps laid out afresh, with the printer's metrics of now.
+    static PageLayout replay(const PrinterMeasures &printer, const std::vector<PageStep> &steps);
 
 private:
     void writeItems(const PrintedEntry &items);
@@ -54,7 +54,7 @@ private:
     bool textWouldPassBottom() const;
     void startNewPage();
 
-    const PrintDevice *m_device;
+    const PrinterMeasures *m_printer;
     PrinterMetrics m_metrics;
     PrintedDocument m_document;
     double m_x = 0;

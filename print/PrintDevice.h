@@ -75,23 +75,27 @@ public:
     virtual void letFinish() { abandon(); }
 };
 
-// Where finished documents go: the default printer in the program, a PDF file or a recorder in
-// tests. Metrics come from the device so that tab columns are measured in its own font; the job
-// asks for them when a document opens and again, after the look-up of the printer, before it
-// hands the document over, and lays the document out anew when they changed.
-class PrintDevice {
+// How a printer measures what is laid out for it: its font and page.
+class PrinterMeasures {
 public:
-    virtual ~PrintDevice() = default;
-
-    // Readies the device for printing (loads the print system, finds and measures the font)
-    // without asking a printer anything; called when the user turns printing on.
-    virtual void prepare() { }
+    virtual ~PrinterMeasures() = default;
 
     // The metrics of the printer last looked up (or a default page before any look-up); never
     // waits on a printer.
     virtual PrinterMetrics metrics() const = 0;
     // Width of a text in the printer font, in twips.
     virtual double textWidth(const QString &text) const = 0;
+};
+
+// Where finished documents go: the default printer in the program, a PDF file or a recorder in
+// tests. Metrics come from the device so that tab columns are measured in its own font; the job
+// asks for them when a document opens and again, after the look-up of the printer, before it
+// hands the document over, and lays the document out anew when they changed.
+class PrintDevice : public PrinterMeasures {
+public:
+    // Readies the device for printing (loads the print system, finds and measures the font)
+    // without asking a printer anything; called when the user turns printing on.
+    virtual void prepare() { }
 
     // A Print of a document, under way from now on; the device keeps whatever of it must outlive
     // its caller (a job it follows).

@@ -1,16 +1,10 @@
 #include "PrintJob.h"
 
-#include "ProgramTitle.h"
+#include "PrintedRun.h"
 
 #include <utility>
 
 namespace pelmora {
-
-namespace {
-
-constexpr double headerIndentTwips = 1440;
-
-} // namespace
 
 PrintJob::PrintJob(PrintDevice &device)
     : m_device(device)
@@ -26,19 +20,14 @@ PrintJob::~PrintJob()
 
 void PrintJob::begin()
 {
-    setCurrentX(headerIndentTwips);
-    setCurrentY(headerIndentTwips);
-    printLine(programTitle());
-    // The title line went back to the left edge; the second line needs its own indent.
-    setCurrentX(headerIndentTwips);
-    printLine(QStringLiteral("Good Luck !!!"));
-    printEmptyLine();
+    for (PageStep &step : runHeaderSteps())
+        take(std::move(step));
 }
 
 void PrintJob::addEntry(const PrintedEntry &entry)
 {
-    printLine(entry);
-    printEmptyLine();
+    for (PageStep &step : entrySteps(entry))
+        take(std::move(step));
 }
 
 void PrintJob::setCurrentX(double twips)
