@@ -1,5 +1,8 @@
 #pragma once
 
+// One Print of the system printer, from Print pressed to its job's end (Print), and what the
+// Prints of the one printer share (PrintsCommon).
+
 #include "JobNews.h"
 #include "PasswordTurns.h"
 #include "PrintDeadline.h"
