@@ -120,8 +120,10 @@ std::unique_ptr<PrintProcess> SystemPrinterDevice::printProcess(QString &whyNot)
     }
     ready.reset();
     auto process = std::make_unique<PrintProcess>(nullptr, nullptr, nullptr);
-    if (!process->start(whyNot) || !process->begin(m_common.deadline))
+    if (!process->start(whyNot))
         return nullptr;
+    // One that has gone already is heard of as it ends: the Print tells how it ended.
+    process->begin(m_common.deadline);
     return process;
 }
 
