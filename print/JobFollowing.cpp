@@ -76,6 +76,8 @@ void SystemPrinterDevice::sendTheKeptDocument(Print &print)
     std::optional<protocol::EarlierJob> earlier;
     if (print.again->earlier)
         earlier = protocol::EarlierJob { *print.again->earlier, true };
+    if (earlier)
+        print.job = *earlier;
     print.lines = print.again->lines;
     print.handedOver = print.process->handOver(print.lines, earlier);
 }
@@ -115,10 +117,14 @@ void SystemPrinterDevice::answerPassword(Print &print, const PasswordQuestion &q
     if (!m_questions.isEmpty())
         m_nextQuestion.start(0);
     Print *asking = printNumbered(id);
-    if (!asking || !asking->process) {
+    if (!asking || (!asking->process && !asking->following)) {
         if (answer)
             wipe(answer->password);
         return; // the Print ended while the user answered
+    }
+    if (asking->following) {
+        m_following.answer(id, std::move(answer));
+        return;
     }
     if (answer) {
         protocol::FromWindow given = protocol::PasswordGiven { *answer };
@@ -135,16 +141,23 @@ void SystemPrinterDevice::answerPassword(Print &print, const PasswordQuestion &q
     }
 }
 
-// The server holds the job whole: the Print has ended for its caller, and its process follows the
-// job, with no deadline.
+// The server holds the job whole: the Print has ended for its caller, its process ends by itself,
+// and the follower follows the job, with no deadline.
 void SystemPrinterDevice::followTheJob(Print &print)
 {
     print.deadline.stop();
     print.following = true;
+    print.process->release();
+    print.process.reset();
     m_kept = KeptDocument { .job = print.id, .lines = print.lines, .earlier = {} };
     const PrintStepDone done = std::exchange(print.waiting, nullptr);
     qCInfo(lcPrint) << "Print" << print.id << "handed over; its job is followed";
     m_followed.push_back(takeOut(print));
+    if (print.job)
+        m_following.follow({ print.id, print.printer.value_or(print.job->printer),
+            print.job->printerUri, print.job->jobId, print.server, print.port });
+    else
+        jobLost(print);
     keepOneReadyLater();
     if (done)
         done({});
@@ -163,7 +176,6 @@ void SystemPrinterDevice::jobWaits(Print &print, protocol::Waiting waiting)
         .why = why });
 }
 
-// The process ends by itself after its job's end.
 void SystemPrinterDevice::jobFinished(Print &print, PrintFault fault)
 {
     if (fault.printer.isEmpty())
@@ -177,7 +189,6 @@ void SystemPrinterDevice::jobFinished(Print &print, PrintFault fault)
     if (fault.none() && kept)
         m_kept.reset();
     qCInfo(lcPrint) << "The job of Print" << job << "finished:" << protocol::faultWord(fault.kind);
-    print.process->release();
     takeOut(print).reset();
     if (fault.none())
         tellNews({ .kind = JobNews::Kind::Printed, .job = job });
@@ -186,6 +197,37 @@ void SystemPrinterDevice::jobFinished(Print &print, PrintFault fault)
             .job = job,
             .text = faultWords::jobEnded(fault),
             .canPrintAgain = kept });
+}
+
+// The follower that followed it has ended, and no other could take it over.
+void SystemPrinterDevice::jobLost(Print &print)
+{
+    qCWarning(lcPrint) << "The job of Print" << print.id << "can no longer be followed";
+    const int job = print.id;
+    const QString printer = print.printer.value_or(QString());
+    takeOut(print).reset();
+    tellNews({ .kind = JobNews::Kind::Lost, .job = job, .printer = printer });
+}
+
+FollowingProcess::Listener SystemPrinterDevice::followingListener()
+{
+    const auto withPrint = [this](auto tell) {
+        return [this, tell](int key, const auto &...news) {
+            if (Print *print = printNumbered(key))
+                tell(*print, news...);
+        };
+    };
+    return {
+        .waits = withPrint([this](Print &print, const protocol::Waiting &waiting) {
+            jobWaits(print, waiting);
+        }),
+        .asks = withPrint([this](Print &print, const PasswordQuestion &question) {
+            askForPassword(print, question);
+        }),
+        .finished = withPrint(
+            [this](Print &print, const PrintFault &fault) { jobFinished(print, fault); }),
+        .lost = withPrint([this](Print &print) { jobLost(print); }),
+    };
 }
 
 void SystemPrinterDevice::tellNews(const JobNews &news)

@@ -50,6 +50,7 @@ PrintFault endedEarly(std::optional<int> waitStatus)
 SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
     : m_deadline(deadline)
     , m_pageLayout(defaultPageLayout())
+    , m_following(followingListener())
 {
     m_nextQuestion.setSingleShot(true);
     QObject::connect(&m_nextQuestion, &QTimer::timeout, [this] { askTheNextPasswordQuestion(); });
@@ -57,8 +58,8 @@ SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
     QObject::connect(&m_startReady, &QTimer::timeout, [this] { startTheReadyProcess(); });
 }
 
-// Every following process reads the end of its input and ends by itself: the jobs stay at the
-// server as they are.
+// The follower reads the end of its input and ends by itself: the jobs stay at the server as they
+// are.
 SystemPrinterDevice::~SystemPrinterDevice()
 {
     // The ready process holds no document: it ends now.
@@ -71,8 +72,6 @@ SystemPrinterDevice::~SystemPrinterDevice()
             m_again->process->release();
         m_again.reset();
     }
-    for (const std::unique_ptr<Print> &followed : m_followed)
-        followed->process->release();
     m_followed.clear();
 }
 
@@ -217,7 +216,10 @@ void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDo
     print.waiting = std::move(done);
     print.document = document;
     print.lines = protocol::linesOf(sheetOf(document, *print.page, measure()));
-    print.handedOver = print.process->handOver(print.lines, earlierJob(document));
+    const std::optional<protocol::EarlierJob> earlier = earlierJob(document);
+    if (earlier && earlier->sameDocument)
+        print.job = *earlier;
+    print.handedOver = print.process->handOver(print.lines, earlier);
     if (!print.handedOver)
         qCInfo(lcPrint) << "The print process took no document";
 }
@@ -292,20 +294,13 @@ void SystemPrinterDevice::heard(Print &print, const protocol::FromProcess &messa
             [&](const protocol::JobMade &job) { jobMade(print, job); },
             [&](const protocol::Unconfirmed &job) { print.reportedUnconfirmed = job; },
             [&](const protocol::Outcome &outcome) { handOverEnded(print, outcome.fault); },
-            [&](const protocol::Waiting &waiting) {
-                if (print.following)
-                    jobWaits(print, waiting);
-            },
-            [&](const protocol::Finished &finished) {
-                if (print.following)
-                    jobFinished(print, finished.fault);
-            },
         },
         message);
 }
 
 void SystemPrinterDevice::jobMade(Print &print, const UnconfirmedJob &job)
 {
+    print.job = job;
     if (print.again) {
         print.again->earlier = job;
     } else {
@@ -316,30 +311,14 @@ void SystemPrinterDevice::jobMade(Print &print, const UnconfirmedJob &job)
 
 void SystemPrinterDevice::processEnded(Print &print, std::optional<int> waitStatus)
 {
-    if (print.following) {
-        qCWarning(lcPrint) << "The print process following job of Print" << print.id
-                           << "ended before the job did";
-        const int job = print.id;
-        const QString printer = print.printer.value_or(QString());
-        takeOut(print).reset();
-        tellNews({ .kind = JobNews::Kind::Lost, .job = job, .printer = printer });
-        return;
-    }
     const PrintOutcome ended = faultWords::outcome(endedEarly(waitStatus));
     qCWarning(lcPrint) << "The print process ended without an outcome:" << ended.reason;
     endPrint(print, ended);
 }
 
-// A process that wrote what the window cannot take has been ended: the Print ends with it, as
-// does the following of a job handed over, whose end the window can no longer tell.
+// A process that wrote what the window cannot take has been ended: the Print ends with it.
 void SystemPrinterDevice::processRefused(Print &print, const protocol::Refusal &refusal)
 {
-    if (print.following) {
-        const int job = print.id;
-        takeOut(print).reset();
-        tellNews({ .kind = JobNews::Kind::Lost, .job = job });
-        return;
-    }
     endPrint(print, faultWords::outcome(refusal.fault));
 }
 

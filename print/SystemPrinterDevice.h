@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FollowingProcess.h"
 #include "PageFit.h"
 #include "PageRenderer.h"
 #include "PrintDeadline.h"
@@ -31,11 +32,12 @@ class PrintProcess;
 // deadline ends the process. A run in between never asks anything and measures on the page of the
 // printer last looked up (A4 before the first look-up).
 //
-// Once the server holds the job whole, the Print's deadline stops and the process follows the job
-// until it has printed or failed: its news (JobNews) comes whenever the server has some, while
-// later Prints start processes of their own. The document of the last job handed over is kept
-// until that job has printed, for printing it again should it fail. At the program's end every
-// following process is left to end by itself, and none is waited for.
+// Once the server holds the job whole, the Print's deadline stops, its process ends, and the one
+// follower (FollowingProcess) follows the job with every other until it has printed or failed: its
+// news (JobNews) comes whenever the server has some, while later Prints start processes of their
+// own. The document of the last job handed over is kept until that job has printed, for printing
+// it again should it fail. At the program's end the follower is left to end by itself, and is not
+// waited for.
 //
 // Once printing is turned on (prepare()), one print process is kept ready ahead of the Print that
 // will need it, started at an idle moment after the event that asked for it: it has loaded its
@@ -75,8 +77,9 @@ public:
 
     // The page documents are laid out on now.
     const QPageLayout &pageLayout() const { return m_pageLayout; }
-    // The jobs followed now.
+    // The jobs followed now, and the process that follows them while there are any, else -1.
     int followedJobs() const { return int(m_followed.size()); }
+    pid_t followingProcess() const { return m_following.pid(); }
     // The print process kept ready for the next Print, once it has greeted the window; else -1.
     pid_t readyProcess() const;
 
@@ -112,6 +115,8 @@ private:
         // A kept document printed again, in place of the print job's.
         std::optional<KeptDocument> again;
         bool following = false; // the hand-over has ended: the job is followed
+        // The job that holds the document: the one made, or an earlier one that held it whole.
+        std::optional<UnconfirmedJob> job;
     };
 
     std::unique_ptr<Print> startPrint(PrintStepDone done, QString &whyNot);
@@ -133,6 +138,8 @@ private:
     void followTheJob(Print &print);
     void jobWaits(Print &print, protocol::Waiting waiting);
     void jobFinished(Print &print, PrintFault fault);
+    void jobLost(Print &print);
+    FollowingProcess::Listener followingListener();
     void tellNews(const JobNews &news);
     PrintOutcome fitPrintToPrinterPage(const DescribedPaper &described);
     std::optional<protocol::EarlierJob> earlierJob(const PrintedDocument &document) const;
@@ -163,6 +170,7 @@ private:
     std::unique_ptr<Print> m_print;
     std::unique_ptr<Print> m_again;
     std::vector<std::unique_ptr<Print>> m_followed;
+    FollowingProcess m_following;
     int m_printsStarted = 0;
     std::optional<KeptDocument> m_kept;
     // Password questions asked while the user answers another, by their Print: one dialog at a
