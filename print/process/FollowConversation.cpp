@@ -50,9 +50,9 @@ bool take(FollowRequests &requests, PrinterWatch &watch, QByteArrayView line)
                        watch.follow(follow);
                    },
                    [&](FollowedPasswordGiven &given) {
-                       PasswordAnswer answer { given.user, given.password };
-                       wipe(given.password);
-                       watch.answer(given.key, std::move(answer));
+                       // Taken, not copied: the watch wipes it once it has gone to the job.
+                       watch.answer(given.key,
+                           PasswordAnswer { std::move(given.user), std::move(given.password) });
                    },
                    [&](const FollowedNoPassword &none) { watch.answer(none.key, std::nullopt); },
                },

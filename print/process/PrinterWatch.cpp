@@ -270,6 +270,7 @@ void PrinterWatch::read(Job &job, const JobLook &look)
             if (!question)
                 return; // asked again at the next look
             job.asked = true;
+            qCDebug(lcPrint) << "job" << follow.jobId << "is held for a password";
             question->attempt = ++job.attempt;
             m_listener.asks({ *question, follow.key });
         }
@@ -300,6 +301,7 @@ void PrinterWatch::answer(int key, std::optional<PasswordAnswer> answer)
     job->second.asked = false;
     const protocol::Follow follow = job->second.follow;
     const PrintFault given = serverOf(follow).givePassword(jobOf(follow), std::move(answer));
+    qCDebug(lcPrint) << "job" << follow.jobId << "given the answer:" << protocol::faultWord(given.kind);
     // One the server could not be given is asked again while the job waits for it.
     if (given.kind == Kind::PrinterWantsPassword)
         finish(key, given);
