@@ -218,14 +218,13 @@ FollowingProcess::Listener SystemPrinterDevice::followingListener()
         };
     };
     return {
-        .waits = withPrint([this](Print &print, const protocol::Waiting &waiting) {
-            jobWaits(print, waiting);
-        }),
+        .waits = withPrint(
+            [this](Print &print, const protocol::Waiting &waiting) { jobWaits(print, waiting); }),
         .asks = withPrint([this](Print &print, const PasswordQuestion &question) {
             askForPassword(print, question);
         }),
-        .finished = withPrint(
-            [this](Print &print, const PrintFault &fault) { jobFinished(print, fault); }),
+        .finished
+        = withPrint([this](Print &print, const PrintFault &fault) { jobFinished(print, fault); }),
         .lost = withPrint([this](Print &print) { jobLost(print); }),
     };
 }

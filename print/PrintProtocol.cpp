@@ -486,15 +486,18 @@ const auto table = std::tuple {
     message<FollowedNoPassword>("no-password", keyField<FollowedNoPassword>()),
 
     // From the follower.
-    message<Waiting>("waiting", keyField<Waiting>(), BytesField<Waiting> { &Waiting::why, "why", 64 },
+    message<Waiting>("waiting", keyField<Waiting>(),
+        BytesField<Waiting> { &Waiting::why, "why", 64 },
         TextField<Waiting> { &Waiting::printer, "printer" },
         TextField<Waiting> { &Waiting::said, "said", longestName, true }),
     message<FollowedPasswordAsked>("password", keyField<FollowedPasswordAsked>(),
         TextField<FollowedPasswordAsked> { &FollowedPasswordAsked::server, "server" },
-        WholeField<FollowedPasswordAsked, int> { &FollowedPasswordAsked::port, "port", 0, portMost },
+        WholeField<FollowedPasswordAsked, int> {
+            &FollowedPasswordAsked::port, "port", 0, portMost },
         TextField<FollowedPasswordAsked> { &FollowedPasswordAsked::printer, "printer" },
         TextField<FollowedPasswordAsked> { &FollowedPasswordAsked::user, "user" },
-        WholeField<FollowedPasswordAsked, int> { &FollowedPasswordAsked::attempt, "attempt", 1, 1000 },
+        WholeField<FollowedPasswordAsked, int> {
+            &FollowedPasswordAsked::attempt, "attempt", 1, 1000 },
         FlagField<FollowedPasswordAsked> { &FollowedPasswordAsked::unencrypted, "unencrypted" }),
     message<Finished>("finished", keyField<Finished>(), FaultField<Finished> { &Finished::fault }),
 };
@@ -1023,8 +1026,8 @@ std::variant<ToFollower, Refusal> FollowRequests::read(QByteArrayView line)
             },
             message);
     };
-    return readInItsPlace<ToFollower>(line, &followRequestOf, m_greeted, m_refused, misplaced,
-        [this](const ToFollower &message) {
+    return readInItsPlace<ToFollower>(
+        line, &followRequestOf, m_greeted, m_refused, misplaced, [this](const ToFollower &message) {
             std::visit(
                 [&](const auto &each) {
                     using M = std::decay_t<decltype(each)>;

@@ -458,7 +458,8 @@ PasswordQuestion CupsPrintServer::questionOn(http_t *http)
         passwordWouldGoUnencrypted(http) };
 }
 
-const char *CupsPrintServer::takeAnswer(const QByteArray &asked, std::optional<PasswordAnswer> answer)
+const char *CupsPrintServer::takeAnswer(
+    const QByteArray &asked, std::optional<PasswordAnswer> answer)
 {
     forgetPassword();
     if (!answer) {

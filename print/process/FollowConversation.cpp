@@ -81,7 +81,8 @@ int followForTheWindow()
     LineReader lines;
     Clock::time_point next = Clock::now() + PrinterWatch::period;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
         pollfd window { STDIN_FILENO, POLLIN, 0 };
         const int ready = ::poll(&window, 1, int(std::max<qint64>(left.count(), 0)));
         if (ready > 0) {
@@ -96,7 +97,8 @@ int followForTheWindow()
             QByteArray line;
             for (LineReader::Next taken = lines.next(line); taken != LineReader::Next::NoneYet;
                  taken = lines.next(line)) {
-                const bool understood = taken == LineReader::Next::Line && take(requests, watch, line);
+                const bool understood
+                    = taken == LineReader::Next::Line && take(requests, watch, line);
                 wipe(line);
                 if (!understood)
                     return 1;

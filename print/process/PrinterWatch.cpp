@@ -76,14 +76,15 @@ std::map<int, JobLook> jobsIn(ipp_t *answer)
 
 ipp_t *jobsRequest(const QByteArray &printerUri)
 {
-    static const char *const wanted[] = { "job-id", "job-state", "job-state-reasons",
-        "job-state-message", "job-hold-until" };
+    static const char *const wanted[]
+        = { "job-id", "job-state", "job-state-reasons", "job-state-message", "job-hold-until" };
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(
         request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.constData());
     ippAddString(
         request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddString(
+        request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
         int(std::size(wanted)), nullptr, wanted);
     return request;
@@ -154,8 +155,8 @@ CupsPrintServer &PrinterWatch::serverOf(const protocol::Follow &job)
     cupsSetServer(name.isEmpty() ? nullptr : name.constData());
     if (job.port > 0)
         ippSetPort(job.port);
-    const auto known = std::find_if(m_servers.begin(), m_servers.end(),
-        [&](const std::unique_ptr<Server> &each) {
+    const auto known = std::find_if(
+        m_servers.begin(), m_servers.end(), [&](const std::unique_ptr<Server> &each) {
             return each->name == job.server && each->port == job.port;
         });
     if (known != m_servers.end())
@@ -166,8 +167,7 @@ CupsPrintServer &PrinterWatch::serverOf(const protocol::Follow &job)
     server->deadline = std::make_unique<Deadline>(requestBound, nullptr, nullptr);
     server->deadline->stop();
     server->cups = std::make_unique<CupsPrintServer>(*server->deadline);
-    server->cups->followOn(
-        requestBound, [this] { return Clock::now() - m_asked < requestBound; });
+    server->cups->followOn(requestBound, [this] { return Clock::now() - m_asked < requestBound; });
     m_servers.push_back(std::move(server));
     return *m_servers.back()->cups;
 }
@@ -301,7 +301,8 @@ void PrinterWatch::answer(int key, std::optional<PasswordAnswer> answer)
     job->second.asked = false;
     const protocol::Follow follow = job->second.follow;
     const PrintFault given = serverOf(follow).givePassword(jobOf(follow), std::move(answer));
-    qCDebug(lcPrint) << "job" << follow.jobId << "given the answer:" << protocol::faultWord(given.kind);
+    qCDebug(lcPrint) << "job" << follow.jobId
+                     << "given the answer:" << protocol::faultWord(given.kind);
     // One the server could not be given is asked again while the job waits for it.
     if (given.kind == Kind::PrinterWantsPassword)
         finish(key, given);

@@ -100,10 +100,9 @@ int main(int argc, char *argv[])
     const QStringList files = parser.positionalArguments();
     // --no-follow is for a file printed by hand.
     const bool talksToTheWindow = parser.isSet(window) || parser.isSet(follow);
-    const bool wrongFiles = talksToTheWindow
-        ? !files.isEmpty() || parser.isSet(noFollow) || parser.isSet(deadline)
-            || (parser.isSet(window) && parser.isSet(follow))
-        : files.size() != 1;
+    const bool wrongFiles = talksToTheWindow ? !files.isEmpty() || parser.isSet(noFollow)
+            || parser.isSet(deadline) || (parser.isSet(window) && parser.isSet(follow))
+                                             : files.size() != 1;
     if (!valid || ms <= 0 || wrongFiles) {
         write(stderr, helpText());
         return 2;

@@ -2,13 +2,13 @@
 // or in one of the broken ways real servers and networks answer: for each fault the outcome and
 // the words that name it, the time it takes at most (the one deadline of a Print), how many jobs
 // the server holds afterwards, and that printing again once the fault is gone leaves one job.
+#include "FollowingProcess.h"
 #include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
 #include "NeededTool.h"
 #include "PdfSheet.h"
 #include "PrintFaultWords.h"
-#include "FollowingProcess.h"
 #include "PrintProcess.h"
 #include "PrintProcessChildren.h"
 
@@ -142,14 +142,15 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         follower = std::make_unique<FollowingProcess>(FollowingProcess::Listener {
             .waits =
                 [&](int, const protocol::Waiting &waiting) {
-                    following->waits.append(QStringLiteral("%1 at %2: %3")
-                                                .arg(QString::fromUtf8(waiting.why),
-                                                    waiting.printer, waiting.said));
+                    following->waits.append(
+                        QStringLiteral("%1 at %2: %3")
+                            .arg(QString::fromUtf8(waiting.why), waiting.printer, waiting.said));
                     if (following->waits.size() == following->leaveAfterWaits)
                         leave();
                 },
-            .asks = [&](int key,
-                        const PasswordQuestion &question) { follower->answer(key, answerFor(question)); },
+            .asks
+            = [&](int key,
+                  const PasswordQuestion &question) { follower->answer(key, answerFor(question)); },
             .finished =
                 [&](int, const PrintFault &end) {
                     following->finished = end;
@@ -158,8 +159,8 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                 },
             .lost = [&](int) { loop.quit(); },
         });
-        follower->follow({ 1, handedOver->printer, handedOver->printerUri, handedOver->jobId,
-            server, port });
+        follower->follow(
+            { 1, handedOver->printer, handedOver->printerUri, handedOver->jobId, server, port });
     };
     QTimer deadline;
     // The first end counts: the process's own end may be read right after its outcome.
@@ -549,8 +550,9 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     if (!row.answers.isEmpty() && row.answers.back()) {
         EXPECT_EQ(standin.jobs().front().user, row.user.isEmpty() ? processUser() : row.user);
     }
-    // Looking at the job (Get-Jobs, Get-Printer-Attributes, Get-Job-Attributes) takes at most one request a
-    // second on average while it is followed; a password given or declined adds its own request.
+    // Looking at the job (Get-Jobs, Get-Printer-Attributes, Get-Job-Attributes) takes at most one
+    // request a second on average while it is followed; a password given or declined adds its own
+    // request.
     const QStringList looks
         = operations.mid(askedAtOutcome).filter(QRegularExpression(QStringLiteral("^0x000[9ab]$")));
     RecordProperty("looksWhileFollowed", std::to_string(looks.size()));

@@ -40,20 +40,19 @@ bool FollowedPrint::start(QString &whyNot)
 
 void FollowedPrint::arrived(const protocol::FromProcess &message)
 {
-    std::visit(
-        protocol::Overloaded {
-            [this](const protocol::Printer &) {
-                m_process->handOver(protocol::linesOf(smallSheet()), std::nullopt);
-            },
-            [this](const protocol::Server &named) { m_server = named; },
-            [this](const protocol::JobMade &made) { job = made; },
-            [this](const protocol::Outcome &told) {
-                outcome = told.fault;
-                if (outcome->none() && job)
-                    followTheJob();
-            },
-            [](const auto &) {},
-        },
+    std::visit(protocol::Overloaded {
+                   [this](const protocol::Printer &) {
+                       m_process->handOver(protocol::linesOf(smallSheet()), std::nullopt);
+                   },
+                   [this](const protocol::Server &named) { m_server = named; },
+                   [this](const protocol::JobMade &made) { job = made; },
+                   [this](const protocol::Outcome &told) {
+                       outcome = told.fault;
+                       if (outcome->none() && job)
+                           followTheJob();
+                   },
+                   [](const auto &) {},
+               },
         message);
 }
 

@@ -1,8 +1,9 @@
 // Every reader of the protocol, the window's of its print process's and its follower's lines and
-// theirs of the window's, fed for a few seconds with conversations a seeded generator breaks: lines cut, bytes
-// changed, fields swapped for junk, lines repeated, reordered and made over-long, the bytes coming
-// in pieces of any size. Each conversation must end in messages only, or in a refusal that names
-// the fault; nothing may crash or hang (the sanitizers watch the same run in the asan build).
+// theirs of the window's, fed for a few seconds with conversations a seeded generator breaks: lines
+// cut, bytes changed, fields swapped for junk, lines repeated, reordered and made over-long, the
+// bytes coming in pieces of any size. Each conversation must end in messages only, or in a refusal
+// that names the fault; nothing may crash or hang (the sanitizers watch the same run in the asan
+// build).
 #include "PrintProtocol.h"
 
 #include <gtest/gtest.h>
@@ -229,10 +230,10 @@ TEST(PrintProtocolFuzz, BrokenConversationsEndInMessagesOrARefusalThatNamesTheFa
             generator.conversation(processLines), generator, fromProcess, &processMessageOf);
         readAsItComes<WindowMessages, FromWindow>(
             generator.conversation(windowLines), generator, fromWindow, &windowMessageOf);
-        readAsItComes<FollowerMessages, FromFollower>(generator.conversation(followerLines),
-            generator, fromFollower, &followerMessageOf);
-        readAsItComes<FollowRequests, ToFollower>(generator.conversation(followRequestLines),
-            generator, toFollower, &followRequestOf);
+        readAsItComes<FollowerMessages, FromFollower>(
+            generator.conversation(followerLines), generator, fromFollower, &followerMessageOf);
+        readAsItComes<FollowRequests, ToFollower>(
+            generator.conversation(followRequestLines), generator, toFollower, &followRequestOf);
         if (HasFatalFailure())
             return;
     }

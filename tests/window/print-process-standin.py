@@ -151,4 +151,8 @@ except FileNotFoundError:
 if outcome == b"outcome none":
     say(b"job Front ipp://localhost/printers/Front %d 4096" % number)
 say(outcome)
+# What the window still writes (the document for the printer's page after a draft) is read
+# until the window lets the process go.
+while read_lines(1.0) is not None:
+    pass
 sys.exit(0)
