@@ -278,7 +278,7 @@ PrintFault CupsPrintServer::confirm(const UnconfirmedJob &job)
 // What the server holds of a job right after its upload. A job that holds less than was sent is
 // cancelled; one whose size the answer does not tell is left as it is (it may be whole); one held
 // for a password is authenticated with the user's password; one held or stopped for any other
-// reason would print once that changes, and is left to print (JobFollower follows it).
+// reason would print once that changes, and is left to print (the follower follows it).
 PrintFault CupsPrintServer::checkJob(const UnconfirmedJob &job)
 {
     printerIs(job.printer);

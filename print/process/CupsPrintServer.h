@@ -70,7 +70,7 @@ public:
     // cannot tell.
     PrintFault confirm(const UnconfirmedJob &job);
 
-    // Following the job after its hand-over (JobFollower), with no deadline: each connection
+    // Following the job after its hand-over (PrinterWatch), with no deadline: each connection
     // may take `connectBound`, and a request goes on through silence while `goOn` says so.
     void followOn(std::chrono::milliseconds connectBound, std::function<bool()> goOn);
     // One request over the Print's connection; its answer, or nullptr when none came (the
