@@ -841,6 +841,8 @@ std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) c
     // It may cross the outcome on its way.
     if (std::holds_alternative<Busy>(message))
         return std::nullopt;
+    if (m_outcome && std::holds_alternative<Outcome>(message))
+        return refused(QStringLiteral("again"));
     if (m_outcome)
         return refused(QStringLiteral("after an outcome that ended the Print"));
     const auto isThePrinters

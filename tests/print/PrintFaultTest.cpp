@@ -1396,7 +1396,12 @@ TEST_P(ManyPrintsWaitingTest, ShareOneNoticeThatGoesWhenTheyHavePrinted)
     if (desktop) {
         EXPECT_FALSE(notices.aBoxWasShown())
             << "the window showed a box beside the desktop's notice";
-        EXPECT_GE(desktop->replaced(), prints - 1);
+        // The follower asks the printer about all its jobs at once: several Prints may be told
+        // in one look, and the count grow by more than one. Each notice after the first replaced
+        // the one on screen.
+        EXPECT_GT(desktop->replaced(), 0);
+        EXPECT_EQ(desktop->replaced(), desktop->notices().size() - 1)
+            << desktop->notices().join(u'|').toStdString();
     }
 
     setPrinterEnabled(true);
