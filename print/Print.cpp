@@ -127,7 +127,10 @@ void Print::printThen(const PrintedDocument &document, PrintStepDone done)
     m_waiting = std::move(done);
     m_document = document;
     m_lines = m_common.page.linesOf(document, *m_page);
-    m_handedOver = m_process->handOver(m_lines, earlierJob(document));
+    const std::optional<protocol::EarlierJob> earlier = earlierJob(document);
+    if (earlier && earlier->sameDocument)
+        m_job = *earlier;
+    m_handedOver = m_process->handOver(m_lines, earlier);
     if (!m_handedOver)
         qCInfo(lcPrint) << "The print process took no document";
 }
@@ -194,14 +197,6 @@ void Print::heard(const protocol::FromProcess &message)
                    [&](const protocol::JobMade &job) { jobMade(job); },
                    [&](const protocol::Unconfirmed &job) { m_reportedUnconfirmed = job; },
                    [&](const protocol::Outcome &outcome) { handOverEnded(outcome.fault); },
-                   [&](const protocol::Waiting &waiting) {
-                       if (m_following)
-                           jobWaits(waiting);
-                   },
-                   [&](const protocol::Finished &finished) {
-                       if (m_following)
-                           jobFinished(finished.fault);
-                   },
                },
         message);
 }
@@ -230,12 +225,15 @@ void Print::sendTheKeptDocument()
     std::optional<protocol::EarlierJob> earlier;
     if (m_again->earlier)
         earlier = protocol::EarlierJob { *m_again->earlier, true };
+    if (earlier)
+        m_job = *earlier;
     m_lines = m_again->lines;
     m_handedOver = m_process->handOver(m_lines, earlier);
 }
 
 void Print::jobMade(const UnconfirmedJob &job)
 {
+    m_job = job;
     if (m_again) {
         m_again->earlier = job;
     } else {
@@ -258,6 +256,10 @@ void Print::askForPassword(const PasswordQuestion &question)
 
 void Print::answerPassword(std::optional<PasswordAnswer> answer)
 {
+    if (m_following) {
+        m_common.follower.answer(m_id, std::move(answer));
+        return;
+    }
     if (answer) {
         protocol::FromWindow given = protocol::PasswordGiven { *answer };
         m_process->send(given);
@@ -286,16 +288,23 @@ void Print::handOverEnded(const PrintFault &fault)
         end(faultWords::outcome(fault));
 }
 
-// The server holds the job whole: the Print has ended for its caller, and its process follows the
-// job, with no deadline. Its document is the one kept now.
+// The server holds the job whole: the Print has ended for its caller, its process ends by
+// itself, and the follower follows the job, with no deadline. Its document is the one kept now.
 void Print::followTheJob()
 {
     m_deadline.stop();
     m_following = true;
+    m_process->release();
+    m_process.reset();
     m_common.kept = KeptDocument { .job = m_id, .lines = m_lines, .earlier = {} };
     const PrintStepDone done = std::exchange(m_waiting, nullptr);
     qCInfo(lcPrint) << "Print" << m_id << "handed over; its job is followed";
     m_moved(*this);
+    if (m_job)
+        m_common.follower.follow({ m_id, m_printer.value_or(m_job->printer), m_job->printerUri,
+            m_job->jobId, m_server, m_port });
+    else
+        jobLost();
     if (done)
         done({});
 }
@@ -313,7 +322,6 @@ void Print::jobWaits(protocol::Waiting waiting)
         .why = why });
 }
 
-// The process ends by itself after its job's end.
 void Print::jobFinished(PrintFault fault)
 {
     if (fault.printer.isEmpty())
@@ -326,7 +334,6 @@ void Print::jobFinished(PrintFault fault)
     if (fault.none() && kept)
         m_common.kept.reset();
     qCInfo(lcPrint) << "The job of Print" << m_id << "finished:" << protocol::faultWord(fault.kind);
-    m_process->release();
     const JobNews news = fault.none() ? JobNews { .kind = JobNews::Kind::Printed, .job = m_id }
                                       : JobNews { .kind = JobNews::Kind::Failed,
                                             .job = m_id,
@@ -340,25 +347,14 @@ void Print::jobFinished(PrintFault fault)
 
 void Print::processEnded(std::optional<int> waitStatus)
 {
-    if (m_following) {
-        qCWarning(lcPrint) << "The print process following job of Print" << m_id
-                           << "ended before the job did";
-        jobLost(m_printer.value_or(QString()));
-        return;
-    }
     const PrintOutcome ended = faultWords::outcome(endedEarly(waitStatus));
     qCWarning(lcPrint) << "The print process ended without an outcome:" << ended.reason;
     end(ended);
 }
 
-// A process that wrote what the window cannot take has been ended: the Print ends with it, as
-// does the following of a job handed over, whose end the window can no longer tell.
+// A process that wrote what the window cannot take has been ended: the Print ends with it.
 void Print::processRefused(const protocol::Refusal &refusal)
 {
-    if (m_following) {
-        jobLost(QString());
-        return;
-    }
     end(faultWords::outcome(refusal.fault));
 }
 
@@ -368,9 +364,12 @@ void Print::tellNews(const JobNews &news)
         m_common.news(news);
 }
 
-void Print::jobLost(const QString &printer)
+void Print::jobLost()
 {
-    const JobNews news { .kind = JobNews::Kind::Lost, .job = m_id, .printer = printer };
+    qCWarning(lcPrint) << "The job of Print" << m_id << "can no longer be followed";
+    const JobNews news {
+        .kind = JobNews::Kind::Lost, .job = m_id, .printer = m_printer.value_or(QString())
+    };
     const JobNewsArrived &tell = m_common.news;
     moveOn();
     if (tell)

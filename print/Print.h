@@ -3,6 +3,7 @@
 // One Print of the system printer, from Print pressed to its job's end (Print), and what the
 // Prints of the one printer share (PrintsCommon).
 
+#include "FollowingProcess.h"
 #include "JobNews.h"
 #include "PasswordTurns.h"
 #include "PrintDeadline.h"
@@ -35,14 +36,17 @@ struct KeptDocument {
 
 // What the Prints of the one printer share.
 struct PrintsCommon {
-    explicit PrintsCommon(std::chrono::milliseconds deadlineOfEach)
+    PrintsCommon(std::chrono::milliseconds deadlineOfEach, FollowingProcess::Listener listener)
         : deadline(deadlineOfEach)
+        , follower(std::move(listener))
     {
     }
 
     const std::chrono::milliseconds deadline; // of each Print until its hand-over
     PrinterPage page;
     PasswordTurns passwords;
+    // Follows every job handed over, each by the number of its Print.
+    FollowingProcess follower;
     JobNewsArrived news;
     // The print server as the last print process named it, for a Print whose own process has not
     // named it yet.
@@ -63,8 +67,9 @@ struct PrintsCommon {
 // It begins with its process and deadline: the process looks the default printer up and says
 // which page it prints on; the document, laid out for that page, goes to the process, which gives
 // it to the print server as one job and checks that the server holds it whole. The deadline ends
-// the process. Once the server holds the job whole, the deadline stops and the process follows
-// the job until it has printed or failed, and the Print tells what becomes of it (JobNews).
+// the process. Once the server holds the job whole, the deadline stops, the process ends, and the
+// one follower of every job handed over (FollowingProcess) follows it until it has printed or
+// failed; the Print tells what becomes of it (JobNews).
 class Print final : public DevicePrint, public std::enable_shared_from_this<Print> {
 public:
     // The Print no longer needs the printer that started it to keep it under way: it follows its
@@ -86,6 +91,7 @@ public:
     bool printsAgain() const { return m_again && !m_following && !m_ended; }
     bool follows() const { return m_following && !m_ended; }
     bool hasEnded() const { return m_ended; }
+    int id() const { return m_id; }
 
     // The process has looked the default printer up and found its page fit for the document.
     void findPrinterThen(PrintStepDone done) override;
@@ -101,21 +107,24 @@ public:
     // listening.
     void letFinish() override;
 
+    // What the follower tells of its job.
+    void jobWaits(protocol::Waiting waiting);
+    void askForPassword(const PasswordQuestion &question);
+    void jobFinished(PrintFault fault);
+    // The follower that followed it has ended, and no other could take it over.
+    void jobLost();
+
 private:
     void listenTo(PrintProcess &process);
     void heard(const protocol::FromProcess &message);
     void printerFound(const protocol::Printer &printer);
     void sendTheKeptDocument();
     void jobMade(const UnconfirmedJob &job);
-    void askForPassword(const PasswordQuestion &question);
     void answerPassword(std::optional<PasswordAnswer> answer);
     void handOverEnded(const PrintFault &fault);
     void followTheJob();
-    void jobWaits(protocol::Waiting waiting);
-    void jobFinished(PrintFault fault);
     void processEnded(std::optional<int> waitStatus);
     void processRefused(const protocol::Refusal &refusal);
-    void jobLost(const QString &printer);
     void deadlinePassed();
     std::optional<protocol::EarlierJob> earlierJob(const PrintedDocument &document) const;
     void tellNews(const JobNews &news);
@@ -144,6 +153,8 @@ private:
     std::optional<UnconfirmedJob> m_reportedUnconfirmed;
     // A kept document printed again, in place of the print job's.
     std::optional<KeptDocument> m_again;
+    // The job that holds the document: the one made, or an earlier one that held it whole.
+    std::optional<UnconfirmedJob> m_job;
     bool m_following = false; // the hand-over has ended: the job is followed
     bool m_ended = false;
     PrintOutcome m_endedWith; // once it has ended

@@ -112,20 +112,25 @@ QString howItEnded(int status)
 
 } // namespace
 
-PrintProcess::PrintProcess(MessageArrived messageArrived, Ended ended, Refused refused)
-    : m_messageArrived(std::move(messageArrived))
+template<typename Reader>
+ProcessLink<Reader>::ProcessLink(
+    const char *mode, MessageArrived messageArrived, Ended ended, Refused refused)
+    : m_mode(mode)
+    , m_messageArrived(std::move(messageArrived))
     , m_ended(std::move(ended))
     , m_refused(std::move(refused))
 {
 }
 
-PrintProcess::~PrintProcess()
+template<typename Reader>
+ProcessLink<Reader>::~ProcessLink()
 {
     *m_alive = false;
     end();
 }
 
-QString PrintProcess::programPath()
+template<typename Reader>
+QString ProcessLink<Reader>::programPath()
 {
     const QByteArray chosen = qgetenv("PELMORA_PRINT_PROGRAM");
     if (!chosen.isEmpty())
@@ -138,14 +143,16 @@ QString PrintProcess::programPath()
         here.filePath(QStringLiteral("../libexec/pelmora/%1").arg(QLatin1String(programName))));
 }
 
-void PrintProcess::listenWith(MessageArrived messageArrived, Ended ended, Refused refused)
+template<typename Reader>
+void ProcessLink<Reader>::listenWith(MessageArrived messageArrived, Ended ended, Refused refused)
 {
     m_messageArrived = std::move(messageArrived);
     m_ended = std::move(ended);
     m_refused = std::move(refused);
 }
 
-bool PrintProcess::start(QString &whyNot)
+template<typename Reader>
+bool ProcessLink<Reader>::start(QString &whyNot)
 {
     m_program = QFile::encodeName(programPath());
     if (::access(m_program.constData(), X_OK) != 0) {
@@ -183,9 +190,10 @@ bool PrintProcess::start(QString &whyNot)
     return true;
 }
 
-bool PrintProcess::spawn()
+template<typename Reader>
+bool ProcessLink<Reader>::spawn()
 {
-    const char *const arguments[] = { programName, "--window", nullptr };
+    const char *const arguments[] = { programName, m_mode, nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDIN_FILENO);
@@ -215,12 +223,18 @@ bool PrintProcess::spawn()
     return true;
 }
 
+PrintProcess::PrintProcess(MessageArrived messageArrived, Ended ended, Refused refused)
+    : ProcessLink("--window", std::move(messageArrived), std::move(ended), std::move(refused))
+{
+}
+
 bool PrintProcess::begin(std::chrono::milliseconds deadline)
 {
     return !hasGone() && send(protocol::Begin { int(deadline.count()) });
 }
 
-bool PrintProcess::hasGone() const
+template<typename Reader>
+bool ProcessLink<Reader>::hasGone() const
 {
     if (m_socket < 0)
         return true;
@@ -231,10 +245,11 @@ bool PrintProcess::hasGone() const
 
 bool PrintProcess::hasTheEnvironmentOfNow() const
 {
-    return m_processEnd >= 0 || m_environment == environmentOfNow();
+    return notYetSpawned() || environment() == environmentOfNow();
 }
 
-bool PrintProcess::send(const protocol::FromWindow &message)
+template<typename Reader>
+bool ProcessLink<Reader>::send(const Said &message)
 {
     QByteArray line = protocol::lineOf(message);
     const bool sent = write(line);
@@ -247,7 +262,7 @@ bool PrintProcess::handOver(
 {
     if (earlier && !send(*earlier))
         return false;
-    m_messages.documentSent(earlier ? std::optional<UnconfirmedJob>(*earlier) : std::nullopt);
+    messages().documentSent(earlier ? std::optional<UnconfirmedJob>(*earlier) : std::nullopt);
     return write(document);
 }
 
@@ -259,7 +274,8 @@ bool PrintProcess::offerDraft(
 
 // Lines go whole and in order: what waits for the connection goes first, and what it does not
 // take now waits for it to take more.
-bool PrintProcess::write(const QByteArray &lines)
+template<typename Reader>
+bool ProcessLink<Reader>::write(const QByteArray &lines)
 {
     if (m_socket < 0)
         return false;
@@ -281,7 +297,8 @@ bool PrintProcess::write(const QByteArray &lines)
     return true;
 }
 
-void PrintProcess::writeWhatIsLeft()
+template<typename Reader>
+void ProcessLink<Reader>::writeWhatIsLeft()
 {
     const bool written = writeSome(m_socket, m_unsent);
     m_writable->setEnabled(written && !m_unsent.isEmpty());
@@ -291,7 +308,8 @@ void PrintProcess::writeWhatIsLeft()
 // it for a window that has gone, and goes on alone with what it holds (a draft, a document),
 // which a Print the window ended itself must never print. A killed process runs nothing more,
 // however soon the connection closes after.
-void PrintProcess::end()
+template<typename Reader>
+void ProcessLink<Reader>::end()
 {
     if (m_pid > 0) {
         const pid_t pid = std::exchange(m_pid, -1);
@@ -314,7 +332,8 @@ void PrintProcess::end()
         ::close(std::exchange(m_processEnd, -1)); // never started
 }
 
-void PrintProcess::release()
+template<typename Reader>
+void ProcessLink<Reader>::release()
 {
     if (m_processEnd >= 0)
         spawn(); // what the window sent waits for it in the connection
@@ -332,7 +351,8 @@ void PrintProcess::release()
     }
 }
 
-void PrintProcess::readMessages()
+template<typename Reader>
+void ProcessLink<Reader>::readMessages()
 {
     const std::weak_ptr<bool> alive = m_alive;
     for (;;) {
@@ -352,7 +372,8 @@ void PrintProcess::readMessages()
     }
 }
 
-bool PrintProcess::takeLines()
+template<typename Reader>
+bool ProcessLink<Reader>::takeLines()
 {
     const std::weak_ptr<bool> alive = m_alive;
     QByteArray line;
@@ -367,19 +388,20 @@ bool PrintProcess::takeLines()
         case protocol::LineReader::Next::Line:
             break;
         }
-        std::variant<protocol::FromProcess, protocol::Refusal> read = m_messages.read(line);
+        std::variant<Heard, protocol::Refusal> read = m_messages.read(line);
         if (auto *refused = std::get_if<protocol::Refusal>(&read)) {
             refuse(*refused);
             return false;
         }
-        m_messageArrived(std::get<protocol::FromProcess>(read));
+        m_messageArrived(std::get<Heard>(read));
         if (alive.expired() || m_socket < 0)
             return false;
     }
 }
 
 // A process that writes what the window cannot take is ended, with nothing more taken from it.
-void PrintProcess::refuse(const protocol::Refusal &refusal)
+template<typename Reader>
+void ProcessLink<Reader>::refuse(const protocol::Refusal &refusal)
 {
     qCWarning(lcPrint) << "The print process wrote what the window refuses:" << refusal.why;
     end();
@@ -387,7 +409,8 @@ void PrintProcess::refuse(const protocol::Refusal &refusal)
         m_refused(refusal);
 }
 
-void PrintProcess::reap()
+template<typename Reader>
+void ProcessLink<Reader>::reap()
 {
     m_notifier.reset();
     m_writable.reset();
@@ -400,7 +423,8 @@ void PrintProcess::reap()
 // A process closes its end of the connection as it exits, a moment before it can be waited for:
 // the window does not wait that moment, but looks again shortly through its event loop. The end
 // is told once, with the wait status.
-void PrintProcess::reapOnceEnded()
+template<typename Reader>
+void ProcessLink<Reader>::reapOnceEnded()
 {
     int status = 0;
     pid_t reaped = m_pid > 0 ? ::waitpid(m_pid, &status, WNOHANG) : -1;
@@ -422,6 +446,9 @@ void PrintProcess::reapOnceEnded()
         m_ended(std::nullopt);
     }
 }
+
+template class ProcessLink<protocol::ProcessMessages>;
+template class ProcessLink<protocol::FollowerMessages>;
 
 QPageLayout printersPage(const protocol::Printer &printer)
 {

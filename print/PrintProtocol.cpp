@@ -416,6 +416,13 @@ auto messageOf(const char *word, std::tuple<Fields...> fields)
 
 constexpr int portMost = 65535;
 
+// The job a following message is about, by the key the window gave it.
+template<typename M>
+WholeField<M, int> keyField()
+{
+    return { &M::key, "key", 1, std::numeric_limits<int>::max() };
+}
+
 const auto table = std::tuple {
     message<Hello>(helloWord, WholeField<Hello, int> { &Hello::version, "version", 1, 1 << 20 }),
 
@@ -443,10 +450,6 @@ const auto table = std::tuple {
         WholeField<PasswordAsked, int> { &PasswordAsked::attempt, "attempt", 1, 1000 },
         FlagField<PasswordAsked> { &PasswordAsked::unencrypted, "unencrypted" }),
     message<Outcome>("outcome", FaultField<Outcome> { &Outcome::fault }),
-    message<Waiting>("waiting", BytesField<Waiting> { &Waiting::why, "why", 64 },
-        TextField<Waiting> { &Waiting::printer, "printer" },
-        TextField<Waiting> { &Waiting::said, "said", longestName, true }),
-    message<Finished>("finished", FaultField<Finished> { &Finished::fault }),
 
     // From the window.
     message<Begin>(
@@ -470,6 +473,33 @@ const auto table = std::tuple {
     message<PasswordGiven>("password", TextField<PasswordGiven> { &PasswordGiven::user, "user" },
         TextField<PasswordGiven> { &PasswordGiven::password, "password" }),
     message<NoPassword>("no-password"),
+
+    // From the window to the follower.
+    message<Follow>("follow", keyField<Follow>(), TextField<Follow> { &Follow::printer, "printer" },
+        BytesField<Follow> { &Follow::printerUri, "uri" },
+        WholeField<Follow, int> { &Follow::jobId, "id", 1, std::numeric_limits<int>::max() },
+        TextField<Follow> { &Follow::server, "server" },
+        WholeField<Follow, int> { &Follow::port, "port", 0, portMost }),
+    message<FollowedPasswordGiven>("password", keyField<FollowedPasswordGiven>(),
+        TextField<FollowedPasswordGiven> { &FollowedPasswordGiven::user, "user" },
+        TextField<FollowedPasswordGiven> { &FollowedPasswordGiven::password, "password" }),
+    message<FollowedNoPassword>("no-password", keyField<FollowedNoPassword>()),
+
+    // From the follower.
+    message<Waiting>("waiting", keyField<Waiting>(),
+        BytesField<Waiting> { &Waiting::why, "why", 64 },
+        TextField<Waiting> { &Waiting::printer, "printer" },
+        TextField<Waiting> { &Waiting::said, "said", longestName, true }),
+    message<FollowedPasswordAsked>("password", keyField<FollowedPasswordAsked>(),
+        TextField<FollowedPasswordAsked> { &FollowedPasswordAsked::server, "server" },
+        WholeField<FollowedPasswordAsked, int> {
+            &FollowedPasswordAsked::port, "port", 0, portMost },
+        TextField<FollowedPasswordAsked> { &FollowedPasswordAsked::printer, "printer" },
+        TextField<FollowedPasswordAsked> { &FollowedPasswordAsked::user, "user" },
+        WholeField<FollowedPasswordAsked, int> {
+            &FollowedPasswordAsked::attempt, "attempt", 1, 1000 },
+        FlagField<FollowedPasswordAsked> { &FollowedPasswordAsked::unencrypted, "unencrypted" }),
+    message<Finished>("finished", keyField<Finished>(), FaultField<Finished> { &Finished::fault }),
 };
 
 template<typename T, typename Variant>
@@ -625,6 +655,26 @@ std::variant<FromProcess, Refusal> processMessageOf(QByteArrayView line)
 std::variant<FromWindow, Refusal> windowMessageOf(QByteArrayView line)
 {
     return messageOfAny<FromWindow>(line);
+}
+
+QByteArray lineOf(const FromFollower &message)
+{
+    return lineOfAny(message);
+}
+
+QByteArray lineOf(const ToFollower &message)
+{
+    return lineOfAny(message);
+}
+
+std::variant<FromFollower, Refusal> followerMessageOf(QByteArrayView line)
+{
+    return messageOfAny<FromFollower>(line);
+}
+
+std::variant<ToFollower, Refusal> followRequestOf(QByteArrayView line)
+{
+    return messageOfAny<ToFollower>(line);
 }
 
 QByteArray linesOf(const Sheet &sheet, bool draft)
@@ -788,50 +838,43 @@ std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) c
 {
     const QByteArray word = wordOf(message);
     const auto refused = [&](const QString &why) { return protocol::outOfPlace(word, why); };
-    const bool followed = m_outcome == Kind::None;
     // It may cross the outcome on its way.
     if (std::holds_alternative<Busy>(message))
         return std::nullopt;
-    if (m_finished)
-        return refused(QStringLiteral("after the job's end"));
-    if (m_outcome && !followed)
+    if (m_outcome && std::holds_alternative<Outcome>(message))
+        return refused(QStringLiteral("again"));
+    if (m_outcome)
         return refused(QStringLiteral("after an outcome that ended the Print"));
     const auto isThePrinters
         = [&](const UnconfirmedJob &job) { return m_printer && job.printer == *m_printer; };
     return std::visit(
         [&](const auto &each) -> std::optional<Refusal> {
             using M = std::decay_t<decltype(each)>;
-            const bool beforeOutcome = !m_outcome;
             if constexpr (std::is_same_v<M, Hello>)
                 return refused(QStringLiteral("again"));
             else if constexpr (std::is_same_v<M, Server>) {
-                if (m_serverNamed || m_printer || !beforeOutcome)
+                if (m_serverNamed || m_printer)
                     return refused(QStringLiteral("again, or after the printer"));
             } else if constexpr (std::is_same_v<M, ServerLookedUp>) {
-                if (!m_serverNamed || m_serverLookedUp || m_printer || !beforeOutcome)
+                if (!m_serverNamed || m_serverLookedUp || m_printer)
                     return refused(
                         QStringLiteral("before the server, again, or after the printer"));
             } else if constexpr (std::is_same_v<M, Printer>) {
-                if (m_printer || !beforeOutcome)
+                if (m_printer)
                     return refused(QStringLiteral("again"));
             } else if constexpr (std::is_same_v<M, JobMade>) {
-                if (m_jobMade || !beforeOutcome || !m_documentSent)
+                if (m_jobMade || !m_documentSent)
                     return refused(QStringLiteral("again, or before the document"));
                 if (!isThePrinters(each))
                     return refused(QStringLiteral("for another printer than the one found"));
             } else if constexpr (std::is_same_v<M, Unconfirmed>) {
-                if (m_unconfirmed || !beforeOutcome || !m_documentSent)
+                if (m_unconfirmed || !m_documentSent)
                     return refused(QStringLiteral("again, or before the document"));
                 if (!isThePrinters(each) && !(m_earlier && *m_earlier == each))
                     return refused(QStringLiteral("for a job neither made nor named"));
             } else if constexpr (std::is_same_v<M, Outcome>) {
-                if (!beforeOutcome)
-                    return refused(QStringLiteral("again"));
                 if (each.fault.none() && !m_documentSent)
                     return refused(QStringLiteral("none before the document was handed over"));
-            } else if constexpr (std::is_same_v<M, Waiting> || std::is_same_v<M, Finished>) {
-                if (!followed)
-                    return refused(QStringLiteral("before the job was handed over"));
             }
             return std::nullopt;
         },
@@ -855,8 +898,6 @@ void ProcessMessages::heard(const FromProcess &message)
                 m_unconfirmed = true;
             else if constexpr (std::is_same_v<M, Outcome>)
                 m_outcome = each.fault.kind;
-            else if constexpr (std::is_same_v<M, Finished>)
-                m_finished = true;
         },
         message);
 }
@@ -942,6 +983,63 @@ void WindowMessages::heard(const FromWindow &message)
             }
         },
         message);
+}
+
+// ---- Following ----------------------------------------------------------------------------
+
+std::variant<FromFollower, Refusal> FollowerMessages::read(QByteArrayView line)
+{
+    const auto misplaced = [this](const FromFollower &message) -> std::optional<Refusal> {
+        return std::visit(
+            [&](const auto &each) -> std::optional<Refusal> {
+                using M = std::decay_t<decltype(each)>;
+                if constexpr (std::is_same_v<M, Hello>)
+                    return outOfPlace(wordOf(message), QStringLiteral("again"));
+                else if (!m_keys.contains(each.key))
+                    return outOfPlace(wordOf(message),
+                        QStringLiteral("about job %1, which is not followed").arg(each.key));
+                return std::nullopt;
+            },
+            message);
+    };
+    return readInItsPlace<FromFollower>(line, &followerMessageOf, m_greeted, m_refused, misplaced,
+        [this](const FromFollower &message) {
+            if (const auto *finished = std::get_if<Finished>(&message))
+                m_keys.remove(finished->key);
+        });
+}
+
+std::variant<ToFollower, Refusal> FollowRequests::read(QByteArrayView line)
+{
+    const auto misplaced = [this](const ToFollower &message) -> std::optional<Refusal> {
+        const QByteArray word = wordOf(message);
+        return std::visit(
+            [&](const auto &each) -> std::optional<Refusal> {
+                using M = std::decay_t<decltype(each)>;
+                if constexpr (std::is_same_v<M, Hello>)
+                    return outOfPlace(word, QStringLiteral("again"));
+                else if constexpr (std::is_same_v<M, Follow>) {
+                    if (m_keys.contains(each.key))
+                        return outOfPlace(word, QStringLiteral("of job %1 again").arg(each.key));
+                } else if (!m_asked.contains(each.key))
+                    return outOfPlace(
+                        word, QStringLiteral("for job %1, with no question asked").arg(each.key));
+                return std::nullopt;
+            },
+            message);
+    };
+    return readInItsPlace<ToFollower>(
+        line, &followRequestOf, m_greeted, m_refused, misplaced, [this](const ToFollower &message) {
+            std::visit(
+                [&](const auto &each) {
+                    using M = std::decay_t<decltype(each)>;
+                    if constexpr (std::is_same_v<M, Follow>)
+                        m_keys.insert(each.key);
+                    else if constexpr (!std::is_same_v<M, Hello>)
+                        m_asked.remove(each.key);
+                },
+                message);
+        });
 }
 
 } // namespace pelmora::protocol

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -15,17 +16,20 @@
 
 namespace pelmora {
 
-// What the window and its print process (pelmora-print --window) say to each other over the
-// process's standard input and output, for one Print.
+// What the window and its print processes say to each other over each process's standard input
+// and output: a Print's print process (pelmora-print --window) for one Print, and the one follower
+// (pelmora-print --follow) for every job handed over.
 //
 // Every message is one line: a word naming it, then its fields, separated by single spaces. A
 // text is percent-encoded UTF-8 (so it holds any text, spaces and line breaks included; an empty
 // one is written "-"); a number is written bare, in the C locale. Each side's first line names
-// the protocol's version ("pelmora-print-protocol 2"): a window and a process of different
+// the protocol's version ("pelmora-print-protocol 3"): a window and a process of different
 // versions refuse each other, as after an update of the program while a window was open. Every
 // field is checked as it is read, and the messages must come in the order below: a line that is
 // too long, a message of no known word, a field out of its bounds or a message out of its place
-// ends the Print. The table in PrintProtocol.cpp holds every message's word and fields.
+// ends the conversation. The table in PrintProtocol.cpp holds every message's word and fields.
+//
+// ---- A Print ----
 //
 // From the print process to the window, in this order:
 //   server <server> <port>               the print server as the user's settings name it: a
@@ -67,42 +71,9 @@ namespace pelmora {
 //                                        e.g. "outcome job-incomplete printer=Office
 //                                        server=localhost port=631 held-kb=10 sent-kb=11".
 //                                        No words for the user: the window words the fault
-//                                        (PrintFaultWords.h).
-// After `outcome none` the process follows the job it handed over (one the server holds whole)
-// until its end, and writes:
-//   waiting <why> <printer> <said>       the job waits and would print once something changes;
-//                                        it is never cancelled for it. <why> is one of:
-//                                          held-for-release  held until it is released
-//                                                            (job-hold-until), by the queue or
-//                                                            by someone at the server
-//                                          paused            the queue is stopped (disabled)
-//                                          out-of-paper      media-empty, media-needed
-//                                          paper-jam         media-jam
-//                                          door-open         door-open, cover-open,
-//                                                            interlock-open
-//                                          out-of-toner      toner-empty, marker-supply-empty
-//                                          offline           offline, shutdown, the device
-//                                                            cannot be reached
-//                                          connecting        connecting-to-device, once two
-//                                                            looks in a row find it (every
-//                                                            job connects for a moment)
-//                                          stopped           any other reason the job or its
-//                                                            printer is stopped or held
-//                                        <said> is the server's own words (the printer's state
-//                                        message, else its reasons; for a held job the job's);
-//                                        it may be empty. Written when the job starts waiting
-//                                        and again only when <why> changes.
-//   password <server> <port> <printer> <user> <attempt> <unencrypted>
-//                                        as above, whenever the job is held for a password: the
-//                                        answer is given to the job and the job followed on, a
-//                                        wrong one asks again with the next attempt;
-//                                        no-password cancels the job
-//   finished <fault> [<name>=<value>]... the job's end, written as `outcome` is: none
-//                                        (printed, also when the server has forgotten the job),
-//                                        job-cancelled, job-aborted, printer-wants-password. The
-//                                        process then ends, with exit status 0.
-// Following has no deadline, and the server is asked about the job and its printer every two
-// seconds. A process whose window went before the outcome does not follow the job.
+//                                        (PrintFaultWords.h). The process then ends, with exit
+//                                        status 0; after `outcome none` the window hands the
+//                                        job to the follower.
 //
 // From the window to the print process:
 //   begin <deadline-ms>                  the Print begins, with its deadline: right after the
@@ -130,13 +101,66 @@ namespace pelmora {
 //
 // The window's end of the connection closing means the window is gone: a document not yet whole
 // is thrown away, a draft is printed; one whose hand-over began is handed over still, within the
-// deadline, and a fault is then told through the desktop's notifications. While the job is
-// followed it means the program has ended: the process ends at once and the job stays at the
-// server as it is. A process that ends without an outcome (killed at the deadline, crashed) leaves
-// the window to say so. A process that meets a broken message of the window prints nothing.
+// deadline, and a fault is then told through the desktop's notifications. A process that ends
+// without an outcome (killed at the deadline, crashed) leaves the window to say so. A process that
+// meets a broken message of the window prints nothing.
+//
+// ---- Following ----
+//
+// One follower follows every job the server holds whole, each by the key the window gave it (the
+// Print's number), with no deadline. Each period it asks each printer once about its jobs not yet
+// completed and once about its state, and asks about a single job only when it has left that list,
+// to learn how it ended: twenty jobs at one printer cost what one does.
+//
+// From the window to the follower, in any order after the greeting:
+//   follow <key> <printer> <uri> <id> <server> <port>
+//                                        follow the job <id> at the printer (its name and uri),
+//                                        on the print server the Print's process named; a key
+//                                        followed already is refused
+//   password <key> <user> <password>     the answer to the password question about that job;
+//                                        only while one waits for it
+//   no-password <key>                    the user cancelled it: the job is cancelled
+//
+// From the follower to the window, each about a job followed:
+//   waiting <key> <why> <printer> <said> the job waits and would print once something changes;
+//                                        it is never cancelled for it. <why> is one of:
+//                                          held-for-release  held until it is released
+//                                                            (job-hold-until), by the queue or
+//                                                            by someone at the server
+//                                          paused            the queue is stopped (disabled)
+//                                          out-of-paper      media-empty, media-needed
+//                                          paper-jam         media-jam
+//                                          door-open         door-open, cover-open,
+//                                                            interlock-open
+//                                          out-of-toner      toner-empty, marker-supply-empty
+//                                          offline           offline, shutdown, the device
+//                                                            cannot be reached
+//                                          connecting        connecting-to-device, once two
+//                                                            looks in a row find it (every
+//                                                            job connects for a moment)
+//                                          stopped           any other reason the job or its
+//                                                            printer is stopped or held
+//                                        <said> is the server's own words (the printer's state
+//                                        message, else its reasons; for a held job the job's);
+//                                        it may be empty. Written when the job starts waiting
+//                                        and again only when <why> changes.
+//   password <key> <server> <port> <printer> <user> <attempt> <unencrypted>
+//                                        the job is held for a password, as the Print's
+//                                        question above: the answer is given to the job and the
+//                                        job followed on, a wrong one asks again with the next
+//                                        attempt; the other jobs are followed meanwhile
+//   finished <key> <fault> [<name>=<value>]...
+//                                        the job's end, written as `outcome` is: none
+//                                        (printed, also when the server has forgotten the job),
+//                                        job-cancelled, job-aborted, printer-wants-password; the
+//                                        key is followed no more
+// A server that cannot be reached is asked again quietly at the next period: the jobs are in its
+// spool. Nothing is cancelled but a job the user gave no password for. The window's end of the
+// connection closing means the program has ended: the follower ends at once and the jobs stay at
+// the server as they are.
 namespace protocol {
 
-inline constexpr int version = 2;
+inline constexpr int version = 3;
 
 // The bounds of what is read: far above what a Print of the program writes.
 inline constexpr qsizetype longestLine = 65536; // bytes, without its line feed
@@ -206,16 +230,6 @@ struct PasswordAsked : PasswordQuestion { };
 struct Outcome {
     PrintFault fault;
 };
-// Why a followed job waits ("held-for-release", "paused", ..., "stopped"), at which printer, in
-// the server's own words.
-struct Waiting {
-    QByteArray why;
-    QString printer;
-    QString said;
-};
-struct Finished {
-    PrintFault fault;
-};
 
 struct Begin {
     int deadlineMs = 0;
@@ -237,10 +251,43 @@ struct Draft { };
 struct PasswordGiven : PasswordAnswer { };
 struct NoPassword { };
 
+// Following: each message names the job it is about by its key.
+struct Follow {
+    int key = 0;
+    QString printer;
+    QByteArray printerUri;
+    int jobId = 0;
+    QString server; // as the Print's process named it (PrintFault::server and port)
+    int port = 0;
+};
+struct FollowedPasswordGiven : PasswordAnswer {
+    int key = 0;
+};
+struct FollowedNoPassword {
+    int key = 0;
+};
+// Why a followed job waits ("held-for-release", "paused", ..., "stopped"), at which printer, in
+// the server's own words.
+struct Waiting {
+    int key = 0;
+    QByteArray why;
+    QString printer;
+    QString said;
+};
+struct FollowedPasswordAsked : PasswordQuestion {
+    int key = 0;
+};
+struct Finished {
+    int key = 0;
+    PrintFault fault;
+};
+
 using FromProcess = std::variant<Hello, Server, ServerLookedUp, Busy, Printer, JobMade, Unconfirmed,
-    PasswordAsked, Outcome, Waiting, Finished>;
+    PasswordAsked, Outcome>;
 using FromWindow
     = std::variant<Hello, Begin, EarlierJob, Document, Text, End, Draft, PasswordGiven, NoPassword>;
+using FromFollower = std::variant<Hello, Waiting, FollowedPasswordAsked, Finished>;
+using ToFollower = std::variant<Hello, Follow, FollowedPasswordGiven, FollowedNoPassword>;
 
 // For std::visit: one callable of many lambdas, one for each message.
 template<typename... Lambdas>
@@ -259,9 +306,13 @@ struct Refusal {
 // One line, ending with a line feed.
 QByteArray lineOf(const FromProcess &message);
 QByteArray lineOf(const FromWindow &message);
+QByteArray lineOf(const FromFollower &message);
+QByteArray lineOf(const ToFollower &message);
 // A line without its line feed, its fields checked but not its place among the others.
 std::variant<FromProcess, Refusal> processMessageOf(QByteArrayView line);
 std::variant<FromWindow, Refusal> windowMessageOf(QByteArrayView line);
+std::variant<FromFollower, Refusal> followerMessageOf(QByteArrayView line);
+std::variant<ToFollower, Refusal> followRequestOf(QByteArrayView line);
 
 // The document as the window hands it over: its page, its texts, and `end` (or `draft`).
 QByteArray linesOf(const Sheet &sheet, bool draft = false);
@@ -298,6 +349,8 @@ private:
 // is refused, every later one is too.
 class ProcessMessages {
 public:
+    using Heard = FromProcess;
+    using Said = FromWindow;
     std::variant<FromProcess, Refusal> read(QByteArrayView line);
     // The window handed its document over, after the earlier job it named, if any.
     void documentSent(const std::optional<UnconfirmedJob> &earlier);
@@ -315,7 +368,6 @@ private:
     bool m_documentSent = false;
     std::optional<UnconfirmedJob> m_earlier;
     std::optional<PrintFault::Kind> m_outcome;
-    bool m_finished = false;
     bool m_refused = false;
 };
 
@@ -339,6 +391,37 @@ private:
     bool m_whole = false; // its end came
     int m_questions = 0; // not yet answered
     bool m_refused = false;
+};
+
+// The window's reading of its follower's lines: each about a job the window gave it and whose end
+// it has not yet told. Once one is refused, every later one is too.
+class FollowerMessages {
+public:
+    using Heard = FromFollower;
+    using Said = ToFollower;
+    std::variant<FromFollower, Refusal> read(QByteArrayView line);
+    // The window gave the follower the job of that key.
+    void followed(int key) { m_keys.insert(key); }
+
+private:
+    bool m_greeted = false;
+    bool m_refused = false;
+    QSet<int> m_keys; // followed, and not yet finished
+};
+
+// The follower's reading of the window's lines: each job followed once, and an answer only to a
+// question asked. Once one is refused, every later one is too.
+class FollowRequests {
+public:
+    std::variant<ToFollower, Refusal> read(QByteArrayView line);
+    // The follower asked a password question about the job of that key: one answer may come.
+    void askedForPassword(int key) { m_asked.insert(key); }
+
+private:
+    bool m_greeted = false;
+    bool m_refused = false;
+    QSet<int> m_keys; // followed
+    QSet<int> m_asked; // a question not yet answered
 };
 
 } // namespace protocol

@@ -12,7 +12,7 @@
 namespace pelmora {
 
 SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
-    : m_common(deadline)
+    : m_common(deadline, followingListener())
 {
     m_startReady.setSingleShot(true);
     QObject::connect(&m_startReady, &QTimer::timeout, [this] { startTheReadyProcess(); });
@@ -134,6 +134,33 @@ void SystemPrinterDevice::printMoved(Print &print)
         std::erase_if(
             m_prints, [&](const std::shared_ptr<Print> &each) { return each.get() == &print; });
     keepOneReadyLater();
+}
+
+// The follower's news of a job goes to its Print.
+FollowingProcess::Listener SystemPrinterDevice::followingListener()
+{
+    const auto toThePrint = [this](auto tell) {
+        return [this, tell](int key, const auto &...news) {
+            if (Print *print = printNumbered(key))
+                tell(*print, news...);
+        };
+    };
+    return {
+        .waits = toThePrint(
+            [](Print &print, const protocol::Waiting &waiting) { print.jobWaits(waiting); }),
+        .asks = toThePrint(
+            [](Print &print, const PasswordQuestion &question) { print.askForPassword(question); }),
+        .finished
+        = toThePrint([](Print &print, const PrintFault &fault) { print.jobFinished(fault); }),
+        .lost = toThePrint([](Print &print) { print.jobLost(); }),
+    };
+}
+
+Print *SystemPrinterDevice::printNumbered(int id) const
+{
+    const auto found = std::find_if(m_prints.cbegin(), m_prints.cend(),
+        [id](const std::shared_ptr<Print> &each) { return each->id() == id && each->follows(); });
+    return found == m_prints.cend() ? nullptr : found->get();
 }
 
 int SystemPrinterDevice::followedJobs() const

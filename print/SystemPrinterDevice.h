@@ -22,10 +22,10 @@ class PrintProcess;
 // page the printer last looked up prints on: a run in between never asks anything and measures
 // on that page (A4 before the first look-up).
 //
-// Prints start one after another; a Print that has handed its job over follows it while later
-// Prints start. The document of the last job handed over is kept until that job has printed, for
-// printing it again should it fail. At the program's end every following process is left to end
-// by itself, and none is waited for.
+// Prints start one after another; a Print that has handed its job over has it followed, by one
+// follower for every job, while later Prints start. The document of the last job handed over is
+// kept until that job has printed, for printing it again should it fail. At the program's end every
+// following process is left to end by itself, and none is waited for.
 //
 // Once printing is turned on (prepare()), one print process is kept ready ahead of the Print that
 // will need it, started at an idle moment after the event that asked for it: it has loaded its
@@ -57,8 +57,9 @@ public:
 
     // The page documents are laid out on now.
     const QPageLayout &pageLayout() const { return m_common.page.layout(); }
-    // The jobs followed now.
+    // The jobs followed now, and the process that follows them while there are any, else -1.
     int followedJobs() const;
+    pid_t followingProcess() const { return m_common.follower.pid(); }
     // The print process kept ready for the next Print, once it has greeted the window; else -1.
     pid_t readyProcess() const;
 
@@ -67,6 +68,8 @@ private:
     void runWithAProcess(Print &print);
     std::unique_ptr<PrintProcess> printProcess(QString &whyNot);
     void printMoved(Print &print);
+    FollowingProcess::Listener followingListener();
+    Print *printNumbered(int id) const;
     void keepOneReadyLater();
     void startTheReadyProcess();
     void readyProcessEnded(std::optional<int> waitStatus);

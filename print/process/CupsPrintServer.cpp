@@ -278,7 +278,7 @@ PrintFault CupsPrintServer::confirm(const UnconfirmedJob &job)
 // What the server holds of a job right after its upload. A job that holds less than was sent is
 // cancelled; one whose size the answer does not tell is left as it is (it may be whole); one held
 // for a password is authenticated with the user's password; one held or stopped for any other
-// reason would print once that changes, and is left to print (JobFollower follows it).
+// reason would print once that changes, and is left to print (the follower follows it).
 PrintFault CupsPrintServer::checkJob(const UnconfirmedJob &job)
 {
     printerIs(job.printer);
@@ -352,12 +352,37 @@ PrintFault CupsPrintServer::authenticate(const UnconfirmedJob &job)
 
 PrintFault CupsPrintServer::givePassword(const UnconfirmedJob &job)
 {
+    PrintFault broken;
+    const std::optional<PasswordQuestion> question = passwordQuestion(job, broken);
+    if (!question)
+        return broken;
+    std::optional<PasswordAnswer> answer;
+    if (m_prompt)
+        answer = m_prompt(*question);
+    return givePassword(job, std::move(answer));
+}
+
+std::optional<PasswordQuestion> CupsPrintServer::passwordQuestion(
+    const UnconfirmedJob &job, PrintFault &broken)
+{
     printerIs(job.printer);
     // Connected first: the question says whether the connection the password takes is encrypted.
-    PrintFault broken;
     if (!connect(broken))
+        return std::nullopt;
+    return questionOn(m_connection->http());
+}
+
+PrintFault CupsPrintServer::givePassword(
+    const UnconfirmedJob &job, std::optional<PasswordAnswer> answer)
+{
+    printerIs(job.printer);
+    const QByteArray asked = m_user.isEmpty() ? QByteArray(cupsUser()) : m_user;
+    const char *password = takeAnswer(asked, std::move(answer));
+    PrintFault broken;
+    if (password && !connect(broken)) {
+        forgetPassword();
         return broken;
-    const char *password = askPassword(m_connection->http());
+    }
     if (!password) {
         cancel(job);
         return fault(Kind::PrinterWantsPassword, job.printer);
@@ -365,10 +390,10 @@ PrintFault CupsPrintServer::givePassword(const UnconfirmedJob &job)
     ipp_t *request = jobRequest(IPP_OP_CUPS_AUTHENTICATE_JOB, job);
     const char *const authInfo[] = { m_user.constData(), password };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "auth-info", 2, nullptr, authInfo);
-    const Answer answer(
+    const Answer answered(
         m_connection->run([&] { return cupsDoRequest(m_connection->http(), request, "/jobs/"); }));
     forgetPassword();
-    if (!answer.get() || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
+    if (!answered.get() || ippGetStatusCode(answered.get()) > IPP_STATUS_OK_CONFLICTING)
         return failure(job.printer);
     return {};
 }
@@ -419,18 +444,29 @@ const char *CupsPrintServer::passwordFor(
 const char *CupsPrintServer::askPassword(http_t *http)
 {
     forgetPassword();
-    if (!m_prompt) {
-        m_passwordCancelled = true;
-        return nullptr;
-    }
+    const PasswordQuestion question = questionOn(http);
+    std::optional<PasswordAnswer> answer;
+    if (m_prompt)
+        answer = m_prompt(question);
+    return takeAnswer(question.user.toUtf8(), std::move(answer));
+}
+
+PasswordQuestion CupsPrintServer::questionOn(http_t *http)
+{
     const QByteArray user = m_user.isEmpty() ? QByteArray(cupsUser()) : m_user;
-    std::optional<PasswordAnswer> answer = m_prompt({ server(), port(), m_printer,
-        QString::fromUtf8(user), ++m_passwordAttempt, passwordWouldGoUnencrypted(http) });
+    return { server(), port(), m_printer, QString::fromUtf8(user), ++m_passwordAttempt,
+        passwordWouldGoUnencrypted(http) };
+}
+
+const char *CupsPrintServer::takeAnswer(
+    const QByteArray &asked, std::optional<PasswordAnswer> answer)
+{
+    forgetPassword();
     if (!answer) {
         m_passwordCancelled = true;
         return nullptr;
     }
-    m_user = answer->user.isEmpty() ? user : answer->user.toUtf8();
+    m_user = answer->user.isEmpty() ? asked : answer->user.toUtf8();
     m_password = answer->password.toUtf8();
     wipe(answer->password);
     return m_password.constData();

@@ -70,7 +70,7 @@ public:
     // cannot tell.
     PrintFault confirm(const UnconfirmedJob &job);
 
-    // Following the job after its hand-over (JobFollower), with no deadline: each connection
+    // Following the job after its hand-over (PrinterWatch), with no deadline: each connection
     // may take `connectBound`, and a request goes on through silence while `goOn` says so.
     void followOn(std::chrono::milliseconds connectBound, std::function<bool()> goOn);
     // One request over the Print's connection; its answer, or nullptr when none came (the
@@ -80,6 +80,11 @@ public:
     // when the server took it; PrinterWantsPassword, and the job cancelled, when the user gave
     // none; the request's fault when the server could not be asked.
     PrintFault givePassword(const UnconfirmedJob &job);
+    // The same in two steps, for a follower that follows other jobs while the user answers: the
+    // question (nullopt, with the fault, when the server cannot be reached), then the answer
+    // given to the job, none cancelling it.
+    std::optional<PasswordQuestion> passwordQuestion(const UnconfirmedJob &job, PrintFault &broken);
+    PrintFault givePassword(const UnconfirmedJob &job, std::optional<PasswordAnswer> answer);
     void cancel(const UnconfirmedJob &job);
 
     // The server as the user's settings name it (PrintFault::server and port).
@@ -91,6 +96,9 @@ private:
         const char *prompt, http_t *http, const char *method, const char *resource, void *self);
     // Asks the user for the password that goes over `http`, the connection to the server.
     const char *askPassword(http_t *http);
+    PasswordQuestion questionOn(http_t *http);
+    // The answer taken for the request at hand: its password, or nullptr when there is none.
+    const char *takeAnswer(const QByteArray &asked, std::optional<PasswordAnswer> answer);
     void forgetPassword();
     void printerIs(const QString &printer) { m_printer = printer; }
 

@@ -3,10 +3,10 @@
 #include "CupsPrintServer.h"
 #include "Deadline.h"
 #include "DesktopNotice.h"
-#include "JobFollower.h"
 #include "PdfSheet.h"
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
+#include "PrinterWatch.h"
 #include "Secret.h"
 #include "WindowLink.h"
 
@@ -165,40 +165,35 @@ Printer printerOf(const CupsDestination &destination)
         destination.marginsGiven };
 }
 
-// The job followed to its end, each wait and the end told to the window; the window's end
-// closing ends the process at once, the job left as it is at the server.
-void followForTheWindow(WindowLink &link, CupsPrintServer &server, const UnconfirmedJob &job)
+// The job followed to its end, each wait told on standard error, a password asked on the
+// terminal; the end returned.
+PrintFault followOnTheTerminal(const UnconfirmedJob &job, const PasswordPrompt &prompt)
 {
-    WindowLink::endTheProcessWhenTheWindowGoes();
-    JobFollower follower(
-        server, [&](std::chrono::milliseconds time) { return link.waitWhileThere(time); },
-        [&] { return link.there(); });
-    const std::optional<PrintFault> end
-        = follower.follow(job, [&](const Waiting &waiting) { link.send(waiting); });
-    if (end)
-        link.send(Finished { *end });
-}
-
-// The job followed to its end, each wait told on standard error; the end returned.
-PrintFault followOnTheTerminal(CupsPrintServer &server, const UnconfirmedJob &job)
-{
-    JobFollower follower(
-        server,
-        [](std::chrono::milliseconds time) {
-            std::this_thread::sleep_for(time);
-            return true;
-        },
-        [] { return true; });
-    const auto waits = [](const Waiting &waiting) {
-        std::fprintf(stderr, "pelmora-print: %s\n",
-            qUtf8Printable(faultWords::jobWaitsOnTheTerminal(
-                waiting.printer, QString::fromUtf8(waiting.why), waiting.said)));
-    };
-    const PrintFault end = follower.follow(job, waits).value_or(PrintFault {});
-    if (end.none())
+    std::optional<PrintFault> end;
+    std::optional<PasswordQuestion> asked;
+    PrinterWatch watch({
+        .waits =
+            [](const Waiting &waiting) {
+                std::fprintf(stderr, "pelmora-print: %s\n",
+                    qUtf8Printable(faultWords::jobWaitsOnTheTerminal(
+                        waiting.printer, QString::fromUtf8(waiting.why), waiting.said)));
+            },
+        .asks = [&](const FollowedPasswordAsked &question) { asked = question; },
+        .finished = [&](const Finished &finished) { end = finished.fault; },
+    });
+    constexpr int key = 1;
+    watch.follow({ key, job.printer, job.printerUri, job.jobId, CupsPrintServer::server(),
+        CupsPrintServer::port() });
+    while (!end) {
+        std::this_thread::sleep_for(PrinterWatch::period);
+        watch.look();
+        if (asked)
+            watch.answer(key, prompt(*std::exchange(asked, std::nullopt)));
+    }
+    if (end->none())
         std::fprintf(
             stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::printedOnTheTerminal()));
-    return end;
+    return *end;
 }
 
 // The largest file printed by hand: far more than any document of a few pages.
@@ -250,15 +245,11 @@ int converseWithTheWindow()
         .deadline = length });
     Deadline deadline(
         length, [&] { link.send(Busy {}); }, [&] { conclusion.tell(late.fault()); });
-    bool following = false;
     CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
         deadline.pause();
         std::optional<PasswordAnswer> answer;
         if (link.ask(question))
             answer = link.receivePassword();
-        // The program ended while the followed job waited for a password: the job stays held.
-        if (following && !answer && !link.there())
-            ::_exit(0);
         deadline.resume();
         return answer;
     });
@@ -298,13 +289,9 @@ int converseWithTheWindow()
             late.jobMade(job);
             link.send(JobMade { job });
         });
-    // The deadline covers the hand-over only; a window that went before its outcome does not
-    // hear of the job again.
-    const bool heard = end(outcome, unconfirmed);
-    if (!heard || !outcome.none() || !handedOver)
-        return 0;
-    following = true;
-    followForTheWindow(link, server, *handedOver);
+    // The deadline covers the hand-over only; the window hands a job the server holds whole to
+    // its follower.
+    end(outcome, unconfirmed);
     return 0;
 }
 
@@ -325,16 +312,20 @@ int printFile(const QString &path, std::chrono::milliseconds length, bool follow
             stderr, "pelmora-print: %s\n", qUtf8Printable(faultWords::outcome(fault).reason));
     };
     Deadline deadline(length, {}, [&] { tellFault(late.fault()); });
-    CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
-        deadline.pause();
+    const PasswordPrompt askOnTheTerminal = [](const PasswordQuestion &question) {
         const QByteArray asked = faultWords::passwordQuestion(question).toLocal8Bit();
         char *const typed = ::getpass(asked.constData());
-        deadline.resume();
         std::optional<PasswordAnswer> answer;
         if (typed && *typed)
             answer = PasswordAnswer { question.user, QString::fromLocal8Bit(typed) };
         if (typed)
             wipe(typed, qsizetype(std::strlen(typed)));
+        return answer;
+    };
+    CupsPrintServer server(deadline, [&](const PasswordQuestion &question) {
+        deadline.pause();
+        std::optional<PasswordAnswer> answer = askOnTheTerminal(question);
+        deadline.resume();
         return answer;
     });
     std::optional<CupsDestination> destination;
@@ -365,7 +356,7 @@ int printFile(const QString &path, std::chrono::milliseconds length, bool follow
     }
     deadline.stop();
     if (fault.none() && follow && handedOver)
-        fault = followOnTheTerminal(server, *handedOver);
+        fault = followOnTheTerminal(*handedOver, askOnTheTerminal);
     if (!fault.none()) {
         tellFault(fault);
         return 1;

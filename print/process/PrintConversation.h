@@ -8,8 +8,8 @@ namespace pelmora {
 
 // One Print for the window, over standard input and output (PrintProtocol.h): from its beginning
 // (which brings its deadline) the printer looked up, the document taken from the window and
-// handed over, the outcome told, and the job then followed to its end. Returns the process's
-// exit status.
+// handed over and the outcome told; the window hands a job the server holds whole to its follower.
+// Returns the process's exit status.
 int converseWithTheWindow();
 
 // The PDF file printed on the user's default printer, as lp would, with the outcome on standard

@@ -140,62 +140,6 @@ std::optional<PasswordAnswer> WindowLink::receivePassword()
     return *std::exchange(m_answer, std::nullopt);
 }
 
-} // namespace pelmora
-
-namespace pelmora {
-
-bool WindowLink::readWhatCame(std::chrono::milliseconds wait)
-{
-    if (m_ended)
-        return false;
-    pollfd window { STDIN_FILENO, POLLIN | POLLRDHUP, 0 };
-    const int ready = ::poll(&window, 1, int(wait.count()));
-    if (ready <= 0)
-        return true; // nothing came, or a signal broke the wait
-    const std::span<char> room = m_lines.room();
-    const ssize_t got = ::read(STDIN_FILENO, room.data(), room.size());
-    if (got < 0)
-        return errno == EINTR || errno == EAGAIN;
-    if (got == 0) {
-        m_ended = true;
-        return false;
-    }
-    m_lines.took(got);
-    // Nothing is asked of the window while it waits: what it says is left unanswered.
-    QByteArray line;
-    for (protocol::LineReader::Next next = m_lines.next(line);
-         next != protocol::LineReader::Next::NoneYet; next = m_lines.next(line)) {
-        wipe(line);
-        if (next == protocol::LineReader::Next::TooLong) {
-            m_ended = true;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool WindowLink::waitWhileThere(std::chrono::milliseconds time)
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + time;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (left.count() <= 0)
-            return !m_ended;
-        if (!readWhatCame(left))
-            return false;
-    }
-}
-
-bool WindowLink::there()
-{
-    return readWhatCame(std::chrono::milliseconds(0));
-}
-
-} // namespace pelmora
-
-namespace pelmora {
-
 // Its own thread asks only whether the window's end has closed, which reads nothing.
 void WindowLink::endTheProcessWhenTheWindowGoes()
 {

@@ -41,11 +41,6 @@ public:
     // Whether a line of the window was refused.
     bool refused() const { return m_refused; }
 
-    // While the job is followed: waits this long, or less when the window goes (false then); a
-    // message that comes meanwhile is read and left unanswered.
-    bool waitWhileThere(std::chrono::milliseconds time);
-    // Whether the window is still there, without waiting.
-    bool there();
     // From now on the window's end closing ends the process at once, whatever it is doing.
     static void endTheProcessWhenTheWindowGoes();
 
@@ -53,9 +48,6 @@ private:
     // The next message; nullopt once the window has gone or a line was refused.
     std::optional<protocol::FromWindow> receive();
     void take(protocol::FromWindow &&message);
-    // Reads what has come, if anything; false once the window's end has closed.
-    bool readWhatCame(std::chrono::milliseconds wait);
-
     std::mutex m_writing;
     protocol::LineReader m_lines;
     protocol::WindowMessages m_messages;

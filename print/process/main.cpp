@@ -1,6 +1,7 @@
-// pelmora-print: the program's print process. The window starts one ahead of each Print and
-// talks with it over its standard input and output (PrintProtocol.h); by hand it prints a PDF
-// file.
+// pelmora-print: the program's print process. The window starts one ahead of each Print, and one
+// that follows every job handed over, and talks with them over their standard input and output
+// (PrintProtocol.h); by hand it prints a PDF file.
+#include "FollowConversation.h"
 #include "PrintConversation.h"
 #include "PrintDeadline.h"
 #include "Translations.h"
@@ -24,6 +25,7 @@ QString helpText()
     return QCoreApplication::translate("pelmora::PrintProcess",
         "Usage: pelmora-print [--deadline-ms N] [--no-follow] FILE.pdf\n"
         "       pelmora-print --window\n"
+        "       pelmora-print --follow\n"
         "\n"
         "Prints FILE.pdf as one job on the default printer, chosen as lp chooses it (LPDEST,\n"
         "PRINTER, ~/.cups/lpoptions, the print server's default) on its default paper, and checks\n"
@@ -32,12 +34,13 @@ QString helpText()
         "It then follows the job until it has printed, telling on standard error why it waits\n"
         "(held, paused, out of paper, ...), and ends when the job has printed or ended otherwise.\n"
         "\n"
-        "The Pelmora window starts pelmora-print --window for each Print and talks with it over "
-        "its\n"
-        "standard input and output.\n"
+        "The Pelmora window starts pelmora-print --window for each Print, and one\n"
+        "pelmora-print --follow that follows every job handed over, and talks with them over\n"
+        "their standard input and output.\n"
         "\n"
         "Options:\n"
         "  --window          talk with the Pelmora window, which gives each Print its deadline\n"
+        "  --follow          follow the jobs the Pelmora window hands over until they end\n"
         "  --deadline-ms N   end the Print after N milliseconds (default %1); following the\n"
         "                    job has no deadline\n"
         "  --no-follow       end once the print server holds the whole document\n"
@@ -72,13 +75,14 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const QCommandLineOption window(QStringLiteral("window"));
+    const QCommandLineOption follow(QStringLiteral("follow"));
     const QCommandLineOption noFollow(QStringLiteral("no-follow"));
     const QCommandLineOption deadline(QStringLiteral("deadline-ms"), QString(), QStringLiteral("N"),
         QString::number(pelmora::printDeadline.count()));
     const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     const QCommandLineOption version(
         QStringList { QStringLiteral("v"), QStringLiteral("version") });
-    parser.addOptions({ window, noFollow, deadline, help, version });
+    parser.addOptions({ window, follow, noFollow, deadline, help, version });
     if (!parser.parse(QCoreApplication::arguments())) {
         write(stderr, QStringLiteral("pelmora-print: %1\n%2").arg(parser.errorText(), helpText()));
         return 2;
@@ -95,9 +99,10 @@ int main(int argc, char *argv[])
     const int ms = parser.value(deadline).toInt(&valid);
     const QStringList files = parser.positionalArguments();
     // --no-follow is for a file printed by hand.
-    const bool wrongFiles = parser.isSet(window)
-        ? !files.isEmpty() || parser.isSet(noFollow) || parser.isSet(deadline)
-        : files.size() != 1;
+    const bool talksToTheWindow = parser.isSet(window) || parser.isSet(follow);
+    const bool wrongFiles = talksToTheWindow ? !files.isEmpty() || parser.isSet(noFollow)
+            || parser.isSet(deadline) || (parser.isSet(window) && parser.isSet(follow))
+                                             : files.size() != 1;
     if (!valid || ms <= 0 || wrongFiles) {
         write(stderr, helpText());
         return 2;
@@ -105,6 +110,8 @@ int main(int argc, char *argv[])
     // The window gives each Print's deadline as the Print begins.
     if (parser.isSet(window))
         return pelmora::converseWithTheWindow();
+    if (parser.isSet(follow))
+        return pelmora::followForTheWindow();
     return pelmora::printFile(
         files.front(), std::chrono::milliseconds(ms), !parser.isSet(noFollow));
 }

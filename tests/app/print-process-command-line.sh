@@ -42,6 +42,8 @@ $usage"
     "--window run.pdf|2|^\$|$usage"
     "--window --no-follow|2|^\$|$usage"
     "--window --deadline-ms 5000|2|^\$|$usage"
+    "--follow run.pdf|2|^\$|$usage"
+    "--window --follow|2|^\$|$usage"
     "--deadline-ms 0 run.pdf|2|^\$|$usage"
     "--deadline-ms soon run.pdf|2|^\$|$usage"
 )

@@ -2,6 +2,7 @@
 // or in one of the broken ways real servers and networks answer: for each fault the outcome and
 // the words that name it, the time it takes at most (the one deadline of a Print), how many jobs
 // the server holds afterwards, and that printing again once the fault is gone leaves one job.
+#include "FollowingProcess.h"
 #include "FreePort.h"
 #include "GTestQtPrinters.h"
 #include "IppStandin.h"
@@ -81,15 +82,15 @@ struct FoundPrinter {
     QPageLayout pageLayout;
 };
 
-// A job followed after its hand-over, as a window that reads on after the outcome has it.
+// A job followed after its hand-over by a follower, as the window has it.
 struct Following {
     std::function<void()> afterOutcome = {}; // e.g. a fault set on timers
     int leaveAfterWaits = 0; // the window goes once this many waits were told (0: never)
     bool leaveAtHandOver = false; // the window goes as soon as it has sent the document
     QStringList waits = {}; // "why at printer: said" for each waiting message
     std::optional<PrintFault> finished = {};
-    std::optional<int> waitStatus = {}; // the process's, once it has ended
-    qint64 followedMs = 0; // from the outcome to the process's end
+    std::optional<int> waitStatus = {}; // the Print's process's, once it has ended
+    qint64 followedMs = 0; // from the outcome to the job's end
 };
 
 // How long a job may be followed in these tests.
@@ -116,9 +117,51 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     QEventLoop loop;
     QString server;
     int port = 0;
-    std::optional<UnconfirmedJob> made = earlier, reported;
+    std::optional<UnconfirmedJob> made = earlier, reported, handedOver;
     qsizetype next = 0;
     std::unique_ptr<PrintProcess> process;
+    std::unique_ptr<FollowingProcess> follower;
+    const auto answerFor = [&](const PasswordQuestion &question) -> std::optional<PasswordAnswer> {
+        run.asked.append(QStringLiteral("%1 for %2 on %3, attempt %4")
+                             .arg(question.user, question.printer,
+                                 faultWords::serverName(question.server, question.port))
+                             .arg(question.attempt));
+        const std::optional<QString> password
+            = answers && next < answers->size() ? answers->at(next++) : std::nullopt;
+        if (!password)
+            return std::nullopt;
+        return PasswordAnswer { user.isEmpty() ? question.user : user, *password };
+    };
+    // The program ends: its end of the connections closes, and the processes go on alone.
+    const auto leave = [&] {
+        process->release();
+        follower.reset();
+        loop.quit();
+    };
+    const auto follow = [&] {
+        follower = std::make_unique<FollowingProcess>(FollowingProcess::Listener {
+            .waits =
+                [&](int, const protocol::Waiting &waiting) {
+                    following->waits.append(
+                        QStringLiteral("%1 at %2: %3")
+                            .arg(QString::fromUtf8(waiting.why), waiting.printer, waiting.said));
+                    if (following->waits.size() == following->leaveAfterWaits)
+                        leave();
+                },
+            .asks
+            = [&](int key,
+                  const PasswordQuestion &question) { follower->answer(key, answerFor(question)); },
+            .finished =
+                [&](int, const PrintFault &end) {
+                    following->finished = end;
+                    following->followedMs = followed.elapsed();
+                    loop.quit();
+                },
+            .lost = [&](int) { loop.quit(); },
+        });
+        follower->follow(
+            { 1, handedOver->printer, handedOver->printerUri, handedOver->jobId, server, port });
+    };
     QTimer deadline;
     // The first end counts: the process's own end may be read right after its outcome.
     bool finished = false;
@@ -142,6 +185,11 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
         deadline.start();
         if (following->afterOutcome)
             following->afterOutcome();
+        const bool held = handedOver || earlier;
+        if (!handedOver)
+            handedOver = earlier;
+        if (fault.none() && held)
+            follow();
     };
     process = std::make_unique<PrintProcess>(
         [&](const protocol::FromProcess &message) {
@@ -159,54 +207,32 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
                         process->handOver(protocol::linesOf(sampleSheet()),
                             earlier ? std::optional(protocol::EarlierJob { *earlier, true })
                                     : std::nullopt);
-                        if (following && following->leaveAtHandOver) {
-                            process->release();
-                            loop.quit();
-                        }
+                        if (following && following->leaveAtHandOver)
+                            leave();
                     },
                     [&](const protocol::PasswordAsked &question) {
-                        run.asked.append(
-                            QStringLiteral("%1 for %2 on %3, attempt %4")
-                                .arg(question.user, question.printer,
-                                    faultWords::serverName(question.server, question.port))
-                                .arg(question.attempt));
-                        const std::optional<QString> password = answers && next < answers->size()
-                            ? answers->at(next++)
-                            : std::nullopt;
-                        if (password)
-                            process->send(protocol::PasswordGiven {
-                                { user.isEmpty() ? question.user : user, *password } });
+                        const std::optional<PasswordAnswer> answer = answerFor(question);
+                        if (answer)
+                            process->send(protocol::PasswordGiven { *answer });
                         else
                             process->send(protocol::NoPassword {});
                     },
-                    [&](const protocol::JobMade &job) { made = job; },
+                    [&](const protocol::JobMade &job) {
+                        made = job;
+                        handedOver = job;
+                    },
                     [&](const protocol::Unconfirmed &job) { reported = job; },
                     [&](const protocol::Outcome &outcome) { outcomeHeard(outcome.fault); },
-                    [&](const protocol::Waiting &waiting) {
-                        if (!following)
-                            return;
-                        following->waits.append(QStringLiteral("%1 at %2: %3")
-                                                    .arg(QString::fromUtf8(waiting.why),
-                                                        waiting.printer, waiting.said));
-                        if (following->waits.size() == following->leaveAfterWaits) {
-                            // The program ends: its end of the connection closes, the process
-                            // goes on.
-                            process->release();
-                            loop.quit();
-                        }
-                    },
-                    [&](const protocol::Finished &end) {
-                        if (following)
-                            following->finished = end.fault;
-                    },
                 },
                 message);
         },
         [&](std::optional<int> waitStatus) {
             if (following && finished) {
+                // The Print's process ends after its outcome; the follower follows the job.
                 following->waitStatus = waitStatus;
-                following->followedMs = followed.elapsed();
-                loop.quit();
+                if (!follower)
+                    loop.quit();
+                return;
             }
             finish(faultWords::outcome({ .kind = PrintFault::Kind::PrintProcessLost }));
         },
@@ -234,6 +260,7 @@ PrintRun printOnWorker(const PasswordAnswers &answers = std::nullopt,
     deadline.start(endAfter);
     loop.exec();
     process.reset();
+    follower.reset();
     run.unconfirmed = made;
     run.elapsedMs = clock.elapsed();
     return run;
@@ -523,10 +550,11 @@ TEST_P(FollowTest, JobIsFollowedToItsEndAndNeverCancelledWhileItWouldPrint)
     if (!row.answers.isEmpty() && row.answers.back()) {
         EXPECT_EQ(standin.jobs().front().user, row.user.isEmpty() ? processUser() : row.user);
     }
-    // Looking at the job (Get-Job-Attributes, Get-Printer-Attributes) takes at most one request a
-    // second on average while it is followed; a password given or declined adds its own request.
+    // Looking at the job (Get-Jobs, Get-Printer-Attributes, Get-Job-Attributes) takes at most one
+    // request a second on average while it is followed; a password given or declined adds its own
+    // request.
     const QStringList looks
-        = operations.mid(askedAtOutcome).filter(QRegularExpression(QStringLiteral("^0x000[9b]$")));
+        = operations.mid(askedAtOutcome).filter(QRegularExpression(QStringLiteral("^0x000[9ab]$")));
     RecordProperty("looksWhileFollowed", std::to_string(looks.size()));
     RecordProperty("followedMs", std::to_string(following.followedMs));
     if (row.finished) {

@@ -29,7 +29,7 @@ bool FollowedPrint::start(QString &whyNot)
         [this](const protocol::FromProcess &message) { arrived(message); },
         [this](std::optional<int> status) {
             waitStatus = status;
-            ended = true;
+            ended = ended || !outcome || !outcome->none();
         },
         [this](const protocol::Refusal &refusal) {
             outcome = refusal.fault;
@@ -40,26 +40,43 @@ bool FollowedPrint::start(QString &whyNot)
 
 void FollowedPrint::arrived(const protocol::FromProcess &message)
 {
-    std::visit(
-        protocol::Overloaded {
-            [this](const protocol::Printer &) {
-                m_process->handOver(protocol::linesOf(smallSheet()), std::nullopt);
-            },
-            [this](const protocol::JobMade &made) { job = made; },
-            [this](const protocol::Outcome &told) { outcome = told.fault; },
-            [this](const protocol::Waiting &waiting) { whys.append(waiting.why); },
-            [this](const protocol::PasswordAsked &question) {
+    std::visit(protocol::Overloaded {
+                   [this](const protocol::Printer &) {
+                       m_process->handOver(protocol::linesOf(smallSheet()), std::nullopt);
+                   },
+                   [this](const protocol::Server &named) { m_server = named; },
+                   [this](const protocol::JobMade &made) { job = made; },
+                   [this](const protocol::Outcome &told) {
+                       outcome = told.fault;
+                       if (outcome->none() && job)
+                           followTheJob();
+                   },
+                   [](const auto &) {},
+               },
+        message);
+}
+
+void FollowedPrint::followTheJob()
+{
+    m_following = std::make_unique<FollowingProcess>(FollowingProcess::Listener {
+        .waits = [this](int, const protocol::Waiting &waiting) { whys.append(waiting.why); },
+        .asks =
+            [this](int key, const PasswordQuestion &question) {
                 asked.append(question.printer);
                 const std::optional<QString> password = m_passwords.value(asked.size() - 1);
-                if (password)
-                    m_process->send(protocol::PasswordGiven { { question.user, *password } });
-                else
-                    m_process->send(protocol::NoPassword {});
+                m_following->answer(key,
+                    password ? std::optional(PasswordAnswer { question.user, *password })
+                             : std::nullopt);
             },
-            [this](const protocol::Finished &end) { finished = end.fault; },
-            [](const auto &) {},
-        },
-        message);
+        .finished =
+            [this](int, const PrintFault &end) {
+                finished = end;
+                ended = true;
+            },
+        .lost = [this](int) { ended = true; },
+    });
+    m_following->follow(
+        { 1, job->printer, job->printerUri, job->jobId, m_server.server, m_server.port });
 }
 
 bool FollowedPrint::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds bound)
@@ -78,6 +95,7 @@ void FollowedPrint::leave()
 {
     if (m_process)
         m_process->release();
+    m_following.reset();
 }
 
 } // namespace pelmora

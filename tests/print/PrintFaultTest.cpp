@@ -1184,6 +1184,142 @@ TEST_F(PrintFaultTest, FollowingAWaitingJobForAMinuteCostsTheWindowNothing)
     expectOneJobWith(printing);
 }
 
+// The print processes of this test still running (not yet reaped ones that have ended left out).
+QList<pid_t> runningPrintProcesses()
+{
+    QList<pid_t> running;
+    for (const pid_t pid : printProcesses()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) != "Z")
+            running.append(pid);
+    }
+    std::sort(running.begin(), running.end());
+    return running;
+}
+
+// The follower and the print process kept ready for the next Print: nothing else runs.
+QList<pid_t> followerAndReady(const SystemPrinterDevice &device)
+{
+    QList<pid_t> expected { device.followingProcess() };
+    if (device.readyProcess() > 0)
+        expected.append(device.readyProcess());
+    std::sort(expected.begin(), expected.end());
+    return expected;
+}
+
+// `count` Prints, each handed over to the paused queue before the next, until the notice says
+// that all of them wait.
+void printToThePausedQueue(PrintingWindow &printing, const FollowWatch &watch, int count)
+{
+    for (int print = 0; print < count; ++print) {
+        if (print > 0)
+            printing.window.findChild<QPushButton *>(QStringLiteral("cmdClear"))->click();
+        printing.run();
+        ASSERT_NO_FATAL_FAILURE(printAndHandOver(printing, watch));
+    }
+    const QString allWait
+        = count > 1 ? QStringLiteral("%1 Prints wait").arg(count) : QStringLiteral("is paused");
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !watch.told().isEmpty() && watch.told().back().contains(allWait); }, 20000))
+        << watch.told().join(u'\n').toStdString();
+}
+
+// Twenty jobs waiting at one paused queue are followed by one process, which asks the printer
+// about them all at once; each is told as waiting, and each prints once the queue goes on.
+TEST_F(PrintFaultTest, TwentyWaitingJobsAreFollowedByOneProcessAndEachPrintsOnce)
+{
+    constexpr int prints = 20;
+    setPrinterEnabled(false);
+    PrintingWindow printing;
+    FollowWatch watch;
+    ASSERT_NO_FATAL_FAILURE(printToThePausedQueue(printing, watch, prints));
+    EXPECT_EQ(printing.device.followedJobs(), prints);
+    ASSERT_GT(printing.device.followingProcess(), 0);
+    // The Prints' own processes have ended after their outcomes.
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return runningPrintProcesses() == followerAndReady(printing.device); }, 5000))
+        << runningPrintProcesses().size() << " print processes run";
+    EXPECT_EQ(server().jobCount(), prints);
+    EXPECT_EQ(server().capturedDocuments(), QStringList());
+
+    setPrinterEnabled(true);
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 60000))
+        << server().logTail().toStdString();
+    EXPECT_TRUE(watch.warnings().isEmpty());
+    // With nothing left to follow, the follower has gone.
+    EXPECT_EQ(printing.device.followingProcess(), -1);
+    ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+    EXPECT_EQ(server().capturedDocuments().size(), prints) << server().logTail().toStdString();
+    EXPECT_EQ(server().jobCount(), prints);
+}
+
+// A follower killed while jobs wait is replaced unseen, and the new one follows them to the paper.
+TEST_F(PrintFaultTest, AKilledFollowerIsReplacedAndItsJobsPrintOnce)
+{
+    setPrinterEnabled(false);
+    PrintingWindow printing;
+    FollowWatch watch;
+    ASSERT_NO_FATAL_FAILURE(printToThePausedQueue(printing, watch, 3));
+    const pid_t killed = printing.device.followingProcess();
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const pid_t now = printing.device.followingProcess();
+            return now > 0 && now != killed;
+        },
+        5000));
+    waitABit(3000); // the new follower's first looks
+    EXPECT_EQ(printing.device.followedJobs(), 3);
+    setPrinterEnabled(true);
+    ASSERT_TRUE(processEventsUntil([&] { return printing.device.followedJobs() == 0; }, 30000))
+        << server().logTail().toStdString();
+    EXPECT_TRUE(watch.warnings().isEmpty());
+    ASSERT_TRUE(server().waitUntilJobsFinish()) << server().error().toStdString();
+    EXPECT_EQ(server().capturedDocuments().size(), 3) << server().logTail().toStdString();
+}
+
+// A follower that ends when no other can be started leaves each of its jobs lost: the user is
+// told of each that its fate can no longer be known, and that it may still print.
+TEST_F(PrintFaultTest, AFollowerThatCannotBeReplacedLeavesEachJobLost)
+{
+    setPrinterEnabled(false);
+    PrintingWindow printing;
+    FollowWatch watch;
+    ASSERT_NO_FATAL_FAILURE(printToThePausedQueue(printing, watch, 2));
+    const QByteArray program = qgetenv("PELMORA_PRINT_PROGRAM");
+    qputenv("PELMORA_PRINT_PROGRAM", "/nonexistent/pelmora-print");
+    ASSERT_EQ(::kill(printing.device.followingProcess(), SIGKILL), 0);
+    QStringList warned;
+    const bool told = processEventsUntil(
+        [&] {
+            for (const QPointer<QMessageBox> &warning : watch.warnings())
+                if (warning && warning->isVisible()) {
+                    warned.append(warning->text());
+                    warning->button(QMessageBox::Ok)->click();
+                }
+            return warned.size() >= 2;
+        },
+        10000);
+    if (program.isNull())
+        qunsetenv("PELMORA_PRINT_PROGRAM");
+    else
+        qputenv("PELMORA_PRINT_PROGRAM", program);
+    ASSERT_TRUE(told) << warned.join(u'\n').toStdString();
+    for (const QString &each : warned)
+        EXPECT_TRUE(each.contains(QStringLiteral("can no longer tell what becomes of the job"))
+            && each.contains(QStringLiteral("It may still print")))
+            << each.toStdString();
+    EXPECT_EQ(printing.device.followedJobs(), 0);
+    EXPECT_EQ(printing.device.followingProcess(), -1);
+    // Nothing was cancelled: the jobs still wait at the server.
+    EXPECT_EQ(server().jobCount(), 2);
+    setPrinterEnabled(true);
+}
+
 // The server could not print the job after it took it whole: the warning names it, and its
 // button sends the run's games once more, whatever the board shows by then.
 // The window's notices of printing on screen now, and the most seen at once.
@@ -1260,7 +1396,12 @@ TEST_P(ManyPrintsWaitingTest, ShareOneNoticeThatGoesWhenTheyHavePrinted)
     if (desktop) {
         EXPECT_FALSE(notices.aBoxWasShown())
             << "the window showed a box beside the desktop's notice";
-        EXPECT_GE(desktop->replaced(), prints - 1);
+        // The follower asks the printer about all its jobs at once: several Prints may be told
+        // in one look, and the count grow by more than one. Each notice after the first replaced
+        // the one on screen.
+        EXPECT_GT(desktop->replaced(), 0);
+        EXPECT_EQ(desktop->replaced(), desktop->notices().size() - 1)
+            << desktop->notices().join(u'|').toStdString();
     }
 
     setPrinterEnabled(true);

@@ -85,20 +85,24 @@ TEST(PrintProcessTest, WhatTheConnectionCannotTakeYetGoesLaterWholeAndInOrder)
     qputenv("PELMORA_PRINT_PROGRAM", before);
 }
 
-// A print process started by a window of another version names its own version and ends at once,
-// before it asks anything of the print server.
+// A print process or follower started by a window of another version names its own version and
+// ends at once, before it asks anything of the print server.
 TEST(PrintProcessTest, RefusesAWindowOfAnotherVersionBeforeItDoesAnything)
 {
-    for (const QByteArray &first : { QByteArray("pelmora-print-protocol 1\n"),
-             QByteArray("document 595 842 12 7.2 10 1\n") }) {
+    for (const auto &[mode, first] :
+        { std::pair { "--window", QByteArray("pelmora-print-protocol 1\n") },
+            std::pair { "--window", QByteArray("document 595 842 12 7.2 10 1\n") },
+            std::pair { "--follow", QByteArray("pelmora-print-protocol 2\n") },
+            std::pair { "--follow", QByteArray("follow 1 Front ipp://x 4 localhost 631\n") } }) {
+        SCOPED_TRACE(mode);
         QProcess process;
-        process.start(QStringLiteral(PELMORA_PRINT_PROGRAM_PATH), { QStringLiteral("--window") });
+        process.start(QStringLiteral(PELMORA_PRINT_PROGRAM_PATH), { QLatin1String(mode) });
         ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
         process.write(first);
         ASSERT_TRUE(process.waitForFinished(10000)) << first.toStdString();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 1);
-        EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 2\n");
+        EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 3\n");
     }
 }
 
@@ -124,7 +128,7 @@ TEST(PrintProcessTest, AProcessAheadOfAPrintWaitsAndEndsWhenItsWindowGoes)
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), exitCode);
-        EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 2\n");
+        EXPECT_EQ(process.readAllStandardOutput(), "pelmora-print-protocol 3\n");
     }
 }
 

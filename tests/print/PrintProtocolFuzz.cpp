@@ -1,8 +1,9 @@
-// Both readers of the protocol, the window's of its print process's lines and the process's of the
-// window's, fed for a few seconds with conversations a seeded generator breaks: lines cut, bytes
-// changed, fields swapped for junk, lines repeated, reordered and made over-long, the bytes coming
-// in pieces of any size. Each conversation must end in messages only, or in a refusal that names
-// the fault; nothing may crash or hang (the sanitizers watch the same run in the asan build).
+// Every reader of the protocol, the window's of its print process's and its follower's lines and
+// theirs of the window's, fed for a few seconds with conversations a seeded generator breaks: lines
+// cut, bytes changed, fields swapped for junk, lines repeated, reordered and made over-long, the
+// bytes coming in pieces of any size. Each conversation must end in messages only, or in a refusal
+// that names the fault; nothing may crash or hang (the sanitizers watch the same run in the asan
+// build).
 #include "PrintProtocol.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using namespace protocol;
 using Kind = PrintFault::Kind;
 
 const QList<QByteArray> processLines {
-    "pelmora-print-protocol 2",
+    "pelmora-print-protocol 3",
     "server localhost 631",
     "server-looked-up",
     "password localhost 631 - pat 1 0",
@@ -26,14 +27,11 @@ const QList<QByteArray> processLines {
     "job Front ipp%3A%2F%2Flocalhost%2Fprinters%2FFront 4 4096",
     "unconfirmed Front ipp%3A%2F%2Flocalhost%2Fprinters%2FFront 4 4096",
     "outcome none",
-    "waiting out-of-paper Front Out%20of%20paper",
-    "password localhost 631 Front pat 2 1",
-    "finished job-aborted printer=Front server=localhost port=631 held-kb=10 sent-kb=11 "
-    "said=filter%20failed",
+    "busy",
 };
 
 const QList<QByteArray> windowLines {
-    "pelmora-print-protocol 2",
+    "pelmora-print-protocol 3",
     "begin 30000",
     "earlier-job Front ipp%3A%2F%2Flocalhost 3 10 1",
     "document 595.28 841.89 12 7.2 10 2",
@@ -47,12 +45,45 @@ const QList<QByteArray> windowLines {
     "no-password",
 };
 
+const QList<QByteArray> followerLines {
+    "pelmora-print-protocol 3",
+    "waiting 1 out-of-paper Front Out%20of%20paper",
+    "password 2 localhost 631 Front pat 2 1",
+    "waiting 2 held-for-release Front -",
+    "finished 1 job-aborted printer=Front server=localhost port=631 held-kb=10 sent-kb=11 "
+    "said=filter%20failed",
+    "finished 2 none",
+};
+
+const QList<QByteArray> followRequestLines {
+    "pelmora-print-protocol 3",
+    "follow 1 Front ipp%3A%2F%2Flocalhost%2Fprinters%2FFront 4 localhost 631",
+    "follow 2 Back ipp%3A%2F%2Flocalhost%2Fprinters%2FBack 9 %2Frun%2Fcups%2Fcups.sock 0",
+    "password 2 pat s3cret",
+    "no-password 1",
+};
+
 // What the other side does meanwhile: the window hands its document over once it has the printer;
 // the process asks two questions.
 void meanwhile(ProcessMessages &messages, const FromProcess &heard)
 {
     if (std::holds_alternative<Printer>(heard))
         messages.documentSent(std::nullopt);
+}
+
+// The window follows two jobs; the follower asks about each.
+void meanwhile(FollowerMessages &messages, const FromFollower &heard)
+{
+    if (std::holds_alternative<Hello>(heard)) {
+        messages.followed(1);
+        messages.followed(2);
+    }
+}
+
+void meanwhile(FollowRequests &messages, const ToFollower &heard)
+{
+    if (const auto *follow = std::get_if<Follow>(&heard))
+        messages.askedForPassword(follow->key);
 }
 
 void meanwhile(WindowMessages &messages, const FromWindow &heard)
@@ -193,19 +224,25 @@ TEST(PrintProtocolFuzz, BrokenConversationsEndInMessagesOrARefusalThatNamesTheFa
     // sanitizers.
     constexpr int rounds = 10000;
     Generator generator(seed);
-    Tally fromProcess, fromWindow;
+    Tally fromProcess, fromWindow, fromFollower, toFollower;
     for (int round = 0; round < rounds; ++round) {
         readAsItComes<ProcessMessages, FromProcess>(
             generator.conversation(processLines), generator, fromProcess, &processMessageOf);
         readAsItComes<WindowMessages, FromWindow>(
             generator.conversation(windowLines), generator, fromWindow, &windowMessageOf);
+        readAsItComes<FollowerMessages, FromFollower>(
+            generator.conversation(followerLines), generator, fromFollower, &followerMessageOf);
+        readAsItComes<FollowRequests, ToFollower>(
+            generator.conversation(followRequestLines), generator, toFollower, &followRequestOf);
         if (HasFatalFailure())
             return;
     }
     RecordProperty("seed", int(seed));
-    RecordProperty("conversations", fromProcess.conversations + fromWindow.conversations);
+    RecordProperty("conversations",
+        fromProcess.conversations + fromWindow.conversations + fromFollower.conversations
+            + toFollower.conversations);
     // The generator reaches both ends: conversations read whole, and refusals.
-    for (const Tally &side : { fromProcess, fromWindow }) {
+    for (const Tally &side : { fromProcess, fromWindow, fromFollower, toFollower }) {
         EXPECT_GT(side.messages, side.conversations);
         EXPECT_GT(side.refused, 0);
         EXPECT_LT(side.refused, side.conversations);

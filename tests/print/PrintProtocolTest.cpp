@@ -63,8 +63,6 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
             { QStringLiteral("localhost"), 631, QString(), QStringLiteral("pat"), 2, true } },
         Outcome { {} },
         Outcome { everything },
-        Waiting { "out-of-paper", QStringLiteral("Front"), awkward },
-        Finished { { .kind = Kind::JobAborted, .said = QStringLiteral("filter failed") } },
     };
     for (const FromProcess &message : fromProcess) {
         const QByteArray line = lineOf(message);
@@ -87,6 +85,36 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
         const QByteArray line = lineOf(message);
         EXPECT_EQ(reread(line, &windowMessageOf), line);
     }
+    const QList<FromFollower> fromFollower {
+        Hello {},
+        Waiting { 7, "out-of-paper", QStringLiteral("Front"), awkward },
+        FollowedPasswordAsked {
+            { QStringLiteral("localhost"), 631, awkward, QStringLiteral("pat"), 3, true }, 7 },
+        Finished { 7, { .kind = Kind::JobAborted, .said = QStringLiteral("filter failed") } },
+        Finished { 2147483647, everything },
+    };
+    for (const FromFollower &message : fromFollower) {
+        const QByteArray line = lineOf(message);
+        EXPECT_EQ(reread(line, &followerMessageOf), line);
+    }
+    const QList<ToFollower> toFollower {
+        Hello {},
+        Follow { 7, awkward, "ipp://localhost:631/printers/Front", 17,
+            QStringLiteral("/run/cups/cups.sock"), 0 },
+        FollowedPasswordGiven {
+            { QStringLiteral("pat"), QStringLiteral("s3cret with spaces%") }, 7 },
+        FollowedNoPassword { 7 },
+    };
+    for (const ToFollower &message : toFollower) {
+        const QByteArray line = lineOf(message);
+        EXPECT_EQ(reread(line, &followRequestOf), line);
+    }
+    // The key and the fields after it, not only the lines.
+    const auto finished
+        = std::get<FromFollower>(followerMessageOf(lineOf(fromFollower[4]).chopped(1)));
+    EXPECT_EQ(std::get<Finished>(finished).key, 2147483647);
+    EXPECT_EQ(std::get<Finished>(finished).fault.heldKilobytes, std::optional(0));
+    EXPECT_EQ(lineOf(ToFollower(FollowedNoPassword { 7 })), "no-password 7\n");
 
     // The fields themselves, not only the lines.
     const auto text = std::get<FromWindow>(windowMessageOf(lineOf(fromWindow[4]).chopped(1)));
@@ -107,7 +135,7 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
     EXPECT_EQ(
         lineOf(FromWindow(PasswordGiven { { QStringLiteral("pat"), QStringLiteral("s3cret") } })),
         "password pat s3cret\n");
-    EXPECT_EQ(lineOf(FromProcess(Hello {})), "pelmora-print-protocol 2\n");
+    EXPECT_EQ(lineOf(FromProcess(Hello {})), "pelmora-print-protocol 3\n");
 }
 
 // A fault's texts name things for the user, who reads no more than a few lines of them: an
@@ -277,7 +305,7 @@ void expectOrder(const InOrder &row, const std::optional<Refusal> &refused, qsiz
     EXPECT_TRUE(refused->why.contains(QLatin1String(row.why))) << refused->why.toStdString();
 }
 
-const QByteArray hello = "pelmora-print-protocol 2";
+const QByteArray hello = "pelmora-print-protocol 3";
 const QByteArray front = "printer Front A4 595 842 18 18 18 18 1";
 
 class ProcessMessagesOrderTest : public testing::TestWithParam<InOrder> { };
@@ -291,18 +319,18 @@ TEST_P(ProcessMessagesOrderTest, TakesMessagesInTheirPlaceOnly)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProcessMessagesOrderTest,
     testing::Values(
-        InOrder { "AWholePrintFollowedToItsEnd",
+        InOrder { "AWholePrint",
             { hello, "server localhost 631", "server-looked-up", "password localhost 631 - pat 1 0",
                 front, documentSent, "job Front ipp://localhost/printers/Front 4 4096",
-                "unconfirmed Back ipp://localhost/printers/Back 3 9", "outcome none",
-                "waiting paused Front -", "password localhost 631 Front pat 1 1",
-                "finished none" } },
+                "unconfirmed Back ipp://localhost/printers/Back 3 9", "outcome none", "busy" } },
         InOrder { "AFaultBeforeThePrinter",
             { hello, "server localhost 631", "outcome server-not-running port=631" } },
         InOrder { "AProcessOfAnEarlierVersion", { "server localhost 631" },
             Kind::PrintProcessOfAnotherVersion, "before the protocol's version" },
-        InOrder { "AProcessOfALaterVersion", { "pelmora-print-protocol 3" },
-            Kind::PrintProcessOfAnotherVersion, "protocol version 3, not 2" },
+        InOrder { "AProcessOfALaterVersion", { "pelmora-print-protocol 4" },
+            Kind::PrintProcessOfAnotherVersion, "protocol version 4, not 3" },
+        InOrder { "AProcessOfTheVersionBefore", { "pelmora-print-protocol 2" },
+            Kind::PrintProcessOfAnotherVersion, "protocol version 2, not 3" },
         InOrder { "AFirstLineOfNoProtocol", { "hello" }, Kind::PrintProcessNotUnderstood,
             "no message is named" },
         InOrder { "PrintedBeforeTheDocumentWasHandedOver", { hello, front, "outcome none" },
@@ -319,14 +347,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProcessMessagesOrderTest,
             Kind::PrintProcessNotUnderstood, "neither made nor named" },
         InOrder { "ServerAfterThePrinter", { hello, front, "server localhost 631" },
             Kind::PrintProcessNotUnderstood, "after the printer" },
-        InOrder { "WaitingBeforeTheHandOver", { hello, front, "waiting paused Front -" },
-            Kind::PrintProcessNotUnderstood, "before the job was handed over" },
+        // Following is the follower's.
+        InOrder { "WaitingInAPrint",
+            { hello, front, documentSent, "outcome none", "waiting 1 paused Front -" },
+            Kind::PrintProcessNotUnderstood, "no message is named" },
         InOrder { "AMessageAfterAFault",
             { hello, "outcome refusing", "printer Front A4 1 1 0 0 0 0 1" },
             Kind::PrintProcessNotUnderstood, "after an outcome that ended the Print" },
-        InOrder { "AMessageAfterTheJobsEnd",
-            { hello, front, documentSent, "outcome none", "finished none", "waiting paused - -" },
-            Kind::PrintProcessNotUnderstood, "after the job's end" },
+        InOrder { "APasswordQuestionAfterThePrintedOutcome",
+            { hello, front, documentSent, "outcome none", "password localhost 631 Front pat 1 1" },
+            Kind::PrintProcessNotUnderstood, "after an outcome that ended the Print" },
         InOrder { "OutcomeTwice", { hello, front, documentSent, "outcome none", "outcome none" },
             Kind::PrintProcessNotUnderstood, "outcome again" },
         InOrder { "VersionTwice", { hello, hello }, Kind::PrintProcessNotUnderstood,
@@ -352,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowMessagesOrderTest,
                             "password pat x", earlier, document, "text 1 72 72 b", "end", "<asked>",
                             "no-password" } },
         InOrder { "AWindowOfAnotherVersion", { "pelmora-print-protocol 1" },
-            Kind::PrintProcessOfAnotherVersion, "protocol version 1, not 2" },
+            Kind::PrintProcessOfAnotherVersion, "protocol version 1, not 3" },
         InOrder { "AWindowOfNoVersion", { document }, Kind::PrintProcessOfAnotherVersion,
             "before the protocol's version" },
         InOrder { "TextOutsideADocument", { hello, begun, "text 0 72 72 a" },
@@ -377,6 +407,89 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowMessagesOrderTest,
         InOrder { "BeginTwice", { hello, begun, document, begun }, Kind::PrintProcessNotUnderstood,
             "begin again" }),
     [](const testing::TestParamInfo<InOrder> &row) { return std::string(row.param.name); });
+
+// Following: a line "<follow N>" or "<asked N>" is what the window or the follower did meanwhile
+// on the other side.
+template<typename Messages>
+std::optional<Refusal> readFollowing(const QList<QByteArray> &lines, qsizetype &taken)
+{
+    Messages messages;
+    taken = 0;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith('<')) {
+            const int key = line.mid(line.indexOf(' ') + 1).chopped(1).toInt();
+            if constexpr (std::is_same_v<Messages, FollowerMessages>)
+                messages.followed(key);
+            else
+                messages.askedForPassword(key);
+            continue;
+        }
+        auto read = messages.read(line);
+        if (auto *refused = std::get_if<Refusal>(&read))
+            return *refused;
+        ++taken;
+    }
+    return std::nullopt;
+}
+
+struct FollowingInOrder : InOrder {
+    bool fromFollower;
+};
+
+class FollowingOrderTest : public testing::TestWithParam<FollowingInOrder> { };
+
+TEST_P(FollowingOrderTest, TakesMessagesAboutJobsInTheirPlaceOnly)
+{
+    qsizetype taken = 0;
+    const std::optional<Refusal> refused = GetParam().fromFollower
+        ? readFollowing<FollowerMessages>(GetParam().lines, taken)
+        : readFollowing<FollowRequests>(GetParam().lines, taken);
+    expectOrder(GetParam(), refused, taken);
+}
+
+const QByteArray followFront = "follow 1 Front ipp://x 4 localhost 631";
+
+INSTANTIATE_TEST_SUITE_P(Rows, FollowingOrderTest,
+    testing::Values(
+        FollowingInOrder { { "TwoJobsFollowedToTheirEnds",
+                               { hello, "<follow 1>", "<follow 2>", "waiting 2 paused Front -",
+                                   "password 1 localhost 631 Front pat 1 0", "finished 2 none",
+                                   "finished 1 printer-wants-password" } },
+            true },
+        FollowingInOrder {
+            { "NewsOfAJobNotFollowed", { hello, "<follow 1>", "waiting 2 paused - -" },
+                Kind::PrintProcessNotUnderstood, "which is not followed" },
+            true },
+        FollowingInOrder { { "NewsAfterTheJobsEnd",
+                               { hello, "<follow 1>", "finished 1 none", "waiting 1 paused - -" },
+                               Kind::PrintProcessNotUnderstood, "which is not followed" },
+            true },
+        FollowingInOrder { { "AFollowerOfTheVersionBefore", { "pelmora-print-protocol 2" },
+                               Kind::PrintProcessOfAnotherVersion, "protocol version 2, not 3" },
+            true },
+        FollowingInOrder {
+            { "JobsAndAnswers",
+                { hello, followFront, "follow 2 Front ipp://x 5 localhost 631", "<asked 2>",
+                    "password 2 pat s3cret", "<asked 1>", "no-password 1" } },
+            false },
+        FollowingInOrder { { "AJobFollowedTwice", { hello, followFront, followFront },
+                               Kind::PrintProcessNotUnderstood, "of job 1 again" },
+            false },
+        FollowingInOrder {
+            { "AnAnswerAboutAnotherJob", { hello, followFront, "<asked 1>", "no-password 2" },
+                Kind::PrintProcessNotUnderstood, "with no question asked" },
+            false },
+        FollowingInOrder {
+            { "TwoAnswersToOneQuestion",
+                { hello, followFront, "<asked 1>", "no-password 1", "no-password 1" },
+                Kind::PrintProcessNotUnderstood, "with no question asked" },
+            false },
+        FollowingInOrder { { "AKeyOfNoJob", { hello, "follow 0 Front ipp://x 4 localhost 631" },
+                               Kind::PrintProcessNotUnderstood, "key \"0\" is not from 1" },
+            false }),
+    [](const testing::TestParamInfo<FollowingInOrder> &row) {
+        return std::string(row.param.name);
+    });
 
 TEST(WindowMessagesTest, RefusesTheTextOneMoreThanADocumentMayHold)
 {

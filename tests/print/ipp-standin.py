@@ -131,6 +131,7 @@ TEXT, NAME, KEYWORD, URI, CHARSET, LANGUAGE, MIME = 0x41, 0x42, 0x44, 0x45, 0x47
 
 GET_PRINTER_ATTRIBUTES, CUPS_GET_DEFAULT = 0x000B, 0x4001
 CREATE_JOB, SEND_DOCUMENT, CANCEL_JOB, GET_JOB_ATTRIBUTES = 0x0005, 0x0006, 0x0008, 0x0009
+GET_JOBS = 0x000A
 CUPS_AUTHENTICATE_JOB = 0x400E
 
 PAGES = {
@@ -402,6 +403,13 @@ def respond(operation, request_id, attributes, document, port, fault, user):
         if fault == "job-id-0":
             group = bytes([JOB]) + attribute(INTEGER, "job-id", 0)
         return answer(0, request_id, group)
+    if operation == GET_JOBS:
+        # The jobs not yet completed, each a look at it as Get-Job-Attributes is.
+        for each in jobs:
+            if each.get("connecting") is not None:
+                look_while_connecting(each)
+        return answer(0, request_id, b"".join(job_group(each, fault) for each in jobs
+                                              if each["state"] < 7))
     job = find_job(attributes)
     if job is None:
         return answer(0x0406, request_id)  # client-error-not-found

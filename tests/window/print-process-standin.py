@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""A stand-in for the print process (pelmora-print --window), run by the window's tests.
+"""A stand-in for the print process (pelmora-print --window) and the follower
+(pelmora-print --follow), run by the window's tests.
 
 It speaks the window's side of the protocol (print/PrintProtocol.h) as a test scripts it, through
 files in the folder $PELMORA_STANDIN_DIR:
@@ -8,13 +9,18 @@ files in the folder $PELMORA_STANDIN_DIR:
   print-N.in       every line the window wrote to it
   outcome          when present at the hand-over, its first line is this process's outcome
                    (taken: the next process hands over well again)
-  print-N.say      lines to write to the window while the job is followed, appended by the test;
-                   "finished ..." ends the process
+  print-N.say      lines to write to the window while the job of the N-th is followed, appended
+                   by the test, the follower putting the job's key in; "finished ..." ends its
+                   following
   linger           when present, the process waits that many seconds after its input ends
   version          when present, its first line is the version line every process writes first
-  print-N.eof      written once the window closed its end
-A process names its protocol's version first, waits for "begin", hands over with "job" and
-"outcome none" and then follows until it says "finished" or its input ends.
+  print-N.eof      written once the window closed its end (by the follower, for each job it
+                   followed)
+  no-follower      when present, a follower ends at once, before its greeting
+A process names its protocol's version first, waits for "begin", hands over with "job" (its id the
+process's number) and "outcome none", and ends once its input ends. The follower takes each
+"follow" as the job of that number, writes its own pid into print-N, and what the window answers
+into print-N.in as the Print's process would have it.
 """
 import os
 import select
@@ -60,19 +66,63 @@ def read_lines(timeout):
     return lines
 
 
-def input_ended():
-    with open(path("print-%d.eof" % number), "w"):
-        pass
-    if os.path.exists(path("linger")):
-        with open(path("linger")) as linger:
-            time.sleep(float(linger.read().strip() or "0"))
-    sys.exit(0)
-
-
-version = b"pelmora-print-protocol 2"
+version = b"pelmora-print-protocol 3"
 if os.path.exists(path("version")):
     with open(path("version"), "rb") as named:
         version = named.readline().rstrip(b"\n")
+
+
+def follow():
+    """The follower: each job's lines said with its key, until the input ends."""
+    keys, said, pending = {}, {}, b""
+    while True:
+        ready, _, _ = select.select([0], [], [], 0.02)
+        if ready:
+            chunk = os.read(0, 65536)
+            if not chunk:
+                for number in keys.values():
+                    with open(path("print-%d.eof" % number), "w"):
+                        pass
+                if os.path.exists(path("linger")):
+                    with open(path("linger")) as linger:
+                        time.sleep(float(linger.read().strip() or "0"))
+                sys.exit(0)
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
+                fields = line.split(b" ")
+                if fields[0] == b"follow":
+                    number = int(fields[4])
+                    keys[fields[1]] = number
+                    said.setdefault(number, 0)
+                    with open(path("print-%d" % number), "w") as claimed:
+                        claimed.write("%d\n" % os.getpid())
+                elif fields[0] in (b"password", b"no-password") and fields[1] in keys:
+                    with open(path("print-%d.in" % keys[fields[1]]), "ab") as received:
+                        received.write(b" ".join([fields[0]] + fields[2:]) + b"\n")
+        for key, number in list(keys.items()):
+            try:
+                with open(path("print-%d.say" % number), "rb") as script:
+                    script.seek(said[number])
+                    text = script.read()
+            except FileNotFoundError:
+                continue
+            complete = text[: text.rfind(b"\n") + 1]
+            said[number] += len(complete)
+            for line in complete.splitlines():
+                word, _, rest = line.partition(b" ")
+                say(word + b" " + key + b" " + rest)
+                if word == b"finished":
+                    del keys[key]
+                    break
+
+
+if sys.argv[1:] == ["--follow"]:
+    if os.path.exists(path("no-follower")):
+        sys.exit(1)
+    say(version)
+    follow()
+
 say(version)
 early = b""
 while not any(line.startswith(b"begin ") for line in early.split(b"\n")[:-1]):
@@ -101,22 +151,8 @@ except FileNotFoundError:
 if outcome == b"outcome none":
     say(b"job Front ipp://localhost/printers/Front %d 4096" % number)
 say(outcome)
-if outcome != b"outcome none":
-    sys.exit(0)
-
-said = 0
-while True:
-    if read_lines(0.02) is None:
-        input_ended()
-    try:
-        with open(path("print-%d.say" % number), "rb") as script:
-            script.seek(said)
-            text = script.read()
-    except FileNotFoundError:
-        continue
-    complete = text[: text.rfind(b"\n") + 1]
-    said += len(complete)
-    for line in complete.splitlines():
-        say(line)
-        if line.startswith(b"finished"):
-            sys.exit(0)
+# What the window still writes (the document for the printer's page after a draft) is read
+# until the window lets the process go.
+while read_lines(1.0) is not None:
+    pass
+sys.exit(0)

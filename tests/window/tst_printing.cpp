@@ -177,7 +177,17 @@ public:
                 found.append(line);
         return found;
     }
-    // Ends that process as a crash would, while its job is followed.
+    // Followers started from now on end at once, before their greeting.
+    void noFollowerStartsAgain() const { append(QStringLiteral("no-follower"), {}); }
+    // Whether the job of that process is followed by a follower (which writes its pid for it).
+    bool followed(int process) const
+    {
+        const int pid = read(QStringLiteral("print-%1").arg(process)).trimmed().toInt();
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return pid > 0 && command.open(QIODevice::ReadOnly)
+            && command.readAll().contains("--follow");
+    }
+    // Ends the process that follows the job of that process as a crash would.
     void crash(int process) const
     {
         const int pid = read(QStringLiteral("print-%1").arg(process)).trimmed().toInt();
@@ -819,14 +829,15 @@ void PrintingTest::jobsWaitingAtOnePrinterForOneReasonShareANotice()
     QVERIFY(visibleBoxes("printWarning").isEmpty());
 }
 
-// A print process that ends while it follows its job leaves the job's fate unknown: a warning
-// says so, naming the printer, and its notice goes.
+// A follower that ends while it follows the job, and ends at once again each time it is started
+// anew, leaves the job's fate unknown: a warning says so, naming the printer, and its notice goes.
 void PrintingTest::aFollowerThatDiesIsWarnedOf()
 {
     FollowedPrints f;
     QVERIFY(f.runAndPrint());
     f.standin.say(1, "waiting paused Front -");
     QTRY_COMPARE(visibleBoxes("printNotice").size(), 1);
+    f.standin.noFollowerStartsAgain();
     f.standin.crash(1);
     QTRY_COMPARE(visibleBoxes("printWarning").size(), 1);
     QCOMPARE(f.device->followedJobs(), 0);
@@ -905,6 +916,7 @@ void PrintingTest::theProgramsEndWaitsOnNoFollowedJob()
     f.standin.lingerAfterInput(3);
     QVERIFY(f.runAndPrint());
     QVERIFY(f.runAndPrint());
+    QTRY_VERIFY(f.standin.followed(1) && f.standin.followed(2));
     QVERIFY(f.standin.running(1) && f.standin.running(2));
     QElapsedTimer clock;
     clock.start();
@@ -997,7 +1009,7 @@ void PrintingTest::aPrintProcessThatBreaksTheProtocolEndsThePrint_data()
         "The program's print process (pelmora-print) sent a message the window could not "
         "understand");
     QTest::newRow("a process of another version")
-        << QByteArray("pelmora-print-protocol 3") << QByteArray("outcome none")
+        << QByteArray("pelmora-print-protocol 4") << QByteArray("outcome none")
         << QStringLiteral("The program was updated while it was running");
     QTest::newRow("a process of an earlier version, which names none")
         << QByteArray("server localhost 631") << QByteArray("outcome none")
