@@ -11,6 +11,8 @@
 #include <tuple>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace pelmora::protocol {
 
 namespace {
@@ -646,14 +648,29 @@ QByteArray faultWord(Kind kind)
 
 // ---- Lines ----------------------------------------------------------------------------------
 
+namespace {
+
+// Memory of `size` bytes whose pages the kernel gives only as they are first written.
+std::span<char> reservedRoom(std::size_t size)
+{
+    void *const mapped
+        = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    return { static_cast<char *>(mapped), size };
+}
+
+} // namespace
+
 LineReader::LineReader()
-    : m_buffer(size_t(longestLine) + 1)
+    : m_buffer(reservedRoom(std::size_t(longestLine) + 1))
 {
 }
 
 LineReader::~LineReader()
 {
-    wipe(m_buffer.data(), qsizetype(m_buffer.size()));
+    wipe(m_buffer.data(), m_written);
+    ::munmap(m_buffer.data(), m_buffer.size());
 }
 
 std::span<char> LineReader::room()
@@ -670,6 +687,7 @@ std::span<char> LineReader::room()
 void LineReader::took(qsizetype bytes)
 {
     m_end += bytes;
+    m_written = std::max(m_written, m_end);
 }
 
 LineReader::Next LineReader::next(QByteArray &line)

@@ -273,7 +273,9 @@ QByteArray faultWord(PrintFault::Kind kind);
 
 // The lines read from a connection, one at a time, in a buffer that never grows past a line of
 // longestLine bytes: a longer one is refused, not read. What it held is wiped as it is taken and
-// when it goes, for a line may hold a password.
+// when it goes, for a line may hold a password. The buffer's room is reserved, not filled: only
+// the part that lines were read into is ever in memory, so that a reader costs what its
+// connection says, not its bound (a window follows many jobs, each with a reader of its own).
 class LineReader {
 public:
     LineReader();
@@ -289,9 +291,10 @@ public:
     Next next(QByteArray &line);
 
 private:
-    std::vector<char> m_buffer;
+    std::span<char> m_buffer; // mapped, its pages given memory as they are first written
     qsizetype m_start = 0; // of what is not yet taken
     qsizetype m_end = 0; // of what was read
+    qsizetype m_written = 0; // how far the buffer was ever written, and is wiped at the end
 };
 
 // The window's reading of its print process's lines: each checked, and in its place. Once one
