@@ -141,7 +141,10 @@ void SystemPrinterDevice::followTheJob(Print &print)
 {
     print.deadline.stop();
     print.following = true;
-    m_kept = KeptDocument { .job = print.id, .lines = print.lines, .earlier = {} };
+    // Only the last job handed over keeps its document: a followed job holds none of its own.
+    m_kept
+        = KeptDocument { .job = print.id, .lines = std::exchange(print.lines, {}), .earlier = {} };
+    print.document = {};
     const PrintStepDone done = std::exchange(print.waiting, nullptr);
     qCInfo(lcPrint) << "Print" << print.id << "handed over; its job is followed";
     m_followed.push_back(takeOut(print));
