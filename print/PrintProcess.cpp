@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -159,7 +160,7 @@ bool PrintProcess::start(QString &whyNot)
         return false;
     }
     m_socket = ends[0];
-    m_processEnd = ends[1];
+    const int processEnd = ends[1];
     ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
     m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
@@ -167,29 +168,50 @@ bool PrintProcess::start(QString &whyNot)
     m_writable->setEnabled(false);
     QObject::connect(m_writable.get(), &QSocketNotifier::activated, [this] { writeWhatIsLeft(); });
     send(protocol::Hello {});
-    // What the window sends meanwhile waits in the connection. Started once the window has
-    // repainted what Print changed, the process loads its libraries beside the window instead of
-    // in the way of that repaint.
-    QCoreApplication *const application = QCoreApplication::instance();
-    if (!application)
-        return spawn();
-    QMetaObject::invokeMethod(
-        application,
-        [this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (!alive.expired() && m_processEnd >= 0 && !spawn())
-                reap();
-        },
-        Qt::QueuedConnection);
+    m_environment = environmentOfNow();
+    // What the window sends meanwhile waits in the connection.
+    if (!QCoreApplication::instance()) {
+        m_spawned = spawn(m_program, m_environment, processEnd);
+        adoptTheSpawn();
+        return m_pid > 0;
+    }
+    spawnBesideTheWindow(processEnd);
     return true;
 }
 
-bool PrintProcess::spawn()
+// The kernel copies nothing of the window to start the process, but the thread that asks waits
+// until the program is loaded, and then for a processor beside the new process: that thread is not
+// the window's. A process that could not be started ends as one that ended at once.
+void PrintProcess::spawnBesideTheWindow(int processEnd)
 {
+    m_spawner = std::thread([this, processEnd] {
+        m_spawned = spawn(m_program, m_environment, processEnd);
+        QMetaObject::invokeMethod(
+            &m_spawnNews,
+            [this] {
+                takeTheSpawn();
+                if (m_spawned.error != 0 && m_socket >= 0)
+                    reap();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+PrintProcess::Spawned PrintProcess::spawn(
+    const QByteArray &program, const QByteArray &environment, int processEnd)
+{
+    // The environment as the window had it when the process was asked for, not as it may be by
+    // the time the thread reads it.
+    std::vector<char *> variables;
+    for (qsizetype at = 0; at < environment.size();
+         at += qsizetype(std::strlen(environment.constData() + at)) + 1)
+        variables.push_back(const_cast<char *>(environment.constData() + at));
+    variables.push_back(nullptr);
     const char *const arguments[] = { programName, "--window", nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, processEnd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, processEnd, STDOUT_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own process group: a signal to the window's group (a terminal's Ctrl+C, a session
@@ -199,20 +221,33 @@ bool PrintProcess::spawn()
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    m_environment = environmentOfNow();
-    const int failed = ::posix_spawn(&m_pid, m_program.constData(), &actions, &attributes,
-        const_cast<char *const *>(arguments), environ);
+    Spawned spawned;
+    spawned.error = ::posix_spawn(&spawned.pid, program.constData(), &actions, &attributes,
+        const_cast<char *const *>(arguments), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    ::close(std::exchange(m_processEnd, -1));
-    if (failed != 0) {
-        m_pid = -1;
+    ::close(processEnd);
+    if (spawned.error != 0)
+        spawned.pid = -1;
+    return spawned;
+}
+
+void PrintProcess::takeTheSpawn()
+{
+    if (!m_spawner.joinable())
+        return;
+    m_spawner.join();
+    adoptTheSpawn();
+}
+
+void PrintProcess::adoptTheSpawn()
+{
+    m_pid = m_spawned.pid;
+    if (m_spawned.error != 0)
         qCWarning(lcPrint) << "The print process" << m_program
-                           << "could not be started:" << std::strerror(failed);
-        return false;
-    }
-    qCDebug(lcPrint) << "print process" << m_pid << "started:" << m_program;
-    return true;
+                           << "could not be started:" << std::strerror(m_spawned.error);
+    else
+        qCDebug(lcPrint) << "print process" << m_pid << "started:" << m_program;
 }
 
 bool PrintProcess::begin(std::chrono::milliseconds deadline)
@@ -231,7 +266,7 @@ bool PrintProcess::hasGone() const
 
 bool PrintProcess::hasTheEnvironmentOfNow() const
 {
-    return m_processEnd >= 0 || m_environment == environmentOfNow();
+    return m_environment == environmentOfNow();
 }
 
 bool PrintProcess::send(const protocol::FromWindow &message)
@@ -293,6 +328,7 @@ void PrintProcess::writeWhatIsLeft()
 // however soon the connection closes after.
 void PrintProcess::end()
 {
+    takeTheSpawn();
     if (m_pid > 0) {
         const pid_t pid = std::exchange(m_pid, -1);
         ::kill(pid, SIGKILL);
@@ -310,14 +346,11 @@ void PrintProcess::end()
     wipe(m_unsent);
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
-    if (m_processEnd >= 0)
-        ::close(std::exchange(m_processEnd, -1)); // never started
 }
 
 void PrintProcess::release()
 {
-    if (m_processEnd >= 0)
-        spawn(); // what the window sent waits for it in the connection
+    takeTheSpawn(); // what the window sent waits for the process in the connection
     m_notifier.reset();
     m_writable.reset();
     if (m_socket >= 0 && !m_unsent.isEmpty())
@@ -334,6 +367,7 @@ void PrintProcess::release()
 
 void PrintProcess::readMessages()
 {
+    takeTheSpawn(); // a process that wrote has started
     const std::weak_ptr<bool> alive = m_alive;
     for (;;) {
         const std::span<char> room = m_lines.room();
@@ -402,6 +436,7 @@ void PrintProcess::reap()
 // is told once, with the wait status.
 void PrintProcess::reapOnceEnded()
 {
+    takeTheSpawn();
     int status = 0;
     pid_t reaped = m_pid > 0 ? ::waitpid(m_pid, &status, WNOHANG) : -1;
     if (reaped == 0 && QCoreApplication::instance()) {

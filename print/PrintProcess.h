@@ -3,6 +3,7 @@
 #include "PrintProtocol.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QPageLayout>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <sys/types.h>
 
@@ -19,8 +21,9 @@ namespace pelmora {
 
 // The window's end of one Print's print process (pelmora-print --window): starts it in a process
 // group of its own, writes to it and reads its messages through the window's event loop, and ends
-// it. The window never waits on it: every call returns at once. A process may be started ahead of
-// the Print that takes it: it greets the window and waits for the Print to begin.
+// it. The window never waits on it: every call returns at once, and the process is started on a
+// thread of its own, which alone waits while the kernel starts it. A process may be started ahead
+// of the Print that takes it: it greets the window and waits for the Print to begin.
 class PrintProcess {
 public:
     using MessageArrived = std::function<void(const protocol::FromProcess &)>;
@@ -71,7 +74,17 @@ public:
     static QString programPath();
 
 private:
-    bool spawn();
+    // What the starting thread found: the process's id, or why it could not be started.
+    struct Spawned {
+        pid_t pid = -1;
+        int error = 0;
+    };
+    static Spawned spawn(const QByteArray &program, const QByteArray &environment, int processEnd);
+    void spawnBesideTheWindow(int processEnd);
+    // The starting thread's outcome, taken once on the window's thread, which waits for the
+    // thread only when it has not ended yet (the process is ended or let go meanwhile).
+    void takeTheSpawn();
+    void adoptTheSpawn();
     bool write(const QByteArray &lines);
     void writeWhatIsLeft();
     void readMessages();
@@ -86,10 +99,14 @@ private:
     Refused m_refused;
     pid_t m_pid = -1;
     int m_socket = -1;
-    // Until the process is started: its end of the connection, and what it is started with.
-    int m_processEnd = -1;
     QByteArray m_program;
     QByteArray m_environment; // as the process was started with it
+    // The thread that starts the process, and what it found, written before it ends.
+    std::thread m_spawner;
+    Spawned m_spawned;
+    // Hears of the starting thread's end on the window's thread; gone with the process, and what
+    // the thread told it with it.
+    QObject m_spawnNews;
     std::unique_ptr<QSocketNotifier> m_notifier;
     protocol::LineReader m_lines;
     protocol::ProcessMessages m_messages;
