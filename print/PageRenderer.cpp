@@ -53,4 +53,15 @@ protocol::Sheet sheetOf(
     return sheet;
 }
 
+QByteArray SheetLines::of(const protocol::Sheet &sheet, bool draft)
+{
+    static const QByteArray end = protocol::lineOf(protocol::FromWindow(protocol::End {}));
+    static const QByteArray asDraft = protocol::lineOf(protocol::FromWindow(protocol::Draft {}));
+    if (m_lines.isEmpty() || !(sheet == m_sheet)) {
+        m_lines = protocol::linesOf(sheet);
+        m_sheet = sheet;
+    }
+    return draft ? m_lines.first(m_lines.size() - end.size()) + asDraft : m_lines;
+}
+
 } // namespace pelmora

@@ -162,6 +162,8 @@ struct PlacedRun {
     double x = 0;
     double baseline = 0;
     QString text;
+
+    friend bool operator==(const PlacedRun &, const PlacedRun &) = default;
 };
 
 // The document as the print process writes it: text placed on pages in a fixed-pitch font.
@@ -173,6 +175,8 @@ struct Sheet {
     double ascent = 0; // of the font: the baseline below the top of a line, in points
     int pages = 1;
     QList<PlacedRun> texts;
+
+    friend bool operator==(const Sheet &, const Sheet &) = default;
 };
 
 // ---- The messages -------------------------------------------------------------------------

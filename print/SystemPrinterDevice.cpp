@@ -216,7 +216,7 @@ void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDo
     Print &print = *m_print;
     print.waiting = std::move(done);
     print.document = document;
-    print.lines = protocol::linesOf(sheetOf(document, *print.page, measure()));
+    print.lines = m_sheetLines.of(sheetOf(document, *print.page, measure()));
     print.handedOver = print.process->handOver(print.lines, earlierJob(document));
     if (!print.handedOver)
         qCInfo(lcPrint) << "The print process took no document";
@@ -238,7 +238,7 @@ void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
     if (!m_print || m_print->printer || m_print->handedOver)
         return;
     const QByteArray draft
-        = protocol::linesOf(sheetOf(document, m_pageLayout, measure()), /*draft=*/true);
+        = m_sheetLines.of(sheetOf(document, m_pageLayout, measure()), /*draft=*/true);
     m_print->document = document;
     m_print->draftGiven = m_print->process->offerDraft(draft, earlierJob(document));
 }
@@ -364,8 +364,8 @@ void SystemPrinterDevice::printerFound(Print &print, const protocol::Printer &pr
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
 PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const DescribedPaper &described)
 {
-    const PageFit fit = fitPrintToPage(
-        *m_print->printer, *m_print->page, printerFont(), described, m_print->document.entries);
+    const PageFit fit
+        = m_pageFit.fit(*m_print->printer, *m_print->page, described, m_print->document.entries);
     m_print->page = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;

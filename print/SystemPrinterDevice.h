@@ -151,6 +151,8 @@ private:
     mutable std::optional<FontMeasure> m_measure;
     // Widths measured with it: a run writes the same few texts (numbers, "-", "S") over again.
     mutable QHash<QString, double> m_widths;
+    PrinterPageFit m_pageFit;
+    SheetLines m_sheetLines;
     PasswordPrompt m_passwordPrompt;
     JobNewsArrived m_news;
     // The print server as the last print process named it, for a Print whose own process has not
