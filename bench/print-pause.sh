@@ -11,10 +11,12 @@
 #
 #   bench/print-pause.sh [BUILD_DIR]     RUNS=5 PRINTS=50 INSTRUCTION_PRINTS=6 by default;
 #                                        STEPS=1 names the print log's lines in each long event;
-#                                        PAUSE_FOLLOW_MS=0 ends each Print at its hand-over
+#                                        PAUSE_FOLLOW_MS=0 ends each Print at its hand-over;
+#                                        RAW=DIR keeps each run's lines, a Print a line
 #
-# Each Print lasts until the window has no print process left: through the following of its job
-# (about 3 s today), so that the default runs take about 15 minutes.
+# Each Print lasts until the window has no print process left but the one kept ready for the next
+# Print: through the following of its job (about 3 s today) and the start of the next ready
+# process, so that the default runs take about 15 minutes.
 #
 # BUILD_DIR (default /tmp/pelmora-bench-window) is configured as a Release build.
 set -euo pipefail
@@ -33,6 +35,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-print-pause.XXXXXX")
 chmod 0711 "$work" # the print server's filters run as its own user
 xvfb_pid=
 cleanup() {
+    [[ -z "${RAW:-}" ]] || { mkdir -p "$RAW" && cp "$work"/window-* "$work"/floor-* "$RAW"/ 2>/dev/null || true; }
     bash "$root/tests/print/private-cups.sh" stop "$work/cups" || true
     [[ -z "$xvfb_pid" ]] || { kill "$xvfb_pid" 2>/dev/null || true; }
     rm -rf "$work"

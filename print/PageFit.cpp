@@ -9,6 +9,7 @@
 #include "PrintFaultWords.h"
 #include "PrintLog.h"
 #include "PrintedRun.h"
+#include "PrinterFont.h"
 #include "ResultText.h"
 
 #include <QSizeF>
@@ -205,11 +206,27 @@ PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, con
             needed = roomNeeded(measureOnPdfPage(sized, page), held);
             if (holds(area, needed)) {
                 logFit(printer, page, points, needed, area);
-                return { page, sized, {} };
+                return { page, sized, {}, &held == &tried.front() };
             }
         }
     }
     return { page, font, refusal(printer, paper, area, needed) };
+}
+
+PageFit PrinterPageFit::fit(const QString &printer, const QPageLayout &described,
+    const std::optional<DescribedPaper> &asDescribed, const QList<PrintedEntry> &entries)
+{
+    if (m_everyGame && m_everyGame->first == described) {
+        qCInfo(lcPrint).noquote() << "The printer" << printer << "prints on a page of"
+                                  << pointSize(described) << "that holds every game, as before";
+        return m_everyGame->second;
+    }
+    if (!m_font)
+        m_font = printerFont();
+    PageFit fitted = fitPrintToPage(printer, described, *m_font, asDescribed, entries);
+    if (fitted.holdsEveryGame)
+        m_everyGame.emplace(described, fitted);
+    return fitted;
 }
 
 } // namespace pelmora

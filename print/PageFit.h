@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace pelmora {
 
@@ -37,6 +38,7 @@ struct PageFit {
     QPageLayout pageLayout; // the page the print is laid out on
     QFont font; // the printer font in the size the print is made in
     PrintOutcome outcome; // not sent: nothing may be printed on this page
+    bool holdsEveryGame = false; // in this font, whatever the print's own games
 
     bool fits() const { return outcome.sent(); }
 };
@@ -59,5 +61,18 @@ inline constexpr qreal smallestPrinterFontPoints = 6;
 PageFit fitPrintToPage(const QString &printer, const QPageLayout &described, const QFont &font,
     const std::optional<DescribedPaper> &asDescribed = std::nullopt,
     const QList<PrintedEntry> &entries = {});
+
+// The printer font (printerFont(), looked up once) fitted to the pages printers describe, as
+// fitPrintToPage fits it: a printer describes the same page Print after Print, so the last page
+// found to hold every game is remembered with its fit, and not measured again.
+class PrinterPageFit {
+public:
+    PageFit fit(const QString &printer, const QPageLayout &described,
+        const std::optional<DescribedPaper> &asDescribed, const QList<PrintedEntry> &entries);
+
+private:
+    std::optional<QFont> m_font; // in its own size
+    std::optional<std::pair<QPageLayout, PageFit>> m_everyGame; // as described, and its fit
+};
 
 } // namespace pelmora

@@ -53,4 +53,13 @@ protocol::Sheet sheetOf(
     return sheet;
 }
 
+QByteArray SheetLines::of(const protocol::Sheet &sheet, bool draft)
+{
+    if (m_lines.isEmpty() || !(sheet == m_sheet)) {
+        m_lines = protocol::pageLinesOf(sheet);
+        m_sheet = sheet;
+    }
+    return m_lines + protocol::endOfDocument(draft);
+}
+
 } // namespace pelmora

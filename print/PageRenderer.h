@@ -40,4 +40,16 @@ private:
 protocol::Sheet sheetOf(
     const PrintedDocument &document, const QPageLayout &pageLayout, const FontMeasure &measure);
 
+// The lines of the sheets handed to print processes (protocol::linesOf), the last one's kept: a
+// Print's document goes as a draft as Print is pressed and, laid out on the same page, whole once
+// the printer has been found, and its texts are written out once.
+class SheetLines {
+public:
+    QByteArray of(const protocol::Sheet &sheet, bool draft = false);
+
+private:
+    protocol::Sheet m_sheet;
+    QByteArray m_lines; // its page and texts, without the line that ends them
+};
+
 } // namespace pelmora

@@ -296,7 +296,10 @@ void Print::followTheJob()
     m_following = true;
     m_process->release();
     m_process.reset();
-    m_common.kept = KeptDocument { .job = m_id, .lines = m_lines, .earlier = {} };
+    // Only the last job handed over keeps its document: a followed job holds none of its own.
+    m_common.kept
+        = KeptDocument { .job = m_id, .lines = std::exchange(m_lines, {}), .earlier = {} };
+    m_document = {};
     const PrintStepDone done = std::exchange(m_waiting, nullptr);
     qCInfo(lcPrint) << "Print" << m_id << "handed over; its job is followed";
     m_moved(*this);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -166,7 +167,7 @@ bool ProcessLink<Reader>::start(QString &whyNot)
         return false;
     }
     m_socket = ends[0];
-    m_processEnd = ends[1];
+    const int processEnd = ends[1];
     ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
     m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readMessages(); });
@@ -174,30 +175,52 @@ bool ProcessLink<Reader>::start(QString &whyNot)
     m_writable->setEnabled(false);
     QObject::connect(m_writable.get(), &QSocketNotifier::activated, [this] { writeWhatIsLeft(); });
     send(protocol::Hello {});
-    // What the window sends meanwhile waits in the connection. Started once the window has
-    // repainted what Print changed, the process loads its libraries beside the window instead of
-    // in the way of that repaint.
-    QCoreApplication *const application = QCoreApplication::instance();
-    if (!application)
-        return spawn();
-    QMetaObject::invokeMethod(
-        application,
-        [this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (!alive.expired() && m_processEnd >= 0 && !spawn())
-                reap();
-        },
-        Qt::QueuedConnection);
+    m_environment = environmentOfNow();
+    // What the window sends meanwhile waits in the connection.
+    if (!QCoreApplication::instance()) {
+        m_spawned = spawn(m_program, m_mode, m_environment, processEnd);
+        adoptTheSpawn();
+        return m_pid > 0;
+    }
+    spawnBesideTheWindow(processEnd);
     return true;
 }
 
+// The kernel copies nothing of the window to start the process, but the thread that asks waits
+// until the program is loaded, and then for a processor beside the new process: that thread is not
+// the window's. A process that could not be started ends as one that ended at once.
 template<typename Reader>
-bool ProcessLink<Reader>::spawn()
+void ProcessLink<Reader>::spawnBesideTheWindow(int processEnd)
 {
-    const char *const arguments[] = { programName, m_mode, nullptr };
+    m_spawner = std::thread([this, processEnd] {
+        m_spawned = spawn(m_program, m_mode, m_environment, processEnd);
+        QMetaObject::invokeMethod(
+            &m_spawnNews,
+            [this] {
+                takeTheSpawn();
+                if (m_spawned.error != 0 && m_socket >= 0)
+                    reap();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+template<typename Reader>
+typename ProcessLink<Reader>::Spawned ProcessLink<Reader>::spawn(
+    const QByteArray &program, const char *mode, const QByteArray &environment, int processEnd)
+{
+    // The environment as the window had it when the process was asked for, not as it may be by
+    // the time the thread reads it.
+    std::vector<char *> variables;
+    for (qsizetype at = 0; at < environment.size();
+         at += qsizetype(std::strlen(environment.constData() + at)) + 1)
+        variables.push_back(const_cast<char *>(environment.constData() + at));
+    variables.push_back(nullptr);
+    const char *const arguments[] = { programName, mode, nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, m_processEnd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, processEnd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, processEnd, STDOUT_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own process group: a signal to the window's group (a terminal's Ctrl+C, a session
@@ -207,20 +230,35 @@ bool ProcessLink<Reader>::spawn()
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    m_environment = environmentOfNow();
-    const int failed = ::posix_spawn(&m_pid, m_program.constData(), &actions, &attributes,
-        const_cast<char *const *>(arguments), environ);
+    Spawned spawned;
+    spawned.error = ::posix_spawn(&spawned.pid, program.constData(), &actions, &attributes,
+        const_cast<char *const *>(arguments), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    ::close(std::exchange(m_processEnd, -1));
-    if (failed != 0) {
-        m_pid = -1;
+    ::close(processEnd);
+    if (spawned.error != 0)
+        spawned.pid = -1;
+    return spawned;
+}
+
+template<typename Reader>
+void ProcessLink<Reader>::takeTheSpawn()
+{
+    if (!m_spawner.joinable())
+        return;
+    m_spawner.join();
+    adoptTheSpawn();
+}
+
+template<typename Reader>
+void ProcessLink<Reader>::adoptTheSpawn()
+{
+    m_pid = m_spawned.pid;
+    if (m_spawned.error != 0)
         qCWarning(lcPrint) << "The print process" << m_program
-                           << "could not be started:" << std::strerror(failed);
-        return false;
-    }
-    qCDebug(lcPrint) << "print process" << m_pid << "started:" << m_program;
-    return true;
+                           << "could not be started:" << std::strerror(m_spawned.error);
+    else
+        qCDebug(lcPrint) << "print process" << m_pid << "started:" << m_program;
 }
 
 PrintProcess::PrintProcess(MessageArrived messageArrived, Ended ended, Refused refused)
@@ -245,7 +283,7 @@ bool ProcessLink<Reader>::hasGone() const
 
 bool PrintProcess::hasTheEnvironmentOfNow() const
 {
-    return notYetSpawned() || environment() == environmentOfNow();
+    return environment() == environmentOfNow();
 }
 
 template<typename Reader>
@@ -311,6 +349,7 @@ void ProcessLink<Reader>::writeWhatIsLeft()
 template<typename Reader>
 void ProcessLink<Reader>::end()
 {
+    takeTheSpawn();
     if (m_pid > 0) {
         const pid_t pid = std::exchange(m_pid, -1);
         ::kill(pid, SIGKILL);
@@ -328,15 +367,12 @@ void ProcessLink<Reader>::end()
     wipe(m_unsent);
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
-    if (m_processEnd >= 0)
-        ::close(std::exchange(m_processEnd, -1)); // never started
 }
 
 template<typename Reader>
 void ProcessLink<Reader>::release()
 {
-    if (m_processEnd >= 0)
-        spawn(); // what the window sent waits for it in the connection
+    takeTheSpawn(); // what the window sent waits for the process in the connection
     m_notifier.reset();
     m_writable.reset();
     if (m_socket >= 0 && !m_unsent.isEmpty())
@@ -354,6 +390,7 @@ void ProcessLink<Reader>::release()
 template<typename Reader>
 void ProcessLink<Reader>::readMessages()
 {
+    takeTheSpawn(); // a process that wrote has started
     const std::weak_ptr<bool> alive = m_alive;
     for (;;) {
         const std::span<char> room = m_lines.room();
@@ -426,6 +463,7 @@ void ProcessLink<Reader>::reap()
 template<typename Reader>
 void ProcessLink<Reader>::reapOnceEnded()
 {
+    takeTheSpawn();
     int status = 0;
     pid_t reaped = m_pid > 0 ? ::waitpid(m_pid, &status, WNOHANG) : -1;
     if (reaped == 0 && QCoreApplication::instance()) {

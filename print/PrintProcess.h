@@ -3,6 +3,7 @@
 #include "PrintProtocol.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QPageLayout>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <sys/types.h>
 
@@ -20,7 +22,8 @@ namespace pelmora {
 // The window's end of a print process it talks with (PrintProtocol.h), over the conversation
 // `Reader` reads the process's side of: starts it in a process group of its own, writes to it and
 // reads its messages through the window's event loop, and ends it. The window never waits on it:
-// every call returns at once.
+// every call returns at once, and the process is started on a thread of its own, which alone waits
+// while the kernel starts it.
 template<typename Reader>
 class ProcessLink {
 public:
@@ -68,12 +71,21 @@ public:
 
 protected:
     bool write(const QByteArray &lines);
-    // Whether it has not yet been started, what the window sends waiting for it.
-    bool notYetSpawned() const { return m_processEnd >= 0; }
     const QByteArray &environment() const { return m_environment; }
 
 private:
-    bool spawn();
+    // What the starting thread found: the process's id, or why it could not be started.
+    struct Spawned {
+        pid_t pid = -1;
+        int error = 0;
+    };
+    static Spawned spawn(
+        const QByteArray &program, const char *mode, const QByteArray &environment, int processEnd);
+    void spawnBesideTheWindow(int processEnd);
+    // The starting thread's outcome, taken once on the window's thread, which waits for the
+    // thread only when it has not ended yet (the process is ended or let go meanwhile).
+    void takeTheSpawn();
+    void adoptTheSpawn();
     void writeWhatIsLeft();
     void readMessages();
     // False when the window stopped listening meanwhile.
@@ -88,10 +100,14 @@ private:
     Refused m_refused;
     pid_t m_pid = -1;
     int m_socket = -1;
-    // Until the process is started: its end of the connection, and what it is started with.
-    int m_processEnd = -1;
     QByteArray m_program;
     QByteArray m_environment; // as the process was started with it
+    // The thread that starts the process, and what it found, written before it ends.
+    std::thread m_spawner;
+    Spawned m_spawned;
+    // Hears of the starting thread's end on the window's thread; gone with the process, and what
+    // the thread told it with it.
+    QObject m_spawnNews;
     std::unique_ptr<QSocketNotifier> m_notifier;
     protocol::LineReader m_lines;
     Reader m_messages;

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <tuple>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace pelmora::protocol {
 
@@ -679,11 +682,21 @@ std::variant<ToFollower, Refusal> followRequestOf(QByteArrayView line)
 
 QByteArray linesOf(const Sheet &sheet, bool draft)
 {
+    return pageLinesOf(sheet) + endOfDocument(draft);
+}
+
+QByteArray pageLinesOf(const Sheet &sheet)
+{
     QByteArray lines = lineOf(FromWindow(Document {
         sheet.width, sheet.height, sheet.fontPoints, sheet.advance, sheet.ascent, sheet.pages }));
     for (const PlacedRun &run : sheet.texts)
         lines += lineOf(FromWindow(Text { run }));
-    return lines + lineOf(draft ? FromWindow(Draft {}) : FromWindow(End {}));
+    return lines;
+}
+
+QByteArray endOfDocument(bool draft)
+{
+    return lineOf(draft ? FromWindow(Draft {}) : FromWindow(End {}));
 }
 
 QByteArray faultWord(Kind kind)
@@ -696,14 +709,29 @@ QByteArray faultWord(Kind kind)
 
 // ---- Lines ----------------------------------------------------------------------------------
 
+namespace {
+
+// Memory of `size` bytes whose pages the kernel gives only as they are first written.
+std::span<char> reservedRoom(std::size_t size)
+{
+    void *const mapped
+        = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    return { static_cast<char *>(mapped), size };
+}
+
+} // namespace
+
 LineReader::LineReader()
-    : m_buffer(size_t(longestLine) + 1)
+    : m_buffer(reservedRoom(std::size_t(longestLine) + 1))
 {
 }
 
 LineReader::~LineReader()
 {
-    wipe(m_buffer.data(), qsizetype(m_buffer.size()));
+    wipe(m_buffer.data(), m_written);
+    ::munmap(m_buffer.data(), m_buffer.size());
 }
 
 std::span<char> LineReader::room()
@@ -720,6 +748,7 @@ std::span<char> LineReader::room()
 void LineReader::took(qsizetype bytes)
 {
     m_end += bytes;
+    m_written = std::max(m_written, m_end);
 }
 
 LineReader::Next LineReader::next(QByteArray &line)

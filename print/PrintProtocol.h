@@ -186,6 +186,8 @@ struct PlacedRun {
     double x = 0;
     double baseline = 0;
     QString text;
+
+    friend bool operator==(const PlacedRun &, const PlacedRun &) = default;
 };
 
 // The document as the print process writes it: text placed on pages in a fixed-pitch font.
@@ -197,6 +199,8 @@ struct Sheet {
     double ascent = 0; // of the font: the baseline below the top of a line, in points
     int pages = 1;
     QList<PlacedRun> texts;
+
+    friend bool operator==(const Sheet &, const Sheet &) = default;
 };
 
 // ---- The messages -------------------------------------------------------------------------
@@ -316,6 +320,9 @@ std::variant<ToFollower, Refusal> followRequestOf(QByteArrayView line);
 
 // The document as the window hands it over: its page, its texts, and `end` (or `draft`).
 QByteArray linesOf(const Sheet &sheet, bool draft = false);
+// Its page and texts alone, and the line that ends them.
+QByteArray pageLinesOf(const Sheet &sheet);
+QByteArray endOfDocument(bool draft);
 
 // The word of a fault's kind in an outcome ("none", "job-incomplete", ...).
 QByteArray faultWord(PrintFault::Kind kind);
@@ -324,7 +331,9 @@ QByteArray faultWord(PrintFault::Kind kind);
 
 // The lines read from a connection, one at a time, in a buffer that never grows past a line of
 // longestLine bytes: a longer one is refused, not read. What it held is wiped as it is taken and
-// when it goes, for a line may hold a password.
+// when it goes, for a line may hold a password. The buffer's room is reserved, not filled: only
+// the part that lines were read into is ever in memory, so that a reader costs what its
+// connection says, not its bound (a window follows many jobs, each with a reader of its own).
 class LineReader {
 public:
     LineReader();
@@ -340,9 +349,10 @@ public:
     Next next(QByteArray &line);
 
 private:
-    std::vector<char> m_buffer;
+    std::span<char> m_buffer; // mapped, its pages given memory as they are first written
     qsizetype m_start = 0; // of what is not yet taken
     qsizetype m_end = 0; // of what was read
+    qsizetype m_written = 0; // how far the buffer was ever written, and is wiped at the end
 };
 
 // The window's reading of its print process's lines: each checked, and in its place. Once one

@@ -30,7 +30,7 @@ double PrinterPage::textWidth(const QString &text) const
 PageFit PrinterPage::fit(const QString &printer, const QPageLayout &page,
     const DescribedPaper &described, const QList<PrintedEntry> &entries)
 {
-    PageFit fit = fitPrintToPage(printer, page, printerFont(), described, entries);
+    PageFit fit = m_fits.fit(printer, page, described, entries);
     if (fit.fits() && (!(fit.pageLayout == m_layout) || fit.font != font())) {
         m_font = fit.font;
         measureOn(fit.pageLayout);
@@ -41,7 +41,7 @@ PageFit PrinterPage::fit(const QString &printer, const QPageLayout &page,
 QByteArray PrinterPage::linesOf(
     const PrintedDocument &document, const QPageLayout &page, bool draft) const
 {
-    return protocol::linesOf(sheetOf(document, page, measure()), draft);
+    return m_sheetLines.of(sheetOf(document, page, measure()), draft);
 }
 
 const QFont &PrinterPage::font() const

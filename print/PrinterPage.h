@@ -40,6 +40,9 @@ private:
     const QFont &font() const;
     void measureOn(const QPageLayout &layout);
 
+    PrinterPageFit m_fits;
+    mutable SheetLines m_sheetLines;
+
     mutable std::optional<QFont> m_font;
     QPageLayout m_layout;
     mutable std::optional<FontMeasure> m_measure;

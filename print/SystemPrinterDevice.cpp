@@ -11,6 +11,13 @@
 
 namespace pelmora {
 
+namespace {
+
+// How long after the event that asked for it the ready print process is started.
+constexpr std::chrono::milliseconds readyProcessDelay(100);
+
+} // namespace
+
 SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
     : m_common(deadline, followingListener())
 {
@@ -36,12 +43,14 @@ void SystemPrinterDevice::prepare()
     keepOneReadyLater();
 }
 
-// Never inside the event that asked for it (printing turned on, a Print's end): at the next idle
-// moment of the event loop, which comes after the window has drawn what that event changed.
+// Never inside the event that asked for it (printing turned on, a Print's end), nor while the
+// window draws what that event changed: a new process loading its libraries takes processors the
+// window and its display server would wait for. A tenth of a second later the window has drawn,
+// and no user has pressed Print again yet.
 void SystemPrinterDevice::keepOneReadyLater()
 {
     if (m_keepOneReady && !m_ready)
-        m_startReady.start(0);
+        m_startReady.start(readyProcessDelay);
 }
 
 void SystemPrinterDevice::startTheReadyProcess()

@@ -28,10 +28,11 @@ class PrintProcess;
 // following process is left to end by itself, and none is waited for.
 //
 // Once printing is turned on (prepare()), one print process is kept ready ahead of the Print that
-// will need it, started at an idle moment after the event that asked for it: it has loaded its
-// libraries and waits, holding nothing, for a Print to take it. A Print takes it if it is still
-// there, and starts one of its own as it always could if not; the next is started once the Print
-// has ended or handed its job over. A ready process that dies is replaced, unseen by the user.
+// will need it, started a moment after the event that asked for it, once the window has drawn what
+// that event changed: it has loaded its libraries and waits, holding nothing, for a Print to take
+// it. A Print takes it if it is still there, and starts one of its own as it always could if not;
+// the next is started once the Print has ended or handed its job over. A ready process that dies is
+// replaced, unseen by the user.
 class SystemPrinterDevice final : public PrintDevice {
 public:
     explicit SystemPrinterDevice(std::chrono::milliseconds deadline = printDeadline);
@@ -80,8 +81,8 @@ private:
     std::vector<std::shared_ptr<Print>> m_prints;
     int m_printsStarted = 0;
 
-    // The print process kept ready for the next Print, once printing is on, and the idle moment
-    // it is started at. One that has greeted the window and dies is replaced; one that never
+    // The print process kept ready for the next Print, once printing is on, and the moment it is
+    // started at. One that has greeted the window and dies is replaced; one that never
     // did is not until a Print has ended, so that a program that cannot start is not tried
     // over and over.
     bool m_keepOneReady = false;

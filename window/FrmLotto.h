@@ -87,6 +87,7 @@ private:
     // Printing.
     void cmdPrint_Click();
     void showThatPrintIsUnderWay();
+    void loadTheBusyPointer();
     void printHandedOver(const PrintOutcome &outcome);
     void giveTheFocusBackToClear();
     std::optional<PasswordAnswer> askForPrintPassword(const PasswordQuestion &question);

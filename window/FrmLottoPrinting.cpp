@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 namespace pelmora {
 
@@ -32,6 +34,16 @@ void FrmLotto::showThatPrintIsUnderWay()
 {
     if (m_printJob.isBeingSent())
         setCursor(Qt::BusyCursor);
+}
+
+// The busy pointer is read from the pointer theme the first time it is shown, which takes longer
+// than all the rest of Print's handler: it is read at an idle moment once printing is on, through
+// a window that is never shown, and kept by the platform for every window after.
+void FrmLotto::loadTheBusyPointer()
+{
+    QWindow unseen;
+    unseen.create();
+    unseen.setCursor(Qt::BusyCursor);
 }
 
 void FrmLotto::printHandedOver(const PrintOutcome &outcome)
@@ -69,6 +81,7 @@ void FrmLotto::mnuPrintOn_Click()
     mnuPrintOn->setChecked(true);
     // An idle moment: the print system loads now, not inside the next run.
     m_printDevice.prepare();
+    QTimer::singleShot(0, this, &FrmLotto::loadTheBusyPointer);
 }
 
 void FrmLotto::mnuPrintOff_Click()

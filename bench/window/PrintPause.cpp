@@ -1,12 +1,13 @@
 // The window's longest pause during a Print: the program's window (FrmLotto with the system
 // printer, as app/main.cpp makes it) prints a 20-game Lotto run COUNT times to the default printer
 // of the print server CUPS_SERVER names, each Print from Print pressed through the hand-over of
-// its job and the following of the job after it, until the window has no print process left
-// (at most PAUSE_FOLLOW_MS after the hand-over, 10 s by default) and has shown the outcome
-// (PAUSE_TAIL_MS more, 10 by default, for the repaint after it). For each Print it prints the
-// longest time one event held the window's event loop (and which step that was), and the longest
-// gap between the ticks of a precise 1 ms timer; then the median and the worst of each over the
-// Prints after the first.
+// its job and the following of the job after it, until the window has no print process left but
+// the one it keeps ready for the next Print, once that one has greeted it (its start is in the
+// Print's stretch; at most PAUSE_FOLLOW_MS after the hand-over, 10 s by default), and has shown the
+// outcome (PAUSE_TAIL_MS more, 10 by default, for the repaint after it). For each Print it prints
+// the longest time one event held the window's event loop (and which step that was), and the
+// longest gap between the ticks of a precise 1 ms timer; then the median and the worst of each over
+// the Prints after the first.
 //
 //   pelmora_bench_print_pause [COUNT] [--steps] [--floor]
 //
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,14 +47,19 @@ struct PrintPauses {
     double followedMs = 0; // Print pressed to the end of the window's last print process
 };
 
-// Whether the process has a child process running: a print process sending or following a job.
-bool hasChildProcesses()
+// Whether the process has a child process running other than `ready` (the print process kept
+// ready for the next Print, which runs as long as the window does): a print process sending or
+// following a job, or one being readied that has not yet greeted the window.
+bool hasPrintProcessesBeside(pid_t ready)
 {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
-            return true;
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().simplified().split(' '))
+            if (!child.isEmpty() && child.toInt() != ready)
+                return true;
     }
     return false;
 }
@@ -74,10 +81,12 @@ double tailMs()
 // Prints COUNT runs one after the other, each measured from its Print pressed.
 class PrintRounds {
 public:
-    PrintRounds(EventLoopWatch &watch, pelmora::bench::WindowDriver &driver, int count)
+    PrintRounds(EventLoopWatch &watch, pelmora::bench::WindowDriver &driver, int count,
+        std::function<pid_t()> readyProcess)
         : m_watch(watch)
         , m_driver(driver)
         , m_count(count)
+        , m_readyProcess(std::move(readyProcess))
     {
         m_watch.onTick([this] { ticked(); });
         m_watch.nameEventWhen([this] { return m_printing && !m_driver.printJob().isBeingSent(); },
@@ -138,7 +147,7 @@ private:
         // The children are looked for every 5 ms, so that the looking costs the loop little.
         if (m_followedAt < 0 && now >= m_nextLook) {
             m_nextLook = now + 5;
-            if (!hasChildProcesses() || now >= m_endedAt + m_mostFollowedMs)
+            if (!hasPrintProcessesBeside(m_readyProcess()) || now >= m_endedAt + m_mostFollowedMs)
                 m_followedAt = now;
         }
         if (m_followedAt < 0 || now < m_followedAt + tailMs())
@@ -163,6 +172,7 @@ private:
     EventLoopWatch &m_watch;
     pelmora::bench::WindowDriver &m_driver;
     const int m_count;
+    const std::function<pid_t()> m_readyProcess;
     const double m_mostFollowedMs = mostFollowedMs();
     bool m_printing = false;
     double m_endedAt = -1; // the hand-over, ms from Print pressed
@@ -230,7 +240,8 @@ int main(int argc, char *argv[])
     driver.switchPrintingOn();
     driver.chooseGame(pelmora::GameKind::Lotto);
     driver.setGameCount(20);
-    PrintRounds rounds(watch, driver, count);
+    PrintRounds rounds(watch, driver, count,
+        [&] { return systemPrinter ? systemPrinter->readyProcess() : pid_t(-1); });
     rounds.start();
     QApplication::exec();
     summarise(rounds.prints());

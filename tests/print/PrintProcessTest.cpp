@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace pelmora {
 namespace {
 
@@ -22,9 +25,10 @@ while [ ! -e "$folder/go" ]; do sleep 0.02; done
 exec cat > "$folder/read"
 )";
 
-bool waitFor(const std::function<bool()> &done)
+bool waitFor(
+    const std::function<bool()> &done, std::chrono::milliseconds longest = std::chrono::seconds(20))
 {
-    const QDeadlineTimer deadline(std::chrono::seconds(20));
+    const QDeadlineTimer deadline(longest);
     QEventLoop loop;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -82,6 +86,36 @@ TEST(PrintProcessTest, WhatTheConnectionCannotTakeYetGoesLaterWholeAndInOrder)
         EXPECT_TRUE(got.endsWith("\nend\npassword pat s3cret\n"));
         process.end();
     }
+    qputenv("PELMORA_PRINT_PROGRAM", before);
+}
+
+// A file marked executable that the kernel cannot run is found out only as the process is started,
+// beside the window: the process ends once, as one whose end is not known, leaving nothing to
+// wait for.
+TEST(PrintProcessTest, AFileTheKernelCannotRunEndsOnceAsAProcessThatEnded)
+{
+    const QByteArray before = qgetenv("PELMORA_PRINT_PROGRAM");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("not-a-program")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("no program\n") > 0);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PELMORA_PRINT_PROGRAM", QFile::encodeName(file.fileName()));
+
+    std::vector<std::optional<int>> ends;
+    PrintProcess process([](const protocol::FromProcess &) {},
+        [&](std::optional<int> waitStatus) { ends.push_back(waitStatus); },
+        [](const protocol::Refusal &) {});
+    QString whyNot;
+    ASSERT_TRUE(process.start(whyNot)) << whyNot.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !ends.empty(); }));
+    // Later turns of the event loop tell nothing more.
+    EXPECT_FALSE(waitFor([&] { return ends.size() > 1; }, std::chrono::milliseconds(200)));
+    ASSERT_EQ(ends.size(), 1U);
+    EXPECT_EQ(ends.front(), std::nullopt);
+    EXPECT_EQ(process.pid(), -1);
+    EXPECT_TRUE(process.hasGone());
     qputenv("PELMORA_PRINT_PROGRAM", before);
 }
 

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pelmora {
 
@@ -554,6 +560,31 @@ TEST(LineReaderTest, RefusesALineLongerThanTheBoundWithoutGrowing)
         EXPECT_EQ(next, LineReader::Next::TooLong) << piece;
         EXPECT_LE(qsizetype(tooLong.room().size()), longestLine + 1);
     }
+}
+
+// A reader's room holds the longest line, but only the pages its lines were read into are in
+// memory, while it reads and after: a window follows many jobs, each with a reader of its own.
+TEST(LineReaderTest, HoldsInMemoryOnlyThePagesItsLinesFilled)
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    LineReader reader;
+    const std::span<char> room = reader.room();
+    ASSERT_GE(qsizetype(room.size()), longestLine + 1);
+    const auto residentPages = [&] {
+        std::vector<unsigned char> pages(
+            std::size_t((qsizetype(room.size()) + pageSize - 1) / pageSize));
+        EXPECT_EQ(::mincore(room.data(), room.size(), pages.data()), 0) << std::strerror(errno);
+        return std::count_if(
+            pages.begin(), pages.end(), [](unsigned char state) { return state & 1; });
+    };
+    EXPECT_EQ(residentPages(), 0);
+    QByteArray line;
+    for (int each = 0; each < 100; ++each) {
+        feed(reader, "printer Test 595 842 10 10 10 10 1 A4\n");
+        ASSERT_EQ(reader.next(line), LineReader::Next::Line);
+    }
+    EXPECT_EQ(line, "printer Test 595 842 10 10 10 10 1 A4");
+    EXPECT_EQ(residentPages(), 1);
 }
 
 // A copy shares the secret's buffer until one of them is written: wiping one wipes the buffer
