@@ -252,8 +252,10 @@ bool PrintProcess::handOver(
 }
 
 bool PrintProcess::offerDraft(
-    const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier)
+    const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier, bool forPaper)
 {
+    if (forPaper)
+        m_messages.draftOffered(earlier ? std::optional<UnconfirmedJob>(*earlier) : std::nullopt);
     return (!earlier || send(*earlier)) && write(draft);
 }
 

@@ -50,7 +50,9 @@ public:
     // The document (protocol::linesOf), after the earlier job to check first, if any: whole, or
     // the draft of one.
     bool handOver(const QByteArray &document, const std::optional<protocol::EarlierJob> &earlier);
-    bool offerDraft(const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier);
+    // A draft laid out `forPaper` (draft-for) may become the document handed over.
+    bool offerDraft(
+        const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier, bool forPaper);
     // Ends the process now; `ended` is not called.
     void end();
     // Lets the process finish on its own after the window stops listening: it holds all it needs.

@@ -408,6 +408,30 @@ auto jobFields()
     };
 }
 
+// A paper as a printer describes it: its page and margins in points, and whether the printer
+// gave the margins.
+template<typename M>
+auto paperFields()
+{
+    return std::tuple {
+        RealField<M> { &M::width, "width", 0, largestPage, true },
+        RealField<M> { &M::height, "height", 0, largestPage, true },
+        RealField<M> { &M::left, "left", 0, largestPage },
+        RealField<M> { &M::top, "top", 0, largestPage },
+        RealField<M> { &M::right, "right", 0, largestPage },
+        RealField<M> { &M::bottom, "bottom", 0, largestPage },
+        FlagField<M> { &M::marginsGiven, "margins-given" },
+    };
+}
+
+template<typename M>
+auto printerFields()
+{
+    return std::tuple_cat(
+        std::tuple { TextField<M> { &M::name, "name" }, TextField<M> { &M::media, "media" } },
+        paperFields<M>());
+}
+
 template<typename M, typename... Fields>
 auto messageOf(const char *word, std::tuple<Fields...> fields)
 {
@@ -424,15 +448,8 @@ const auto table = std::tuple {
         WholeField<Server, int> { &Server::port, "port", 0, portMost }),
     message<ServerLookedUp>("server-looked-up"),
     message<Busy>("busy"),
-    message<Printer>("printer", TextField<Printer> { &Printer::name, "name" },
-        TextField<Printer> { &Printer::media, "media" },
-        RealField<Printer> { &Printer::width, "width", 0, largestPage, true },
-        RealField<Printer> { &Printer::height, "height", 0, largestPage, true },
-        RealField<Printer> { &Printer::left, "left", 0, largestPage },
-        RealField<Printer> { &Printer::top, "top", 0, largestPage },
-        RealField<Printer> { &Printer::right, "right", 0, largestPage },
-        RealField<Printer> { &Printer::bottom, "bottom", 0, largestPage },
-        FlagField<Printer> { &Printer::marginsGiven, "margins-given" }),
+    messageOf<Printer>("printer", printerFields<Printer>()),
+    messageOf<PrinterTakesDraft>("printer-takes-draft", printerFields<PrinterTakesDraft>()),
     messageOf<JobMade>("job", jobFields<JobMade>()),
     messageOf<Unconfirmed>("unconfirmed", jobFields<Unconfirmed>()),
     message<PasswordAsked>("password",
@@ -467,6 +484,7 @@ const auto table = std::tuple {
         TextField<Text> { &Text::text, "text", longestText }),
     message<End>("end"),
     message<Draft>("draft"),
+    messageOf<DraftFor>("draft-for", paperFields<DraftFor>()),
     message<PasswordGiven>("password", TextField<PasswordGiven> { &PasswordGiven::user, "user" },
         TextField<PasswordGiven> { &PasswordGiven::password, "password" }),
     message<NoPassword>("no-password"),
@@ -627,13 +645,40 @@ std::variant<FromWindow, Refusal> windowMessageOf(QByteArrayView line)
     return messageOfAny<FromWindow>(line);
 }
 
-QByteArray linesOf(const Sheet &sheet, bool draft)
+namespace {
+
+// The document's page and texts, without the line that ends them.
+QByteArray pageAndTexts(const Sheet &sheet)
 {
     QByteArray lines = lineOf(FromWindow(Document {
         sheet.width, sheet.height, sheet.fontPoints, sheet.advance, sheet.ascent, sheet.pages }));
     for (const PlacedRun &run : sheet.texts)
         lines += lineOf(FromWindow(Text { run }));
-    return lines + lineOf(draft ? FromWindow(Draft {}) : FromWindow(End {}));
+    return lines;
+}
+
+} // namespace
+
+QByteArray linesOf(const Sheet &sheet, bool draft)
+{
+    return pageAndTexts(sheet) + lineOf(draft ? FromWindow(Draft {}) : FromWindow(End {}));
+}
+
+QByteArray linesOf(const Sheet &sheet, const DraftFor &paper)
+{
+    return pageAndTexts(sheet) + lineOf(FromWindow(paper));
+}
+
+bool describesThePaperOf(const Printer &printer, const DraftFor &draft)
+{
+    const auto written = [](double value) { return QByteArray::number(value, 'g', 12); };
+    const std::array described { printer.width, printer.height, printer.left, printer.top,
+        printer.right, printer.bottom };
+    const std::array laidOutFor { draft.width, draft.height, draft.left, draft.top, draft.right,
+        draft.bottom };
+    return printer.marginsGiven == draft.marginsGiven
+        && std::equal(described.begin(), described.end(), laidOutFor.begin(),
+            [&](double one, double other) { return written(one) == written(other); });
 }
 
 QByteArray faultWord(Kind kind)
@@ -784,6 +829,11 @@ void ProcessMessages::documentSent(const std::optional<UnconfirmedJob> &earlier)
     m_earlier = earlier;
 }
 
+void ProcessMessages::draftOffered(const std::optional<UnconfirmedJob> &earlier)
+{
+    m_draftOffered = earlier;
+}
+
 std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) const
 {
     const QByteArray word = wordOf(message);
@@ -814,6 +864,11 @@ std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) c
             } else if constexpr (std::is_same_v<M, Printer>) {
                 if (m_printer || !beforeOutcome)
                     return refused(QStringLiteral("again"));
+            } else if constexpr (std::is_same_v<M, PrinterTakesDraft>) {
+                if (m_printer || !beforeOutcome)
+                    return refused(QStringLiteral("again"));
+                if (!m_draftOffered || m_documentSent)
+                    return refused(QStringLiteral("with no draft-for offered"));
             } else if constexpr (std::is_same_v<M, JobMade>) {
                 if (m_jobMade || !beforeOutcome || !m_documentSent)
                     return refused(QStringLiteral("again, or before the document"));
@@ -849,7 +904,10 @@ void ProcessMessages::heard(const FromProcess &message)
                 m_serverLookedUp = true;
             else if constexpr (std::is_same_v<M, Printer>)
                 m_printer = each.name;
-            else if constexpr (std::is_same_v<M, JobMade>)
+            else if constexpr (std::is_same_v<M, PrinterTakesDraft>) {
+                m_printer = each.name;
+                documentSent(*m_draftOffered);
+            } else if constexpr (std::is_same_v<M, JobMade>)
                 m_jobMade = true;
             else if constexpr (std::is_same_v<M, Unconfirmed>)
                 m_unconfirmed = true;
@@ -903,7 +961,8 @@ std::optional<QString> WindowMessages::outOfPlace(const FromWindow &message) con
                         .arg(*m_pages);
                 if (m_texts >= mostTexts)
                     return QStringLiteral("more than %1 in a document").arg(mostTexts);
-            } else if constexpr (std::is_same_v<M, End> || std::is_same_v<M, Draft>) {
+            } else if constexpr (
+                std::is_same_v<M, End> || std::is_same_v<M, Draft> || std::is_same_v<M, DraftFor>) {
                 if (!underWay)
                     return QStringLiteral("without a document");
             } else if constexpr (std::is_same_v<M,
@@ -933,7 +992,7 @@ void WindowMessages::heard(const FromWindow &message)
             } else if constexpr (std::is_same_v<M, End>) {
                 m_pages.reset();
                 m_whole = true;
-            } else if constexpr (std::is_same_v<M, Draft>) {
+            } else if constexpr (std::is_same_v<M, Draft> || std::is_same_v<M, DraftFor>) {
                 m_pages.reset();
                 m_earlier = false; // the document for the printer's page follows, afresh
             } else if constexpr (std::is_same_v<M,

@@ -1,5 +1,6 @@
 #include "SystemPrinterDevice.h"
 
+#include "DefaultPage.h"
 #include "DefaultPageLayout.h"
 #include "PageFit.h"
 #include "PdfPage.h"
@@ -50,6 +51,15 @@ PrintFault endedEarly(std::optional<int> waitStatus)
 SystemPrinterDevice::SystemPrinterDevice(std::chrono::milliseconds deadline)
     : m_deadline(deadline)
     , m_pageLayout(defaultPageLayout())
+    , m_pagePrinter { .name = {},
+        .media = {},
+        .width = defaultPagePoints.width(),
+        .height = defaultPagePoints.height(),
+        .left = defaultPageMarginsPoints.left(),
+        .top = defaultPageMarginsPoints.top(),
+        .right = defaultPageMarginsPoints.right(),
+        .bottom = defaultPageMarginsPoints.bottom(),
+        .marginsGiven = false }
 {
     m_nextQuestion.setSingleShot(true);
     QObject::connect(&m_nextQuestion, &QTimer::timeout, [this] { askTheNextPasswordQuestion(); });
@@ -215,6 +225,8 @@ void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDo
     }
     Print &print = *m_print;
     print.waiting = std::move(done);
+    if (print.handedOver)
+        return; // its printer took the draft, laid out as this document
     print.document = document;
     print.lines = protocol::linesOf(sheetOf(document, *print.page, measure()));
     print.handedOver = print.process->handOver(print.lines, earlierJob(document));
@@ -237,10 +249,27 @@ void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
 {
     if (!m_print || m_print->printer || m_print->handedOver)
         return;
-    const QByteArray draft
-        = protocol::linesOf(sheetOf(document, m_pageLayout, measure()), /*draft=*/true);
+    const protocol::Sheet sheet = sheetOf(document, m_pageLayout, measure());
+    const std::optional<protocol::DraftFor> paper = paperTheDraftIsFor(document);
+    QByteArray draft = paper ? protocol::linesOf(sheet, *paper) : protocol::linesOf(sheet, true);
     m_print->document = document;
-    m_print->draftGiven = m_print->process->offerDraft(draft, earlierJob(document));
+    m_print->draftGiven = m_print->process->offerDraft(draft, earlierJob(document), bool(paper));
+    if (paper)
+        m_print->draftLines = std::move(draft);
+}
+
+// The paper the page of now was fitted to, when these games fit it in the page and font of now:
+// a printer that describes it needs nothing laid out again.
+std::optional<protocol::DraftFor> SystemPrinterDevice::paperTheDraftIsFor(
+    const PrintedDocument &document) const
+{
+    const protocol::Printer &printer = m_pagePrinter;
+    const PageFit fit = fitPrintToPage(printer.name, printersPage(printer), printerFont(),
+        describedPaper(printer), document.entries);
+    if (!fit.fits() || !(fit.pageLayout == m_pageLayout) || fit.font != font())
+        return std::nullopt;
+    return protocol::DraftFor { printer.width, printer.height, printer.left, printer.top,
+        printer.right, printer.bottom, printer.marginsGiven };
 }
 
 // The earlier job to check before the document goes, if any.
@@ -288,6 +317,7 @@ void SystemPrinterDevice::heard(Print &print, const protocol::FromProcess &messa
                 else
                     printerFound(print, printer);
             },
+            [&](const protocol::PrinterTakesDraft &printer) { draftTaken(print, printer); },
             [&](const protocol::PasswordAsked &question) { askForPassword(print, question); },
             [&](const protocol::JobMade &job) { jobMade(print, job); },
             [&](const protocol::Unconfirmed &job) { print.reportedUnconfirmed = job; },
@@ -351,8 +381,7 @@ void SystemPrinterDevice::printerFound(Print &print, const protocol::Printer &pr
     if (&print != m_print.get())
         return;
     // A look-up that found the printer always describes its page.
-    if (const PrintOutcome fitted = fitPrintToPrinterPage(describedPaper(printer));
-        !fitted.sent()) {
+    if (const PrintOutcome fitted = fitPrintToPrinterPage(printer); !fitted.sent()) {
         endPrint(print, fitted);
         return;
     }
@@ -360,17 +389,34 @@ void SystemPrinterDevice::printerFound(Print &print, const protocol::Printer &pr
         std::exchange(print.waiting, nullptr)({});
 }
 
+// The draft, laid out for the paper this printer describes, went as the document: the page of now
+// is the printer's.
+void SystemPrinterDevice::draftTaken(Print &print, const protocol::Printer &printer)
+{
+    print.printer = printer.name;
+    print.page = m_pageLayout;
+    print.lines = std::exchange(print.draftLines, {});
+    print.handedOver = true;
+    m_pagePrinter = printer;
+    qCInfo(lcPrint) << "printer" << printer.name << "paper" << printer.media
+                    << "takes the draft laid out for it";
+    if (&print == m_print.get() && print.waiting)
+        std::exchange(print.waiting, nullptr)({});
+}
+
 // The printer's page checked against what the print needs (PageFit): the document is laid out
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
-PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const DescribedPaper &described)
+PrintOutcome SystemPrinterDevice::fitPrintToPrinterPage(const protocol::Printer &printer)
 {
-    const PageFit fit = fitPrintToPage(
-        *m_print->printer, *m_print->page, printerFont(), described, m_print->document.entries);
+    const PageFit fit = fitPrintToPage(*m_print->printer, *m_print->page, printerFont(),
+        describedPaper(printer), m_print->document.entries);
     m_print->page = fit.pageLayout;
     if (fit.fits() && (!(fit.pageLayout == m_pageLayout) || fit.font != font())) {
         m_font = fit.font;
         measureOn(fit.pageLayout);
     }
+    if (fit.fits())
+        m_pagePrinter = printer;
     return fit.outcome;
 }
 

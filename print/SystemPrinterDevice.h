@@ -62,7 +62,10 @@ public:
     // fault is then told through the desktop's notifications.
     void abandonPrint() override;
     // The document goes to the print process at once, as laid out on the page of now: should
-    // the window go before the printer has been found, the process prints it.
+    // the window go before the printer has been found, the process prints it. When the games
+    // fit that page and font on the paper the page of now was fitted to, the draft names that
+    // paper, and a printer found that describes it prints the draft as the document: nothing
+    // is laid out again.
     void offerDraft(const PrintedDocument &document) override;
     // The print process goes on alone with the draft or the document it has; the window stops
     // listening.
@@ -105,6 +108,7 @@ private:
         std::optional<QPageLayout> page;
         bool handedOver = false;
         bool draftGiven = false;
+        QByteArray draftLines; // a draft the printer of its paper takes as the document
         PrintStepDone waiting;
         PrintedDocument document;
         QByteArray lines; // the document as handed over
@@ -125,6 +129,8 @@ private:
     void processEnded(Print &print, std::optional<int> waitStatus);
     void processRefused(Print &print, const protocol::Refusal &refusal);
     void printerFound(Print &print, const protocol::Printer &printer);
+    void draftTaken(Print &print, const protocol::Printer &printer);
+    std::optional<protocol::DraftFor> paperTheDraftIsFor(const PrintedDocument &document) const;
     void sendTheKeptDocument(Print &print);
     void askForPassword(Print &print, const PasswordQuestion &question);
     void askTheNextPasswordQuestion();
@@ -134,7 +140,7 @@ private:
     void jobWaits(Print &print, protocol::Waiting waiting);
     void jobFinished(Print &print, PrintFault fault);
     void tellNews(const JobNews &news);
-    PrintOutcome fitPrintToPrinterPage(const DescribedPaper &described);
+    PrintOutcome fitPrintToPrinterPage(const protocol::Printer &printer);
     std::optional<protocol::EarlierJob> earlierJob(const PrintedDocument &document) const;
     void deadlinePassed(Print &print);
     void endPrint(Print &print, const PrintOutcome &outcome);
@@ -148,6 +154,9 @@ private:
     std::chrono::milliseconds m_deadline;
     mutable std::optional<QFont> m_font;
     QPageLayout m_pageLayout;
+    // The printer, and its paper, the page of now was fitted to: at first one that describes no
+    // paper, whose page is the default.
+    protocol::Printer m_pagePrinter;
     mutable std::optional<FontMeasure> m_measure;
     // Widths measured with it: a run writes the same few texts (numbers, "-", "S") over again.
     mutable QHash<QString, double> m_widths;

@@ -21,7 +21,7 @@ namespace pelmora {
 
 namespace {
 
-// How long libcups waits in silence before it asks whether to go on: it always may.
+// How long libcups waits in silence, once the job is followed, before it asks whether to go on.
 constexpr double silenceSeconds = 1;
 
 // How long the question whether a server's computer refuses a connection may take for one of
@@ -122,9 +122,19 @@ bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryp
     m_http = httpConnect2(host, port, addresses, AF_UNSPEC, encryption, 1, connectMs(), nullptr);
     if (!m_http)
         return false;
-    httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
+    askWhetherToGoOnInSilence();
     guard();
     return true;
+}
+
+// While the Print's deadline holds, a call waits on its connection until an answer comes or the
+// deadline cuts it: libcups then reads what comes without asking first whether each piece has
+// (which costs it two system calls for every field of an answer). Once the deadline no longer
+// holds (the job is followed), libcups asks after each second of silence whether to go on.
+void CupsConnection::askWhetherToGoOnInSilence()
+{
+    if (m_http && m_connectBound)
+        httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
 }
 
 void CupsConnection::guard()
@@ -140,7 +150,7 @@ bool CupsConnection::timeIsUp() const
 
 bool CupsConnection::isOpen() const
 {
-    return m_http && !m_stoppedAtTheDeadline && !m_deadline.cut();
+    return m_http && !m_deadline.cut();
 }
 
 bool CupsConnection::reachableUnencrypted()
@@ -167,22 +177,19 @@ bool CupsConnection::refused() const
     return refused;
 }
 
-// A call goes on through silence until the deadline, or while the follower wants it to.
+// A call once the deadline no longer holds goes on through silence while the follower, if any,
+// wants it to.
 int CupsConnection::goOnWaiting(http_t *, void *self)
 {
-    auto *connection = static_cast<CupsConnection *>(self);
-    if (connection->m_goOn)
-        return connection->m_goOn() ? 1 : 0;
-    if (connection->m_deadline.left().count() > 0)
-        return 1;
-    connection->m_stoppedAtTheDeadline = true;
-    return 0;
+    const auto *connection = static_cast<const CupsConnection *>(self);
+    return !connection->m_goOn || connection->m_goOn() ? 1 : 0;
 }
 
 void CupsConnection::outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn)
 {
     m_connectBound = bound;
     m_goOn = std::move(goOn);
+    askWhetherToGoOnInSilence();
 }
 
 // A connection may take what is left of the Print's time.
@@ -199,7 +206,6 @@ void CupsConnection::close()
         m_deadline.unguard();
         httpClose(http);
     }
-    m_stoppedAtTheDeadline = false;
 }
 
 } // namespace pelmora

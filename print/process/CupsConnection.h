@@ -15,9 +15,8 @@ class Deadline;
 // The connection to the print server for one Print.
 //
 // Until the job is handed over, everything it waits for is bounded by the Print's deadline: the
-// name look-up, each connection (what is left of the deadline), each call (libcups asks after
-// each second of silence whether to go on, and the deadline cuts the connection of a server
-// that answers a byte now and then).
+// name look-up, each connection (what is left of the deadline), each call (the deadline cuts
+// the connection it waits on, whether the server is silent or answers a byte now and then).
 class CupsConnection {
 public:
     explicit CupsConnection(Deadline &deadline);
@@ -65,6 +64,7 @@ public:
 
 private:
     int connectMs() const;
+    void askWhetherToGoOnInSilence();
     void guard();
     static int goOnWaiting(http_t *, void *self);
 
@@ -73,7 +73,6 @@ private:
     http_addrlist_t *m_addresses = nullptr; // the server's, once looked up
     std::optional<std::chrono::milliseconds> m_connectBound;
     std::function<bool()> m_goOn;
-    bool m_stoppedAtTheDeadline = false; // a call on it was stopped: of no further use
 };
 
 } // namespace pelmora

@@ -285,9 +285,16 @@ int converseWithTheWindow()
         return 0;
     }
     late.printerIs(destination->name);
-    // A window that has gone may have left its draft.
-    link.send(printerOf(*destination));
-    const std::optional<WindowLink::HandOver> document = link.receiveDocument();
+    // A draft laid out for the very paper the printer describes is the document: the window,
+    // told so, lays nothing out again. A window that has gone may have left its draft.
+    const Printer printer = printerOf(*destination);
+    std::optional<WindowLink::HandOver> document = link.draftFor(printer);
+    if (document) {
+        link.send(PrinterTakesDraft { printer });
+    } else {
+        link.send(printer);
+        document = link.receiveDocument();
+    }
     if (!document)
         // The window went before it gave a document or a draft, or broke what it gave: nothing
         // to print.
