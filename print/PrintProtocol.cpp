@@ -669,6 +669,12 @@ QByteArray linesOf(const Sheet &sheet, const DraftFor &paper)
     return pageAndTexts(sheet) + lineOf(FromWindow(paper));
 }
 
+QByteArray wholeDocumentOf(const QByteArray &draft)
+{
+    const qsizetype lastLine = draft.lastIndexOf('\n', draft.size() - 2) + 1;
+    return draft.first(lastLine) + lineOf(FromWindow(End {}));
+}
+
 bool describesThePaperOf(const Printer &printer, const DraftFor &draft)
 {
     const auto written = [](double value) { return QByteArray::number(value, 'g', 12); };

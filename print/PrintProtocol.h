@@ -292,6 +292,8 @@ std::variant<FromWindow, Refusal> windowMessageOf(QByteArrayView line);
 QByteArray linesOf(const Sheet &sheet, bool draft = false);
 // The draft laid out for that paper: its page, its texts, and `draft-for`.
 QByteArray linesOf(const Sheet &sheet, const DraftFor &paper);
+// The lines of a draft (linesOf) as the whole document they are, ended by `end`.
+QByteArray wholeDocumentOf(const QByteArray &draft);
 // Whether the printer describes the paper the draft was laid out for, as both are written.
 bool describesThePaperOf(const Printer &printer, const DraftFor &draft);
 

@@ -395,7 +395,7 @@ void SystemPrinterDevice::draftTaken(Print &print, const protocol::Printer &prin
 {
     print.printer = printer.name;
     print.page = m_pageLayout;
-    print.lines = std::exchange(print.draftLines, {});
+    print.lines = protocol::wholeDocumentOf(std::exchange(print.draftLines, {}));
     print.handedOver = true;
     m_pagePrinter = printer;
     qCInfo(lcPrint) << "printer" << printer.name << "paper" << printer.media

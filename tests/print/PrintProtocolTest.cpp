@@ -58,6 +58,15 @@ TEST(PrintProtocolTest, APrinterDescribesTheDraftsPaperWhenEveryNumberIsWrittenA
     EXPECT_FALSE(describesThePaperOf(printer, wider));
 }
 
+// A draft the printer took is kept as the whole document, to be printed again as one.
+TEST(PrintProtocolTest, ADraftForAPaperIsTheWholeDocumentItsPrinterTook)
+{
+    const Sheet sheet { 595, 842, 12, 7.2, 10, 1, { { 0, 72, 72, QStringLiteral("Lotto") } } };
+    EXPECT_EQ(wholeDocumentOf(linesOf(sheet, DraftFor { 595, 842, 10, 10, 10, 10, false })),
+        linesOf(sheet));
+    EXPECT_EQ(wholeDocumentOf(linesOf(sheet, true)), linesOf(sheet));
+}
+
 TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
 {
     PrintFault everything { .kind = Kind::JobIncomplete,
