@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,6 +75,15 @@ void lookUp(
     state->ended.notify_all();
 }
 
+// A local socket's path, or an address written as numbers: nothing a resolver is asked about,
+// which libcups reads at once.
+bool namesNoHostToLookUp(const QByteArray &host)
+{
+    in6_addr address {};
+    return host.startsWith('/') || ::inet_pton(AF_INET, host.constData(), &address) == 1
+        || ::inet_pton(AF_INET6, host.constData(), &address) == 1;
+}
+
 } // namespace
 
 CupsConnection::CupsConnection(Deadline &deadline)
@@ -89,8 +99,16 @@ CupsConnection::~CupsConnection()
 
 std::optional<bool> CupsConnection::lookUpServer(QString &said)
 {
+    const QByteArray host(cupsServer());
+    const QByteArray service = QByteArray::number(ippPort());
+    if (namesNoHostToLookUp(host)) {
+        httpAddrFreeList(std::exchange(
+            m_addresses, httpAddrGetList(host.constData(), AF_UNSPEC, service.constData())));
+        said = m_addresses ? QString() : QString::fromUtf8(cupsLastErrorString());
+        return m_addresses != nullptr;
+    }
     const auto state = std::make_shared<NameLookUp>();
-    std::thread(lookUp, state, QByteArray(cupsServer()), QByteArray::number(ippPort())).detach();
+    std::thread(lookUp, state, host, service).detach();
     std::unique_lock lock(state->mutex);
     while (!state->finished) {
         const std::chrono::milliseconds left = m_deadline.left();

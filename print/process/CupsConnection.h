@@ -25,8 +25,9 @@ public:
     CupsConnection &operator=(const CupsConnection &) = delete;
 
     // The print server's name looked up, on a thread left behind when the deadline passes first
-    // (a resolver may never answer, and nothing interrupts it); the addresses found are the ones
-    // every connection to the server is made to. nullopt when the deadline passed first; else
+    // (a resolver may never answer, and nothing interrupts it), or at once for a local socket or
+    // an address written as numbers; the addresses found are the ones every connection to the
+    // server is made to. nullopt when the deadline passed first; else
     // whether the name was found, with the resolver's words in `said` when it was not.
     std::optional<bool> lookUpServer(QString &said);
 

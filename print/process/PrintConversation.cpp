@@ -236,6 +236,8 @@ int converseWithTheWindow()
     link.send(Hello {});
     if (!link.greeted())
         return 1;
+    // The log's rules are read once, as the first message is logged: here, not in the Print.
+    (void)lcPrint().isDebugEnabled();
     // Started ahead of the Print, the process has loaded its libraries and waits here, holding
     // nothing: the print server, the default printer and the deadline are all of the Print's
     // beginning. A window that goes meanwhile ends it at once.
