@@ -128,6 +128,14 @@ bool CupsConnection::open()
     return openTo(cupsServer(), ippPort(), cupsEncryption());
 }
 
+void CupsConnection::adopt(http_t *http)
+{
+    close();
+    m_http = http;
+    askWhetherToGoOnInSilence();
+    guard();
+}
+
 bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryption)
 {
     if (isOpen())

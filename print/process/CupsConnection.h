@@ -34,6 +34,9 @@ public:
     // Connects to the print server the user's settings name, with their encryption; false when
     // it could not (libcups's last error says why, errno how the connection failed).
     bool open();
+    // Takes a connection to the print server made ahead of the Print (ConnectionAhead) as its
+    // own.
+    void adopt(http_t *http);
     // Connects to another host instead (a printer the server sends to).
     bool openTo(const char *host, int port, http_encryption_t encryption);
     // After open() failed with encryption required: whether the server takes a connection

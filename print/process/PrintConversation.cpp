@@ -1,5 +1,6 @@
 #include "PrintConversation.h"
 
+#include "ConnectionAhead.h"
 #include "CupsPrintServer.h"
 #include "Deadline.h"
 #include "DesktopNotice.h"
@@ -239,8 +240,10 @@ int converseWithTheWindow()
     // The log's rules are read once, as the first message is logged: here, not in the Print.
     (void)lcPrint().isDebugEnabled();
     // Started ahead of the Print, the process has loaded its libraries and waits here, holding
-    // nothing: the print server, the default printer and the deadline are all of the Print's
-    // beginning. A window that goes meanwhile ends it at once.
+    // nothing but a connection to a server on this computer: the print server, the default
+    // printer and the deadline are all of the Print's beginning. A window that goes meanwhile ends
+    // it at once.
+    ConnectionAhead ahead;
     const std::optional<std::chrono::milliseconds> begun = link.receiveBegin();
     if (!begun)
         return link.refused() ? 1 : 0;
@@ -264,6 +267,7 @@ int converseWithTheWindow()
         deadline.resume();
         return answer;
     });
+    server.useConnectionMadeAhead(ahead.takeIfStillTheServers());
     // A step the deadline cut short ends the Print with the deadline's fault, once it has settled.
     const auto end = [&](PrintFault fault, std::optional<UnconfirmedJob> unconfirmed = {}) {
         if (!fault.none() && deadline.passed())
