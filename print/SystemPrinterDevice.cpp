@@ -228,7 +228,9 @@ void SystemPrinterDevice::printThen(const PrintedDocument &document, PrintStepDo
     if (print.handedOver)
         return; // its printer took the draft, laid out as this document
     print.document = document;
-    print.lines = protocol::linesOf(sheetOf(document, *print.page, measure()));
+    print.lines = print.draftIsTheDocument
+        ? protocol::wholeDocumentOf(std::exchange(print.draftLines, {}))
+        : protocol::linesOf(sheetOf(document, *print.page, measure()));
     print.handedOver = print.process->handOver(print.lines, earlierJob(document));
     if (!print.handedOver)
         qCInfo(lcPrint) << "The print process took no document";
@@ -256,6 +258,7 @@ void SystemPrinterDevice::offerDraft(const PrintedDocument &document)
     m_print->draftGiven = m_print->process->offerDraft(draft, earlierJob(document), bool(paper));
     if (paper)
         m_print->draftLines = std::move(draft);
+    m_print->draftPaper = paper;
 }
 
 // The paper the page of now was fitted to, when these games fit it in the page and font of now:
@@ -380,6 +383,16 @@ void SystemPrinterDevice::printerFound(Print &print, const protocol::Printer &pr
                     << print.page->fullRect(QPageLayout::Point);
     if (&print != m_print.get())
         return;
+    // The draft's paper, though the process named the printer before the draft had come: the
+    // draft is the document, fitted already.
+    if (print.draftPaper && protocol::describesThePaperOf(printer, *print.draftPaper)) {
+        print.page = m_pageLayout;
+        print.draftIsTheDocument = true;
+        m_pagePrinter = printer;
+        if (print.waiting)
+            std::exchange(print.waiting, nullptr)({});
+        return;
+    }
     // A look-up that found the printer always describes its page.
     if (const PrintOutcome fitted = fitPrintToPrinterPage(printer); !fitted.sent()) {
         endPrint(print, fitted);

@@ -109,6 +109,8 @@ private:
         bool handedOver = false;
         bool draftGiven = false;
         QByteArray draftLines; // a draft the printer of its paper takes as the document
+        std::optional<protocol::DraftFor> draftPaper; // the paper it was laid out for
+        bool draftIsTheDocument = false; // its printer describes that paper
         PrintStepDone waiting;
         PrintedDocument document;
         QByteArray lines; // the document as handed over
