@@ -55,11 +55,16 @@ protocol::Sheet sheetOf(
 
 QByteArray SheetLines::of(const protocol::Sheet &sheet, bool draft)
 {
+    return pageOf(sheet) + protocol::endOfDocument(draft);
+}
+
+const QByteArray &SheetLines::pageOf(const protocol::Sheet &sheet)
+{
     if (m_lines.isEmpty() || !(sheet == m_sheet)) {
         m_lines = protocol::pageLinesOf(sheet);
         m_sheet = sheet;
     }
-    return m_lines + protocol::endOfDocument(draft);
+    return m_lines;
 }
 
 } // namespace pelmora

@@ -46,6 +46,8 @@ protocol::Sheet sheetOf(
 class SheetLines {
 public:
     QByteArray of(const protocol::Sheet &sheet, bool draft = false);
+    // Its page and texts alone, without the line that ends them.
+    const QByteArray &pageOf(const protocol::Sheet &sheet);
 
 private:
     protocol::Sheet m_sheet;

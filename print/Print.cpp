@@ -17,13 +17,6 @@ namespace {
 
 using Kind = PrintFault::Kind;
 
-// The page and margins of a printer message, as the printer described them.
-DescribedPaper describedPaper(const protocol::Printer &printer)
-{
-    return { QSizeF(printer.width, printer.height),
-        QMarginsF(printer.left, printer.top, printer.right, printer.bottom), printer.marginsGiven };
-}
-
 // A print process that ended before its outcome, by how it ended.
 PrintFault endedEarly(std::optional<int> waitStatus)
 {
@@ -125,9 +118,12 @@ void Print::printThen(const PrintedDocument &document, PrintStepDone done)
         return;
     }
     m_waiting = std::move(done);
+    if (m_handedOver)
+        return; // its printer took the draft, laid out as this document
     m_document = document;
-    m_lines = m_common.page.linesOf(document, *m_page);
     const std::optional<protocol::EarlierJob> earlier = earlierJob(document);
+    m_lines = m_draftIsTheDocument ? m_draftPage + protocol::endOfDocument(false)
+                                   : m_common.page.linesOf(document, *m_page);
     if (earlier && earlier->sameDocument)
         m_job = *earlier;
     m_handedOver = m_process->handOver(m_lines, earlier);
@@ -135,14 +131,23 @@ void Print::printThen(const PrintedDocument &document, PrintStepDone done)
         qCInfo(lcPrint) << "The print process took no document";
 }
 
+// The draft goes laid out for the paper the page of now was fitted to when these games take the
+// same page and font on it: a printer that describes that paper prints it as it is.
 void Print::offerDraft(const PrintedDocument &document)
 {
     if (m_printer || m_handedOver || m_ended)
         return;
-    const QByteArray draft
-        = m_common.page.linesOf(document, m_common.page.layout(), /*draft=*/true);
+    PrinterPage &page = m_common.page;
+    const QByteArray lines = page.pageLinesOf(document, page.layout());
+    m_draftPaper = page.paperFittedFor(document.entries);
+    m_draftEarlier = earlierJob(document);
     m_document = document;
-    m_draftGiven = m_process->offerDraft(draft, earlierJob(document));
+    if (m_draftPaper)
+        m_draftPage = lines;
+    const QByteArray draft = lines
+        + (m_draftPaper ? protocol::lineOf(protocol::FromWindow(*m_draftPaper))
+                        : protocol::endOfDocument(true));
+    m_draftGiven = m_process->offerDraft(draft, m_draftEarlier, m_draftPaper.has_value());
 }
 
 // The earlier job to check before the document goes, if any.
@@ -193,6 +198,7 @@ void Print::heard(const protocol::FromProcess &message)
                        else
                            printerFound(printer);
                    },
+                   [&](const protocol::PrinterTakesDraft &printer) { draftTaken(printer); },
                    [&](const protocol::PasswordAsked &question) { askForPassword(question); },
                    [&](const protocol::JobMade &job) { jobMade(job); },
                    [&](const protocol::Unconfirmed &job) { m_reportedUnconfirmed = job; },
@@ -205,17 +211,42 @@ void Print::heard(const protocol::FromProcess &message)
 // on the page, and in the printer font size, that hold every game whole, or not printed at all.
 void Print::printerFound(const protocol::Printer &printer)
 {
-    m_page = printersPage(printer);
     qCInfo(lcPrint) << "printer" << *m_printer << "paper" << printer.media
-                    << m_page->fullRect(QPageLayout::Point);
+                    << printersPage(printer).fullRect(QPageLayout::Point);
+    // The draft, laid out for this very paper, came too late for the process to take it: it is
+    // sent again as the document, and nothing is laid out again.
+    if (m_draftPaper && protocol::describesThePaperOf(printer, *m_draftPaper)) {
+        m_page = m_common.page.layout();
+        m_draftIsTheDocument = true;
+        m_common.page.paperFound(printer);
+        if (m_waiting)
+            std::exchange(m_waiting, nullptr)({});
+        return;
+    }
     // A look-up that found the printer always describes its page.
-    const PageFit fit
-        = m_common.page.fit(*m_printer, *m_page, describedPaper(printer), m_document.entries);
+    const PageFit fit = m_common.page.fit(printer, m_document.entries);
     m_page = fit.pageLayout;
     if (!fit.fits()) {
         end(fit.outcome);
         return;
     }
+    if (m_waiting)
+        std::exchange(m_waiting, nullptr)({});
+}
+
+// The printer found describes the paper the draft was laid out for: the process printed the draft
+// as the document, after the earlier job it went with.
+void Print::draftTaken(const protocol::Printer &printer)
+{
+    m_printer = printer.name;
+    m_page = m_common.page.layout();
+    m_lines = m_draftPage + protocol::endOfDocument(false);
+    m_handedOver = true;
+    if (m_draftEarlier && m_draftEarlier->sameDocument)
+        m_job = *m_draftEarlier;
+    m_common.page.paperFound(printer);
+    qCInfo(lcPrint) << "printer" << printer.name << "paper" << printer.media
+                    << "takes the draft laid out for it";
     if (m_waiting)
         std::exchange(m_waiting, nullptr)({});
 }

@@ -118,6 +118,7 @@ private:
     void listenTo(PrintProcess &process);
     void heard(const protocol::FromProcess &message);
     void printerFound(const protocol::Printer &printer);
+    void draftTaken(const protocol::Printer &printer);
     void sendTheKeptDocument();
     void jobMade(const UnconfirmedJob &job);
     void answerPassword(std::optional<PasswordAnswer> answer);
@@ -148,6 +149,12 @@ private:
     std::optional<QPageLayout> m_page;
     bool m_handedOver = false;
     bool m_draftGiven = false;
+    // A draft laid out for the paper of now (draft-for): its page and texts, the earlier job it
+    // went with, and the paper; it is the document when the printer found describes that paper.
+    QByteArray m_draftPage;
+    std::optional<protocol::EarlierJob> m_draftEarlier;
+    std::optional<protocol::DraftFor> m_draftPaper;
+    bool m_draftIsTheDocument = false;
     PrintedDocument m_document;
     QByteArray m_lines; // the document as handed over
     std::optional<UnconfirmedJob> m_reportedUnconfirmed;

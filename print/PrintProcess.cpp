@@ -305,8 +305,10 @@ bool PrintProcess::handOver(
 }
 
 bool PrintProcess::offerDraft(
-    const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier)
+    const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier, bool forPaper)
 {
+    if (forPaper)
+        messages().draftOffered(earlier ? std::optional<UnconfirmedJob>(*earlier) : std::nullopt);
     return (!earlier || send(*earlier)) && write(draft);
 }
 
@@ -487,13 +489,5 @@ void ProcessLink<Reader>::reapOnceEnded()
 
 template class ProcessLink<protocol::ProcessMessages>;
 template class ProcessLink<protocol::FollowerMessages>;
-
-QPageLayout printersPage(const protocol::Printer &printer)
-{
-    const QSizeF size(printer.width, printer.height);
-    const QPageSize pageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(pageSize, QPageLayout::Portrait,
-        QMarginsF(printer.left, printer.top, printer.right, printer.bottom), QPageLayout::Point);
-}
 
 } // namespace pelmora

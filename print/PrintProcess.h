@@ -128,7 +128,9 @@ public:
     // The document (protocol::linesOf), after the earlier job to check first, if any: whole, or
     // the draft of one.
     bool handOver(const QByteArray &document, const std::optional<protocol::EarlierJob> &earlier);
-    bool offerDraft(const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier);
+    // A draft laid out `forPaper` (draft-for) may become the document handed over.
+    bool offerDraft(
+        const QByteArray &draft, const std::optional<protocol::EarlierJob> &earlier, bool forPaper);
     // Whether the process was started with the environment the window has now (the print
     // server, the destination and the user's settings it names): one started ahead of a change is
     // of no use to a Print.
@@ -137,8 +139,5 @@ public:
 
 extern template class ProcessLink<protocol::ProcessMessages>;
 extern template class ProcessLink<protocol::FollowerMessages>;
-
-// The page a `printer` message describes: its size and margins in points.
-QPageLayout printersPage(const protocol::Printer &printer);
 
 } // namespace pelmora

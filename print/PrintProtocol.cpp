@@ -411,6 +411,30 @@ auto jobFields()
     };
 }
 
+// A paper as a printer describes it: its page and margins in points, and whether the printer
+// gave the margins.
+template<typename M>
+auto paperFields()
+{
+    return std::tuple {
+        RealField<M> { &M::width, "width", 0, largestPage, true },
+        RealField<M> { &M::height, "height", 0, largestPage, true },
+        RealField<M> { &M::left, "left", 0, largestPage },
+        RealField<M> { &M::top, "top", 0, largestPage },
+        RealField<M> { &M::right, "right", 0, largestPage },
+        RealField<M> { &M::bottom, "bottom", 0, largestPage },
+        FlagField<M> { &M::marginsGiven, "margins-given" },
+    };
+}
+
+template<typename M>
+auto printerFields()
+{
+    return std::tuple_cat(
+        std::tuple { TextField<M> { &M::name, "name" }, TextField<M> { &M::media, "media" } },
+        paperFields<M>());
+}
+
 template<typename M, typename... Fields>
 auto messageOf(const char *word, std::tuple<Fields...> fields)
 {
@@ -434,15 +458,8 @@ const auto table = std::tuple {
         WholeField<Server, int> { &Server::port, "port", 0, portMost }),
     message<ServerLookedUp>("server-looked-up"),
     message<Busy>("busy"),
-    message<Printer>("printer", TextField<Printer> { &Printer::name, "name" },
-        TextField<Printer> { &Printer::media, "media" },
-        RealField<Printer> { &Printer::width, "width", 0, largestPage, true },
-        RealField<Printer> { &Printer::height, "height", 0, largestPage, true },
-        RealField<Printer> { &Printer::left, "left", 0, largestPage },
-        RealField<Printer> { &Printer::top, "top", 0, largestPage },
-        RealField<Printer> { &Printer::right, "right", 0, largestPage },
-        RealField<Printer> { &Printer::bottom, "bottom", 0, largestPage },
-        FlagField<Printer> { &Printer::marginsGiven, "margins-given" }),
+    messageOf<Printer>("printer", printerFields<Printer>()),
+    messageOf<PrinterTakesDraft>("printer-takes-draft", printerFields<PrinterTakesDraft>()),
     messageOf<JobMade>("job", jobFields<JobMade>()),
     messageOf<Unconfirmed>("unconfirmed", jobFields<Unconfirmed>()),
     message<PasswordAsked>("password",
@@ -473,6 +490,7 @@ const auto table = std::tuple {
         TextField<Text> { &Text::text, "text", longestText }),
     message<End>("end"),
     message<Draft>("draft"),
+    messageOf<DraftFor>("draft-for", paperFields<DraftFor>()),
     message<PasswordGiven>("password", TextField<PasswordGiven> { &PasswordGiven::user, "user" },
         TextField<PasswordGiven> { &PasswordGiven::password, "password" }),
     message<NoPassword>("no-password"),
@@ -699,6 +717,18 @@ QByteArray endOfDocument(bool draft)
     return lineOf(draft ? FromWindow(Draft {}) : FromWindow(End {}));
 }
 
+bool describesThePaperOf(const Printer &printer, const DraftFor &draft)
+{
+    const auto written = [](double value) { return QByteArray::number(value, 'g', 12); };
+    const std::array described { printer.width, printer.height, printer.left, printer.top,
+        printer.right, printer.bottom };
+    const std::array laidOutFor { draft.width, draft.height, draft.left, draft.top, draft.right,
+        draft.bottom };
+    return printer.marginsGiven == draft.marginsGiven
+        && std::equal(described.begin(), described.end(), laidOutFor.begin(),
+            [&](double one, double other) { return written(one) == written(other); });
+}
+
 QByteArray faultWord(Kind kind)
 {
     for (const auto &[each, word] : faultWords)
@@ -863,6 +893,11 @@ void ProcessMessages::documentSent(const std::optional<UnconfirmedJob> &earlier)
     m_earlier = earlier;
 }
 
+void ProcessMessages::draftOffered(const std::optional<UnconfirmedJob> &earlier)
+{
+    m_draftOffered = earlier;
+}
+
 std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) const
 {
     const QByteArray word = wordOf(message);
@@ -891,6 +926,11 @@ std::optional<Refusal> ProcessMessages::outOfPlace(const FromProcess &message) c
             } else if constexpr (std::is_same_v<M, Printer>) {
                 if (m_printer)
                     return refused(QStringLiteral("again"));
+            } else if constexpr (std::is_same_v<M, PrinterTakesDraft>) {
+                if (m_printer)
+                    return refused(QStringLiteral("again"));
+                if (!m_draftOffered || m_documentSent)
+                    return refused(QStringLiteral("with no draft-for offered"));
             } else if constexpr (std::is_same_v<M, JobMade>) {
                 if (m_jobMade || !m_documentSent)
                     return refused(QStringLiteral("again, or before the document"));
@@ -921,7 +961,10 @@ void ProcessMessages::heard(const FromProcess &message)
                 m_serverLookedUp = true;
             else if constexpr (std::is_same_v<M, Printer>)
                 m_printer = each.name;
-            else if constexpr (std::is_same_v<M, JobMade>)
+            else if constexpr (std::is_same_v<M, PrinterTakesDraft>) {
+                m_printer = each.name;
+                documentSent(*m_draftOffered);
+            } else if constexpr (std::is_same_v<M, JobMade>)
                 m_jobMade = true;
             else if constexpr (std::is_same_v<M, Unconfirmed>)
                 m_unconfirmed = true;
@@ -973,7 +1016,8 @@ std::optional<QString> WindowMessages::outOfPlace(const FromWindow &message) con
                         .arg(*m_pages);
                 if (m_texts >= mostTexts)
                     return QStringLiteral("more than %1 in a document").arg(mostTexts);
-            } else if constexpr (std::is_same_v<M, End> || std::is_same_v<M, Draft>) {
+            } else if constexpr (
+                std::is_same_v<M, End> || std::is_same_v<M, Draft> || std::is_same_v<M, DraftFor>) {
                 if (!underWay)
                     return QStringLiteral("without a document");
             } else if constexpr (std::is_same_v<M,
@@ -1003,7 +1047,7 @@ void WindowMessages::heard(const FromWindow &message)
             } else if constexpr (std::is_same_v<M, End>) {
                 m_pages.reset();
                 m_whole = true;
-            } else if constexpr (std::is_same_v<M, Draft>) {
+            } else if constexpr (std::is_same_v<M, Draft> || std::is_same_v<M, DraftFor>) {
                 m_pages.reset();
                 m_earlier = false; // the document for the printer's page follows, afresh
             } else if constexpr (std::is_same_v<M,

@@ -43,6 +43,12 @@ namespace pelmora {
 //                                        chooses it) and its paper: the media the job asks for,
 //                                        the page and its margins in points, and 1 when the printer
 //                                        gave the margins, 0 when they are the program's own; once
+//   printer-takes-draft <name> <media> <width> <height> <left> <top> <right> <bottom>
+//                     <margins-given>    in place of printer: the printer found describes the
+//                                        very paper the window's draft-for was laid out for,
+//                                        and the draft is the document, printed as it is (with
+//                                        the earlier job sent before it): the window sends no
+//                                        other
 //   job <printer> <uri> <id> <bytes>     a job was made for the document on that printer; until
 //                                        an outcome says otherwise the server may hold part or
 //                                        all of it
@@ -94,6 +100,12 @@ namespace pelmora {
 //                                        printed only if the window goes before it sends the
 //                                        document for the printer's page (which then follows,
 //                                        with its own earlier-job)
+//   draft-for <width> <height> <left> <top> <right> <bottom> <margins-given>
+//                                        in place of draft: the same, laid out for the paper a
+//                                        printer described so (as in printer), on which the
+//                                        page and font the print's games fit are the window's
+//                                        of now; a printer found that describes that very paper
+//                                        prints it as the document (printer-takes-draft)
 //   password <user> <password>           the answer to a password question: the user name
 //                                        (the one asked about, or another the user typed) and
 //                                        its password; only while a question waits for it
@@ -228,6 +240,9 @@ struct Printer {
     double bottom = 0;
     bool marginsGiven = true; // by the printer; else they are the program's own
 };
+// The printer found, whose paper is the one the window's draft was laid out for: the draft is
+// the document.
+struct PrinterTakesDraft : Printer { };
 struct JobMade : UnconfirmedJob { };
 struct Unconfirmed : UnconfirmedJob { };
 struct PasswordAsked : PasswordQuestion { };
@@ -252,6 +267,16 @@ struct Document {
 struct Text : PlacedRun { };
 struct End { };
 struct Draft { };
+// The paper a draft was laid out for, as a printer message describes it.
+struct DraftFor {
+    double width = 0;
+    double height = 0;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    bool marginsGiven = true;
+};
 struct PasswordGiven : PasswordAnswer { };
 struct NoPassword { };
 
@@ -286,10 +311,10 @@ struct Finished {
     PrintFault fault;
 };
 
-using FromProcess = std::variant<Hello, Server, ServerLookedUp, Busy, Printer, JobMade, Unconfirmed,
-    PasswordAsked, Outcome>;
-using FromWindow
-    = std::variant<Hello, Begin, EarlierJob, Document, Text, End, Draft, PasswordGiven, NoPassword>;
+using FromProcess = std::variant<Hello, Server, ServerLookedUp, Busy, Printer, PrinterTakesDraft,
+    JobMade, Unconfirmed, PasswordAsked, Outcome>;
+using FromWindow = std::variant<Hello, Begin, EarlierJob, Document, Text, End, Draft, DraftFor,
+    PasswordGiven, NoPassword>;
 using FromFollower = std::variant<Hello, Waiting, FollowedPasswordAsked, Finished>;
 using ToFollower = std::variant<Hello, Follow, FollowedPasswordGiven, FollowedNoPassword>;
 
@@ -323,6 +348,8 @@ QByteArray linesOf(const Sheet &sheet, bool draft = false);
 // Its page and texts alone, and the line that ends them.
 QByteArray pageLinesOf(const Sheet &sheet);
 QByteArray endOfDocument(bool draft);
+// Whether the printer describes the paper the draft was laid out for, as both are written.
+bool describesThePaperOf(const Printer &printer, const DraftFor &draft);
 
 // The word of a fault's kind in an outcome ("none", "job-incomplete", ...).
 QByteArray faultWord(PrintFault::Kind kind);
@@ -364,6 +391,9 @@ public:
     std::variant<FromProcess, Refusal> read(QByteArrayView line);
     // The window handed its document over, after the earlier job it named, if any.
     void documentSent(const std::optional<UnconfirmedJob> &earlier);
+    // The window offered a draft-for a paper, after the earlier job it named, if any: a printer
+    // that takes it makes it the document handed over.
+    void draftOffered(const std::optional<UnconfirmedJob> &earlier);
 
 private:
     std::optional<Refusal> outOfPlace(const FromProcess &message) const;
@@ -377,6 +407,7 @@ private:
     bool m_unconfirmed = false;
     bool m_documentSent = false;
     std::optional<UnconfirmedJob> m_earlier;
+    std::optional<std::optional<UnconfirmedJob>> m_draftOffered; // with its earlier job
     std::optional<PrintFault::Kind> m_outcome;
     bool m_refused = false;
 };

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ namespace pelmora {
 
 namespace {
 
-// How long libcups waits in silence before it asks whether to go on: it always may.
+// How long libcups waits in silence, once the job is followed, before it asks whether to go on.
 constexpr double silenceSeconds = 1;
 
 // How long the question whether a server's computer refuses a connection may take for one of
@@ -74,6 +75,15 @@ void lookUp(
     state->ended.notify_all();
 }
 
+// A local socket's path, or an address written as numbers: nothing a resolver is asked about,
+// which libcups reads at once.
+bool namesNoHostToLookUp(const QByteArray &host)
+{
+    in6_addr address {};
+    return host.startsWith('/') || ::inet_pton(AF_INET, host.constData(), &address) == 1
+        || ::inet_pton(AF_INET6, host.constData(), &address) == 1;
+}
+
 } // namespace
 
 CupsConnection::CupsConnection(Deadline &deadline)
@@ -89,8 +99,16 @@ CupsConnection::~CupsConnection()
 
 std::optional<bool> CupsConnection::lookUpServer(QString &said)
 {
+    const QByteArray host(cupsServer());
+    const QByteArray service = QByteArray::number(ippPort());
+    if (namesNoHostToLookUp(host)) {
+        httpAddrFreeList(std::exchange(
+            m_addresses, httpAddrGetList(host.constData(), AF_UNSPEC, service.constData())));
+        said = m_addresses ? QString() : QString::fromUtf8(cupsLastErrorString());
+        return m_addresses != nullptr;
+    }
     const auto state = std::make_shared<NameLookUp>();
-    std::thread(lookUp, state, QByteArray(cupsServer()), QByteArray::number(ippPort())).detach();
+    std::thread(lookUp, state, host, service).detach();
     std::unique_lock lock(state->mutex);
     while (!state->finished) {
         const std::chrono::milliseconds left = m_deadline.left();
@@ -110,6 +128,14 @@ bool CupsConnection::open()
     return openTo(cupsServer(), ippPort(), cupsEncryption());
 }
 
+void CupsConnection::adopt(http_t *http)
+{
+    close();
+    m_http = http;
+    askWhetherToGoOnInSilence();
+    guard();
+}
+
 bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryption)
 {
     if (isOpen())
@@ -122,9 +148,19 @@ bool CupsConnection::openTo(const char *host, int port, http_encryption_t encryp
     m_http = httpConnect2(host, port, addresses, AF_UNSPEC, encryption, 1, connectMs(), nullptr);
     if (!m_http)
         return false;
-    httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
+    askWhetherToGoOnInSilence();
     guard();
     return true;
+}
+
+// While the Print's deadline holds, a call waits on its connection until an answer comes or the
+// deadline cuts it: libcups then reads what comes without asking first whether each piece has
+// (which costs it two system calls for every field of an answer). Once the deadline no longer
+// holds (the job is followed), libcups asks after each second of silence whether to go on.
+void CupsConnection::askWhetherToGoOnInSilence()
+{
+    if (m_http && m_connectBound)
+        httpSetTimeout(m_http, silenceSeconds, &CupsConnection::goOnWaiting, this);
 }
 
 void CupsConnection::guard()
@@ -140,7 +176,7 @@ bool CupsConnection::timeIsUp() const
 
 bool CupsConnection::isOpen() const
 {
-    return m_http && !m_stoppedAtTheDeadline && !m_deadline.cut();
+    return m_http && !m_deadline.cut();
 }
 
 bool CupsConnection::reachableUnencrypted()
@@ -167,22 +203,19 @@ bool CupsConnection::refused() const
     return refused;
 }
 
-// A call goes on through silence until the deadline, or while the follower wants it to.
+// A call once the deadline no longer holds goes on through silence while the follower, if any,
+// wants it to.
 int CupsConnection::goOnWaiting(http_t *, void *self)
 {
-    auto *connection = static_cast<CupsConnection *>(self);
-    if (connection->m_goOn)
-        return connection->m_goOn() ? 1 : 0;
-    if (connection->m_deadline.left().count() > 0)
-        return 1;
-    connection->m_stoppedAtTheDeadline = true;
-    return 0;
+    const auto *connection = static_cast<const CupsConnection *>(self);
+    return !connection->m_goOn || connection->m_goOn() ? 1 : 0;
 }
 
 void CupsConnection::outliveTheDeadline(std::chrono::milliseconds bound, std::function<bool()> goOn)
 {
     m_connectBound = bound;
     m_goOn = std::move(goOn);
+    askWhetherToGoOnInSilence();
 }
 
 // A connection may take what is left of the Print's time.
@@ -199,7 +232,6 @@ void CupsConnection::close()
         m_deadline.unguard();
         httpClose(http);
     }
-    m_stoppedAtTheDeadline = false;
 }
 
 } // namespace pelmora

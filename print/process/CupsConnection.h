@@ -15,9 +15,8 @@ class Deadline;
 // The connection to the print server for one Print.
 //
 // Until the job is handed over, everything it waits for is bounded by the Print's deadline: the
-// name look-up, each connection (what is left of the deadline), each call (libcups asks after
-// each second of silence whether to go on, and the deadline cuts the connection of a server
-// that answers a byte now and then).
+// name look-up, each connection (what is left of the deadline), each call (the deadline cuts
+// the connection it waits on, whether the server is silent or answers a byte now and then).
 class CupsConnection {
 public:
     explicit CupsConnection(Deadline &deadline);
@@ -26,14 +25,18 @@ public:
     CupsConnection &operator=(const CupsConnection &) = delete;
 
     // The print server's name looked up, on a thread left behind when the deadline passes first
-    // (a resolver may never answer, and nothing interrupts it); the addresses found are the ones
-    // every connection to the server is made to. nullopt when the deadline passed first; else
+    // (a resolver may never answer, and nothing interrupts it), or at once for a local socket or
+    // an address written as numbers; the addresses found are the ones every connection to the
+    // server is made to. nullopt when the deadline passed first; else
     // whether the name was found, with the resolver's words in `said` when it was not.
     std::optional<bool> lookUpServer(QString &said);
 
     // Connects to the print server the user's settings name, with their encryption; false when
     // it could not (libcups's last error says why, errno how the connection failed).
     bool open();
+    // Takes a connection to the print server made ahead of the Print (ConnectionAhead) as its
+    // own.
+    void adopt(http_t *http);
     // Connects to another host instead (a printer the server sends to).
     bool openTo(const char *host, int port, http_encryption_t encryption);
     // After open() failed with encryption required: whether the server takes a connection
@@ -65,6 +68,7 @@ public:
 
 private:
     int connectMs() const;
+    void askWhetherToGoOnInSilence();
     void guard();
     static int goOnWaiting(http_t *, void *self);
 
@@ -73,7 +77,6 @@ private:
     http_addrlist_t *m_addresses = nullptr; // the server's, once looked up
     std::optional<std::chrono::milliseconds> m_connectBound;
     std::function<bool()> m_goOn;
-    bool m_stoppedAtTheDeadline = false; // a call on it was stopped: of no further use
 };
 
 } // namespace pelmora

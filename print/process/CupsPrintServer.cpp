@@ -98,6 +98,12 @@ int CupsPrintServer::port()
     return ippPort();
 }
 
+void CupsPrintServer::useConnectionMadeAhead(http_t *http)
+{
+    if (http)
+        m_connection->adopt(http);
+}
+
 PrintFault CupsPrintServer::lookUpName()
 {
     QString said;

@@ -51,6 +51,8 @@ public:
     CupsPrintServer(const CupsPrintServer &) = delete;
     CupsPrintServer &operator=(const CupsPrintServer &) = delete;
 
+    // The connection to the server made ahead of the Print, if any, for the Print's requests.
+    void useConnectionMadeAhead(http_t *http);
     // The server's name looked up, for the connections to it; the look-up may take the whole
     // deadline on its own (ServerNameNotLookedUp).
     PrintFault lookUpName();

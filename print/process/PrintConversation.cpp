@@ -1,5 +1,6 @@
 #include "PrintConversation.h"
 
+#include "ConnectionAhead.h"
 #include "CupsPrintServer.h"
 #include "Deadline.h"
 #include "DesktopNotice.h"
@@ -231,9 +232,13 @@ int converseWithTheWindow()
     link.send(Hello {});
     if (!link.greeted())
         return 1;
+    // The log's rules are read once, as the first message is logged: here, not in the Print.
+    (void)lcPrint().isDebugEnabled();
     // Started ahead of the Print, the process has loaded its libraries and waits here, holding
-    // nothing: the print server, the default printer and the deadline are all of the Print's
-    // beginning. A window that goes meanwhile ends it at once.
+    // nothing but a connection to a server on this computer: the print server, the default
+    // printer and the deadline are all of the Print's beginning. A window that goes meanwhile ends
+    // it at once.
+    ConnectionAhead ahead;
     const std::optional<std::chrono::milliseconds> begun = link.receiveBegin();
     if (!begun)
         return link.refused() ? 1 : 0;
@@ -253,6 +258,7 @@ int converseWithTheWindow()
         deadline.resume();
         return answer;
     });
+    server.useConnectionMadeAhead(ahead.takeIfStillTheServers());
     // A step the deadline cut short ends the Print with the deadline's fault, once it has settled.
     const auto end = [&](PrintFault fault, std::optional<UnconfirmedJob> unconfirmed = {}) {
         if (!fault.none() && deadline.passed())
@@ -276,9 +282,16 @@ int converseWithTheWindow()
         return 0;
     }
     late.printerIs(destination->name);
-    // A window that has gone may have left its draft.
-    link.send(printerOf(*destination));
-    const std::optional<WindowLink::HandOver> document = link.receiveDocument();
+    // A draft laid out for the very paper the printer describes is the document: the window,
+    // told so, lays nothing out again. A window that has gone may have left its draft.
+    const Printer printer = printerOf(*destination);
+    std::optional<WindowLink::HandOver> document = link.draftFor(printer);
+    if (document) {
+        link.send(PrinterTakesDraft { printer });
+    } else {
+        link.send(printer);
+        document = link.receiveDocument();
+    }
     if (!document)
         // The window went before it gave a document or a draft, or broke what it gave: nothing
         // to print.

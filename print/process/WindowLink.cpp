@@ -29,7 +29,7 @@ bool WindowLink::send(const protocol::FromProcess &message)
     return true;
 }
 
-std::optional<protocol::FromWindow> WindowLink::receive()
+std::optional<protocol::FromWindow> WindowLink::receive(bool wait)
 {
     QByteArray line;
     while (!m_refused) {
@@ -53,6 +53,8 @@ std::optional<protocol::FromWindow> WindowLink::receive()
             break;
         }
         if (m_ended)
+            return std::nullopt;
+        if (pollfd window { STDIN_FILENO, POLLIN, 0 }; !wait && ::poll(&window, 1, 0) <= 0)
             return std::nullopt;
         const std::span<char> room = m_lines.room();
         const ssize_t got = ::read(STDIN_FILENO, room.data(), room.size());
@@ -84,7 +86,14 @@ void WindowLink::take(protocol::FromWindow &&message)
             },
             [&](const protocol::Text &text) { m_handOver.sheet.texts.append(text); },
             [&](const protocol::End &) { m_whole = true; },
-            [&](const protocol::Draft &) { m_draft = std::exchange(m_handOver, {}); },
+            [&](const protocol::Draft &) {
+                m_draft = std::exchange(m_handOver, {});
+                m_draftPaper.reset();
+            },
+            [&](const protocol::DraftFor &paper) {
+                m_draft = std::exchange(m_handOver, {});
+                m_draftPaper = paper;
+            },
             [&](protocol::PasswordGiven &given) {
                 m_answer = std::optional(PasswordAnswer(std::move(given)));
             },
@@ -120,6 +129,17 @@ std::optional<WindowLink::HandOver> WindowLink::receiveDocument()
         return std::nullopt;
     if (m_whole)
         return std::move(m_handOver);
+    return std::move(m_draft);
+}
+
+std::optional<WindowLink::HandOver> WindowLink::draftFor(const protocol::Printer &printer)
+{
+    while (std::optional<protocol::FromWindow> message = receive(/*wait=*/false))
+        take(std::move(*message));
+    if (m_refused || !m_draft || !m_draftPaper
+        || !protocol::describesThePaperOf(printer, *m_draftPaper))
+        return std::nullopt;
+    m_whole = true; // nothing more is read for the document
     return std::move(m_draft);
 }
 

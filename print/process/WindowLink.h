@@ -33,6 +33,10 @@ public:
         bool sameDocument = false;
     };
     std::optional<HandOver> receiveDocument();
+    // The draft, taken as the document, when the window has offered one laid out for the paper
+    // the printer describes; what the window has said is read without waiting for more. Nullopt,
+    // and the document is received as before, when it has not.
+    std::optional<HandOver> draftFor(const protocol::Printer &printer);
     // Asks the window for a password; false when it has gone.
     bool ask(const PasswordQuestion &question);
     // The answer to the password question just asked; nullopt when the user (or a window that
@@ -45,8 +49,9 @@ public:
     static void endTheProcessWhenTheWindowGoes();
 
 private:
-    // The next message; nullopt once the window has gone or a line was refused.
-    std::optional<protocol::FromWindow> receive();
+    // The next message; nullopt once the window has gone or a line was refused, and when one
+    // is not whole yet unless `wait`.
+    std::optional<protocol::FromWindow> receive(bool wait = true);
     void take(protocol::FromWindow &&message);
     std::mutex m_writing;
     protocol::LineReader m_lines;
@@ -57,6 +62,7 @@ private:
     HandOver m_handOver;
     bool m_whole = false;
     std::optional<HandOver> m_draft;
+    std::optional<protocol::DraftFor> m_draftPaper; // the paper it was laid out for, if named
     std::optional<std::optional<PasswordAnswer>> m_answer;
 };
 

@@ -11,6 +11,7 @@
 #include "PrintFaultWords.h"
 #include "PrintProcess.h"
 #include "PrintProcessChildren.h"
+#include "PrinterPage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -644,6 +645,98 @@ TEST_F(PrintServerTest, WholeJobIsSentAndThePrintersPageIsUsed)
     EXPECT_EQ(standin.operations(),
         QStringList({ QStringLiteral("0x4001"), QStringLiteral("0x000b"), QStringLiteral("0x0005"),
             QStringLiteral("0x0006"), QStringLiteral("0x0009") }));
+}
+
+// One Print whose window offers a draft laid out for `paper`, and hands the document over only
+// when the process names its printer without taking the draft.
+struct DraftedPrint {
+    std::optional<protocol::Printer> printer; // as named, taking the draft or not
+    bool draftTaken = false;
+    PrintOutcome outcome;
+};
+
+DraftedPrint printWithADraftFor(
+    const protocol::DraftFor &paper, const protocol::Sheet &draft, const protocol::Sheet &document)
+{
+    DraftedPrint run;
+    QEventLoop loop;
+    std::unique_ptr<PrintProcess> process;
+    const auto named = [&](const protocol::Printer &printer, bool taken) {
+        run.printer = printer;
+        run.draftTaken = taken;
+        if (!taken)
+            process->handOver(protocol::linesOf(document), std::nullopt);
+    };
+    const auto ended = [&](const PrintOutcome &outcome) {
+        run.outcome = outcome;
+        loop.quit();
+    };
+    process = std::make_unique<PrintProcess>(
+        [&](const protocol::FromProcess &message) {
+            if (const auto *printer = std::get_if<protocol::Printer>(&message))
+                named(*printer, false);
+            if (const auto *printer = std::get_if<protocol::PrinterTakesDraft>(&message))
+                named(*printer, true);
+            if (const auto *outcome = std::get_if<protocol::Outcome>(&message))
+                ended(faultWords::outcome(outcome->fault));
+        },
+        [&](std::optional<int>) {
+            ended(faultWords::outcome({ .kind = PrintFault::Kind::PrintProcessLost }));
+        },
+        [&](const protocol::Refusal &refusal) { ended(faultWords::outcome(refusal.fault)); });
+    QString whyNot;
+    if (!(process->start(whyNot) && process->begin(printDeadline)
+            && process->offerDraft(
+                protocol::pageLinesOf(draft) + protocol::lineOf(protocol::FromWindow(paper)),
+                std::nullopt, true))) {
+        ADD_FAILURE() << whyNot.toStdString();
+        return run;
+    }
+    QTimer::singleShot(printDeadline + std::chrono::milliseconds(slackMs), &loop, [&] {
+        ADD_FAILURE() << "no outcome";
+        loop.quit();
+    });
+    loop.exec();
+    return run;
+}
+
+protocol::DraftFor paperOf(const protocol::Printer &printer)
+{
+    return { printer.width, printer.height, printer.left, printer.top, printer.right,
+        printer.bottom, printer.marginsGiven };
+}
+
+// A draft laid out for other paper than the printer's waits for the document laid out for the
+// printer's page, which is printed; one laid out for the printer's very paper is printed at once,
+// and the window hands nothing more over.
+TEST_F(PrintServerTest, ADraftForThePrintersPaperIsPrintedAsTheDocument)
+{
+    IppStandin standin;
+    ASSERT_TRUE(standin.isRunning()) << standin.error().toStdString();
+    useServer(standin.address());
+    const protocol::Sheet draft = sampleSheet();
+    protocol::Sheet document = draft;
+    document.texts.front().x += 6;
+
+    const DraftedPrint elsewhere
+        = printWithADraftFor({ 100, 100, 0, 0, 0, 0, false }, draft, document);
+    ASSERT_TRUE(elsewhere.outcome.sent()) << elsewhere.outcome.reason.toStdString();
+    ASSERT_TRUE(elsewhere.printer);
+    EXPECT_FALSE(elsewhere.draftTaken);
+
+    const DraftedPrint forIt = printWithADraftFor(paperOf(*elsewhere.printer), draft, document);
+    ASSERT_TRUE(forIt.outcome.sent()) << forIt.outcome.reason.toStdString();
+    EXPECT_TRUE(forIt.draftTaken);
+    EXPECT_EQ(forIt.printer->name, elsewhere.printer->name);
+
+    const QStringList held = standin.heldDocuments();
+    ASSERT_EQ(held.size(), 2);
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(held[0]), pdfOf(document));
+    EXPECT_EQ(contents(held[1]), pdfOf(draft));
 }
 
 // The choices in lpoptions files: the user's (~/.cups) over this computer's (CUPS_SERVERROOT,

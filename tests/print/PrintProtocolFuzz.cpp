@@ -30,6 +30,15 @@ const QList<QByteArray> processLines {
     "busy",
 };
 
+// The same, as the process has it once the printer took the window's draft as the document.
+QList<QByteArray> withTheDraftTaken(QList<QByteArray> lines)
+{
+    for (QByteArray &line : lines)
+        if (line.startsWith("printer "))
+            line.replace(0, 7, "printer-takes-draft");
+    return lines;
+}
+
 const QList<QByteArray> windowLines {
     "pelmora-print-protocol 3",
     "begin 30000",
@@ -63,10 +72,21 @@ const QList<QByteArray> followRequestLines {
     "no-password 1",
 };
 
-// What the other side does meanwhile: the window hands its document over once it has the printer;
-// the process asks two questions.
+// The same, the draft laid out for the paper of a printer.
+QList<QByteArray> withADraftForPaper(QList<QByteArray> lines)
+{
+    for (QByteArray &line : lines)
+        if (line == "draft")
+            line = "draft-for 595.28 841.89 18 18 18 18 1";
+    return lines;
+}
+
+// What the other side does meanwhile: the window offers a draft-for a paper once the Print has
+// begun, and hands its document over once it has the printer; the process asks two questions.
 void meanwhile(ProcessMessages &messages, const FromProcess &heard)
 {
+    if (std::holds_alternative<Hello>(heard))
+        messages.draftOffered(std::nullopt);
     if (std::holds_alternative<Printer>(heard))
         messages.documentSent(std::nullopt);
 }
@@ -225,11 +245,13 @@ TEST(PrintProtocolFuzz, BrokenConversationsEndInMessagesOrARefusalThatNamesTheFa
     constexpr int rounds = 10000;
     Generator generator(seed);
     Tally fromProcess, fromWindow, fromFollower, toFollower;
+    const QList<QByteArray> processSays[] { processLines, withTheDraftTaken(processLines) };
+    const QList<QByteArray> windowSays[] { windowLines, withADraftForPaper(windowLines) };
     for (int round = 0; round < rounds; ++round) {
-        readAsItComes<ProcessMessages, FromProcess>(
-            generator.conversation(processLines), generator, fromProcess, &processMessageOf);
+        readAsItComes<ProcessMessages, FromProcess>(generator.conversation(processSays[round % 2]),
+            generator, fromProcess, &processMessageOf);
         readAsItComes<WindowMessages, FromWindow>(
-            generator.conversation(windowLines), generator, fromWindow, &windowMessageOf);
+            generator.conversation(windowSays[round % 2]), generator, fromWindow, &windowMessageOf);
         readAsItComes<FollowerMessages, FromFollower>(
             generator.conversation(followerLines), generator, fromFollower, &followerMessageOf);
         readAsItComes<FollowRequests, ToFollower>(

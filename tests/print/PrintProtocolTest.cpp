@@ -43,6 +43,27 @@ QByteArray reread(const QByteArray &line, std::variant<Variant, Refusal> (*read)
 
 const QString awkward = QStringLiteral("a b\nc%d-e \u00e9\u4e2d\U0001F600 -");
 
+// A draft's paper as the window read it from a printer message, against the printer the process
+// found: the same when every number is written alike.
+TEST(PrintProtocolTest, APrinterDescribesTheDraftsPaperWhenEveryNumberIsWrittenAlike)
+{
+    const Printer printer { QStringLiteral("Front"), QStringLiteral("A4"), 595.2755905511812,
+        841.8897637795276, 18, 18, 18, 18, true };
+    const auto read = std::get<FromWindow>(
+        windowMessageOf(QByteArrayLiteral("draft-for 595.275590551 841.88976378 18 18 18 18 1")));
+    const DraftFor &asRead = std::get<DraftFor>(read);
+    EXPECT_TRUE(describesThePaperOf(printer, asRead));
+    DraftFor otherMargin = asRead;
+    otherMargin.bottom = 18.5;
+    EXPECT_FALSE(describesThePaperOf(printer, otherMargin));
+    DraftFor programsMargins = asRead;
+    programsMargins.marginsGiven = false;
+    EXPECT_FALSE(describesThePaperOf(printer, programsMargins));
+    DraftFor wider = asRead;
+    wider.width = 595.28;
+    EXPECT_FALSE(describesThePaperOf(printer, wider));
+}
+
 TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
 {
     PrintFault everything { .kind = Kind::JobIncomplete,
@@ -69,6 +90,7 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
             { QStringLiteral("localhost"), 631, QString(), QStringLiteral("pat"), 2, true } },
         Outcome { {} },
         Outcome { everything },
+        PrinterTakesDraft { { awkward, QString(), 1, 14400, 0, 0, 0, 0, true } },
     };
     for (const FromProcess &message : fromProcess) {
         const QByteArray line = lineOf(message);
@@ -86,6 +108,7 @@ TEST(PrintProtocolTest, EveryMessageReadsBackAsItWasWritten)
         PasswordGiven { { QStringLiteral("pat"), QStringLiteral("s3cret with spaces%") } },
         NoPassword {},
         Begin { 30000 },
+        DraftFor { 595.28, 841.89, 18, 18, 0, 36.5, false },
     };
     for (const FromWindow &message : fromWindow) {
         const QByteArray line = lineOf(message);
@@ -248,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, PrintProtocolMalformedTest,
 // A marker among the lines of a row: the window hands its document over there, after the
 // earlier job named below.
 const QByteArray documentSent = "<document sent>";
+const QByteArray draftOffered = "<draft offered>"; // a draft-for a paper, after the earlier job
 const UnconfirmedJob earlierJob { QStringLiteral("Back"), "ipp://localhost/printers/Back", 3, 9 };
 
 struct InOrder {
@@ -269,6 +293,10 @@ std::optional<Refusal> readFromTheProcess(const QList<QByteArray> &lines, qsizet
     for (const QByteArray &line : lines) {
         if (line == documentSent) {
             messages.documentSent(earlierJob);
+            continue;
+        }
+        if (line == draftOffered) {
+            messages.draftOffered(earlierJob);
             continue;
         }
         auto read = messages.read(line);
@@ -329,6 +357,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProcessMessagesOrderTest,
             { hello, "server localhost 631", "server-looked-up", "password localhost 631 - pat 1 0",
                 front, documentSent, "job Front ipp://localhost/printers/Front 4 4096",
                 "unconfirmed Back ipp://localhost/printers/Back 3 9", "outcome none", "busy" } },
+        InOrder { "ThePrinterTakesTheDraftOffered",
+            { hello, draftOffered, "printer-takes-draft Front A4 595 842 18 18 18 18 1",
+                "job Front ipp://localhost/printers/Front 4 4096",
+                "unconfirmed Back ipp://localhost/printers/Back 3 9", "outcome none" } },
+        InOrder { "APrinterTakesADraftNeverOffered",
+            { hello, "printer-takes-draft Front A4 595 842 18 18 18 18 1" },
+            Kind::PrintProcessNotUnderstood, "with no draft-for offered" },
+        InOrder { "APrinterTakesTheDraftAfterThePrinter",
+            { hello, draftOffered, front, "printer-takes-draft Front A4 595 842 18 18 18 18 1" },
+            Kind::PrintProcessNotUnderstood, "again" },
         InOrder { "AFaultBeforeThePrinter",
             { hello, "server localhost 631", "outcome server-not-running port=631" } },
         InOrder { "AProcessOfAnEarlierVersion", { "server localhost 631" },
@@ -387,6 +425,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowMessagesOrderTest,
                         { hello, begun, earlier, document, "text 0 72 72 a", "draft", "<asked>",
                             "password pat x", earlier, document, "text 1 72 72 b", "end", "<asked>",
                             "no-password" } },
+        InOrder { "ADraftForAPaper",
+            { hello, begun, earlier, document, "text 0 72 72 a", "draft-for 595 842 10 10 10 10 0",
+                "<asked>", "password pat x" } },
+        InOrder { "ADraftForAPaperWithoutADocument",
+            { hello, begun, "draft-for 595 842 10 10 10 10 0" }, Kind::PrintProcessNotUnderstood,
+            "without a document" },
         InOrder { "AWindowOfAnotherVersion", { "pelmora-print-protocol 1" },
             Kind::PrintProcessOfAnotherVersion, "protocol version 1, not 3" },
         InOrder { "AWindowOfNoVersion", { document }, Kind::PrintProcessOfAnotherVersion,

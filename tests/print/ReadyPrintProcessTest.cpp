@@ -135,6 +135,72 @@ TEST_F(ReadyPrintProcessTest, APrintTakesTheReadyProcessAndAnotherIsReadiedAfter
     EXPECT_EQ(server().capturedDocuments().size(), 1);
 }
 
+// Whether the process holds a socket besides its connection to the window (its standard input).
+bool holdsASocketBesidesTheWindows(pid_t pid)
+{
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QString window = QFileInfo(folder + QStringLiteral("/0")).symLinkTarget();
+    const QStringList descriptors = QDir(folder).entryList(QDir::Files | QDir::System);
+    return std::any_of(descriptors.begin(), descriptors.end(), [&](const QString &each) {
+        const QString target = QFileInfo(folder + u'/' + each).symLinkTarget();
+        return target.contains(QLatin1String("socket:")) && target != window;
+    });
+}
+
+// The ready process connected to the server on this computer ahead of the Print; the server then
+// restarted, closing that connection: the Print connects anew and prints once.
+TEST_F(ReadyPrintProcessTest, AReadyProcessWhoseServerRestartedPrintsOnce)
+{
+    device.prepare();
+    const pid_t ready = readyProcessOtherThan();
+    ASSERT_GT(ready, 0);
+    EXPECT_TRUE(processEventsUntil([&] { return holdsASocketBesidesTheWindows(ready); }, 5000))
+        << "no connection to the server was made ahead";
+    ASSERT_TRUE(server().stopScheduler()) << server().error().toStdString();
+    ASSERT_TRUE(server().restartScheduler()) << server().error().toStdString();
+
+    const PrintOutcome outcome = printTheRun();
+    EXPECT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    ASSERT_TRUE(server().waitUntilJobsFinish()) << server().logTail().toStdString();
+    EXPECT_EQ(server().capturedDocuments().size(), 1);
+    EXPECT_EQ(server().jobCount(), 1);
+}
+
+// The server named in the user's client.conf, not in the environment the ready process keeps,
+// changes after the process connected ahead to the one named before: the Print goes to the one
+// named as it begins.
+TEST_F(ReadyPrintProcessTest, AReadyProcessPrintsOnTheServerTheUsersSettingsNameAtThePrintsStart)
+{
+    PrivateCupsServer other;
+    ASSERT_TRUE(other.start()) << other.error().toStdString();
+    ASSERT_TRUE(other.addDefaultPrinter(printerName)) << other.error().toStdString();
+    const QByteArray environmentServer = qgetenv("CUPS_SERVER");
+    qunsetenv("CUPS_SERVER");
+    const QString clientConf
+        = QDir(QFile::decodeName(qgetenv("HOME"))).filePath(QStringLiteral(".cups/client.conf"));
+    const auto nameTheServer = [&](const QString &address) {
+        QDir().mkpath(QFileInfo(clientConf).path());
+        QFile conf(clientConf);
+        return conf.open(QIODevice::WriteOnly)
+            && conf.write(QStringLiteral("ServerName %1\n").arg(address).toUtf8()) > 0;
+    };
+    ASSERT_TRUE(nameTheServer(server().address()));
+    device.prepare();
+    const pid_t ready = readyProcessOtherThan();
+    EXPECT_GT(ready, 0);
+    EXPECT_TRUE(processEventsUntil([&] { return holdsASocketBesidesTheWindows(ready); }, 5000))
+        << "no connection to the server was made ahead";
+    EXPECT_TRUE(nameTheServer(other.address()));
+
+    const PrintOutcome outcome = printTheRun();
+    EXPECT_TRUE(outcome.sent()) << outcome.reason.toStdString();
+    EXPECT_TRUE(other.waitUntilJobsFinish()) << other.logTail().toStdString();
+    EXPECT_EQ(other.capturedDocuments().size(), 1);
+    EXPECT_EQ(server().jobCount(), 0);
+    QFile::remove(clientConf);
+    qputenv("CUPS_SERVER", environmentServer);
+}
+
 struct DeadReadyCase {
     const char *name;
     int signal;

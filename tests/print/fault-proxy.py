@@ -4,8 +4,9 @@
     fault-proxy.py UPSTREAM_PORT MODE_FILE
 
 Listens on a free port of 127.0.0.1, prints it on the first line of its output, and hands every
-connection it accepts to 127.0.0.1:UPSTREAM_PORT in the mode that MODE_FILE holds at that moment
-(a missing or empty file is "pass"):
+connection it accepts to 127.0.0.1:UPSTREAM_PORT in the mode that MODE_FILE holds when the client
+first sends on it (a missing or empty file is "pass"): a connection made ahead of its first
+request meets the server as it is at that request:
 
     pass     forwards both ways, untouched
     silent   reads whatever the client sends and never answers: a server that never replies
@@ -64,6 +65,7 @@ class Muted:
     """Set once an answer was lost; cleared when the mode changes."""
 
     since_upload = False
+    lock = threading.Lock()
 
 
 def note_held(mode_file):
@@ -144,16 +146,29 @@ def main():
     threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
     while True:
         client, _ = listener.accept()
+        threading.Thread(target=serve, args=(client, upstream_port, mode_file),
+                         daemon=True).start()
+
+
+def serve(client, upstream_port, mode_file):
+    """The connection in the mode of its first request's moment."""
+    try:
+        if not client.recv(1, socket.MSG_PEEK):
+            client.close()
+            return
+    except OSError:
+        client.close()
+        return
+    with Muted.lock:
         mode = mode_of(mode_file)
         if mode != "lose-answer":
             Muted.since_upload = False
-        if mode == "silent" or (mode == "lose-answer" and Muted.since_upload):
-            target, arguments = stay_silent, (client,)
-        else:
-            target, arguments = forward, (client, upstream_port, mode == "cut",
-                                          mode == "lose-answer", mode == "hold", mode_file,
-                                          mode == "late")
-        threading.Thread(target=target, args=arguments, daemon=True).start()
+        silent = mode == "silent" or (mode == "lose-answer" and Muted.since_upload)
+    if silent:
+        stay_silent(client)
+    else:
+        forward(client, upstream_port, mode == "cut", mode == "lose-answer", mode == "hold",
+                mode_file, mode == "late")
 
 
 if __name__ == "__main__":

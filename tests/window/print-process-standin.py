@@ -13,6 +13,9 @@ files in the folder $PELMORA_STANDIN_DIR:
                    by the test, the follower putting the job's key in; "finished ..." ends its
                    following
   linger           when present, the process waits that many seconds after its input ends
+  takes-draft      when present, the process names its printer only once the window's draft has
+                   come, and takes a draft-for its printer's paper as the document
+                   (printer-takes-draft)
   version          when present, its first line is the version line every process writes first
   print-N.eof      written once the window closed its end (by the follower, for each job it
                    followed)
@@ -134,12 +137,33 @@ number = claim_number()
 received = open(path("print-%d.in" % number), "ab", buffering=0)
 received.write(early)
 *lines, pending = early.split(b"\n")
+
+
+def ends_a_document(line):
+    return line in (b"end", b"draft") or line.startswith(b"draft-for ")
+
+
+def read_until(ends):
+    global lines
+    while not any(ends(line) for line in lines):
+        lines = read_lines(1.0)
+        if lines is None:
+            sys.exit(0)
+
+
+paper = b"595.28 841.89 18 18 18 18 1"
 say(b"server localhost 631")
-say(b"printer Front A4 595.28 841.89 18 18 18 18 1")
-while not any(line in (b"end", b"draft") for line in lines):
-    lines = read_lines(1.0)
-    if lines is None:
-        sys.exit(0)
+if os.path.exists(path("takes-draft")):
+    read_until(ends_a_document)
+    if b"draft-for " + paper in lines:
+        say(b"printer-takes-draft Front A4 " + paper)
+    else:
+        say(b"printer Front A4 " + paper)
+        lines = []
+        read_until(lambda line: line == b"end")
+else:
+    say(b"printer Front A4 " + paper)
+    read_until(ends_a_document)
 
 outcome = b"outcome none"
 try:

@@ -145,6 +145,9 @@ public:
     void planOutcome(const QByteArray &line) const { append(QStringLiteral("outcome"), line); }
     // The line each process writes first, in place of its protocol's version.
     void planVersion(const QByteArray &line) const { append(QStringLiteral("version"), line); }
+    // Each process names its printer once the window's draft has come, and prints a draft laid
+    // out for its printer's paper as the document.
+    void takeDraftsForThePrintersPaper() const { append(QStringLiteral("takes-draft"), {}); }
     // Each process waits so long after its input has ended.
     void lingerAfterInput(int seconds) const
     {
@@ -164,6 +167,11 @@ public:
                 document.append(line);
         }
         return document;
+    }
+    // Every line the window wrote to that process.
+    QByteArray writtenTo(int process) const
+    {
+        return read(QStringLiteral("print-%1.in").arg(process));
     }
     bool handedOver(int process) const
     {
@@ -328,6 +336,7 @@ private slots:
     void printAgainSendsTheKeptGamesOnce_data();
     void printAgainSendsTheKeptGamesOnce();
     void severalJobsAreFollowedAtOnce();
+    void aPrinterOfTheDraftsPaperPrintsTheDraftAlone();
     void jobsWaitingAtOnePrinterForOneReasonShareANotice();
     void aFollowerThatDiesIsWarnedOf();
     void aPasswordIsAskedWhileTheJobIsFollowed();
@@ -666,6 +675,54 @@ void PrintingTest::aFollowedJobIsToldAsItGoes()
     }
     QCOMPARE(f.device->keepsDocumentOf(1), kept);
     QCOMPARE(f.standin.started(), 1);
+}
+
+// The documents (drafts among them) the window wrote to a process, in order: each its page and
+// texts, then the line that ended it.
+QList<QByteArrayList> documentsWritten(const QByteArray &lines)
+{
+    QList<QByteArrayList> documents;
+    for (const QByteArray &line : lines.split('\n')) {
+        if (line.startsWith("document "))
+            documents.append(QByteArrayList {});
+        const bool partOfOne = line.startsWith("document ") || line.startsWith("text ")
+            || line == "end" || line.startsWith("draft");
+        if (partOfOne && !documents.isEmpty())
+            documents.last().append(line);
+    }
+    return documents;
+}
+
+// The window lays a Print out once when its printer describes the paper its draft was laid out
+// for, and again for the printer's page when it describes another.
+void PrintingTest::aPrinterOfTheDraftsPaperPrintsTheDraftAlone()
+{
+    FollowedPrints f;
+    f.standin.takeDraftsForThePrintersPaper();
+    // The first Print's draft is laid out for the default paper, not the printer's: the document
+    // follows, laid out within the printer's margins.
+    QVERIFY(f.runAndPrint());
+    const QList<QByteArrayList> first = documentsWritten(f.standin.writtenTo(1));
+    QCOMPARE(first.size(), 2);
+    QCOMPARE(first[0].last(), "draft-for 595 842 10 10 10 10 0");
+    QCOMPARE(first[1].last(), "end");
+    QCOMPARE(first[1].size(), first[0].size());
+    QVERIFY(first[1].mid(1, 3) != first[0].mid(1, 3));
+    QCOMPARE(f.device->followedJobs(), 1);
+    // The next is laid out for the printer's paper: its draft is the document, and the window
+    // writes nothing after it.
+    QVERIFY(f.runAndPrint());
+    QTRY_COMPARE(f.device->followedJobs(), 2);
+    const QByteArray written = f.standin.writtenTo(2);
+    const QList<QByteArrayList> second = documentsWritten(written);
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(second[0].mid(1, 3),
+        first[1].mid(1, 3)); // the title lines, where the printer's page has them
+    QVERIFY2(written.endsWith("\ndraft-for 595.28 841.89 18 18 18 18 1\n"), written.right(200));
+    QCOMPARE(visibleBoxes("printWarning").size(), 0);
+    f.standin.say(1, "finished none");
+    f.standin.say(2, "finished none");
+    QTRY_COMPARE(f.device->followedJobs(), 0);
 }
 
 void PrintingTest::printAgainSendsTheKeptGamesOnce_data()
