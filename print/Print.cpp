@@ -331,6 +331,7 @@ void Print::followTheJob()
     m_common.kept
         = KeptDocument { .job = m_id, .lines = std::exchange(m_lines, {}), .earlier = {} };
     m_document = {};
+    m_draftPage = {};
     const PrintStepDone done = std::exchange(m_waiting, nullptr);
     qCInfo(lcPrint) << "Print" << m_id << "handed over; its job is followed";
     m_moved(*this);

@@ -1,6 +1,7 @@
 // Prints a 20-game Lotto run COUNT times (1,000 by default) through the system printer, as the
 // window does, to the default printer of the print server the environment names, and prints the
-// window process's resident set (VmRSS) after the 10th Print and every 100th.
+// window process's resident set (VmRSS) after the 10th Print and every 100th, with the number of
+// jobs followed at that moment.
 //
 //   pelmora_bench_print_cycles [COUNT]
 #include "ClockRandomSource.h"
@@ -41,7 +42,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (print == 10 || print % 100 == 0)
-            std::printf("prints=%d rss_kib=%lld\n", print, pelmora::bench::residentKiB());
+            std::printf("prints=%d rss_kib=%lld followed=%d\n", print,
+                pelmora::bench::residentKiB(), printer.followedJobs());
         std::fflush(stdout);
     }
     return 0;
