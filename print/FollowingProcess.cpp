@@ -104,9 +104,12 @@ void FollowingProcess::heard(const protocol::FromFollower &message)
                    [this](const protocol::Finished &finished) {
                        m_jobs.erase(finished.key);
                        m_asked.erase(finished.key);
-                       // With nothing left to follow, the follower goes.
-                       if (m_jobs.empty())
+                       // With nothing left to follow, the follower goes: it followed its jobs
+                       // to their end, and the next that ends at once is the first of a row.
+                       if (m_jobs.empty()) {
+                           m_quickEnds = 0;
                            letGo();
+                       }
                        if (m_listener.finished)
                            m_listener.finished(finished.key, finished.fault);
                    },

@@ -202,6 +202,11 @@ public:
         if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
             qFatal("cannot end stand-in print process %d", process);
     }
+    // The file the process (or the follower of its job) writes its pid into.
+    QString pidFileOf(int process) const
+    {
+        return m_folder.filePath(QStringLiteral("print-%1").arg(process));
+    }
     bool inputEnded(int process) const
     {
         return QFile::exists(m_folder.filePath(QStringLiteral("print-%1.eof").arg(process)));
@@ -339,6 +344,7 @@ private slots:
     void aPrinterOfTheDraftsPaperPrintsTheDraftAlone();
     void jobsWaitingAtOnePrinterForOneReasonShareANotice();
     void aFollowerThatDiesIsWarnedOf();
+    void aFollowerThatFollowedItsJobsToTheEndStartsTheCountOfQuickEndsAfresh();
     void aPasswordIsAskedWhileTheJobIsFollowed();
     void theProgramsEndWaitsOnNoFollowedJob();
     void followingCostsTheWindowNothing_data();
@@ -907,6 +913,40 @@ void PrintingTest::aFollowerThatDiesIsWarnedOf()
     QCOMPARE(warning.button(QMessageBox::Ok)->accessibleDescription(), warning.text());
     warning.button(QMessageBox::Ok)->click();
     QTRY_VERIFY(visibleBoxes("printWarning").isEmpty());
+}
+
+// The follower that replaced two that ended at once followed its job to the end: a later follower
+// that ends at once is the first of its row, and is replaced, its job followed on.
+void PrintingTest::aFollowerThatFollowedItsJobsToTheEndStartsTheCountOfQuickEndsAfresh()
+{
+    FollowedPrints f;
+    const auto followerOf = [&](int process) {
+        QFile claimed(f.standin.pidFileOf(process));
+        return claimed.open(QIODevice::ReadOnly) ? claimed.readAll().trimmed().toInt() : 0;
+    };
+    const auto crashAndAwaitTheNext = [&](int process) {
+        const int crashed = followerOf(process);
+        f.standin.crash(process);
+        return QTest::qWaitFor([&] {
+            const int now = followerOf(process);
+            return now > 0 && now != crashed && f.standin.followed(process);
+        });
+    };
+    QVERIFY(f.runAndPrint());
+    QTRY_VERIFY(f.standin.followed(1));
+    QVERIFY(crashAndAwaitTheNext(1));
+    QVERIFY(crashAndAwaitTheNext(1));
+    f.standin.say(1, "finished none");
+    QTRY_COMPARE(f.device->followedJobs(), 0);
+
+    QVERIFY(f.runAndPrint());
+    QTRY_VERIFY(f.standin.followed(2));
+    QVERIFY(crashAndAwaitTheNext(2));
+    QCOMPARE(f.device->followedJobs(), 1);
+    QVERIFY(visibleBoxes("printWarning").isEmpty());
+    f.standin.say(2, "finished none");
+    QTRY_COMPARE(f.device->followedJobs(), 0);
+    QVERIFY(visibleBoxes("printWarning").isEmpty());
 }
 
 // Two followed jobs ask at once: one dialog at a time, each answer to its own job.
