@@ -20,18 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 bool send(const FromFollower &message)
 {
-    const QByteArray line = lineOf(message);
-    qsizetype written = 0;
-    while (written < line.size()) {
-        const ssize_t step
-            = ::write(STDOUT_FILENO, line.constData() + written, size_t(line.size() - written));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        written += step;
-    }
-    return true;
+    return writeToTheWindow(lineOf(message));
 }
 
 // What the window said, read as it came; false once a line was refused.

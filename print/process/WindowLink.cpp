@@ -16,6 +16,11 @@ bool WindowLink::send(const protocol::FromProcess &message)
 {
     const QByteArray line = protocol::lineOf(message);
     const std::lock_guard lock(m_writing);
+    return writeToTheWindow(line);
+}
+
+bool writeToTheWindow(const QByteArray &line)
+{
     qsizetype written = 0;
     while (written < line.size()) {
         const ssize_t step

@@ -11,6 +11,9 @@
 
 namespace pelmora {
 
+// Writes one whole line to the window (standard output); false once the window has gone.
+bool writeToTheWindow(const QByteArray &line);
+
 // The print process's end of its talk with the window (PrintProtocol.h): messages written to
 // standard output and read from standard input, one line each. A line of the window that is
 // refused (too long, broken, out of its place) ends what the process reads from it: the process
