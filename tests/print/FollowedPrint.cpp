@@ -1,8 +1,6 @@
 #include "FollowedPrint.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include "EventsUntil.h"
 
 namespace pelmora {
 
@@ -81,14 +79,7 @@ void FollowedPrint::followTheJob()
 
 bool FollowedPrint::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds bound)
 {
-    const QDeadlineTimer deadline(bound);
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-    tick.start(20);
-    while (!done() && !deadline.hasExpired())
-        loop.exec();
-    return done();
+    return processEventsUntil(done, bound.count());
 }
 
 void FollowedPrint::leave()

@@ -1,13 +1,11 @@
 // The window's end of the print process's connection, with a scripted process in its place.
 #include "PrintProcess.h"
+#include "EventsUntil.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,14 +26,7 @@ exec cat > "$folder/read"
 bool waitFor(
     const std::function<bool()> &done, std::chrono::milliseconds longest = std::chrono::seconds(20))
 {
-    const QDeadlineTimer deadline(longest);
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-    tick.start(20);
-    while (!done() && !deadline.hasExpired())
-        loop.exec();
-    return done();
+    return processEventsUntil(done, longest.count());
 }
 
 // More than the connection holds goes while the process reads nothing, then a password answer:
