@@ -54,13 +54,23 @@ def say(line):
     os.write(1, line.rstrip(b"\n") + b"\n")
 
 
+def read_input():
+    """What the window wrote next; empty once its end is closed. A window that closes its end with
+    lines of ours still unread resets the connection: that is its end too, as pelmora-print takes
+    it."""
+    try:
+        return os.read(0, 65536)
+    except ConnectionResetError:
+        return b""
+
+
 def read_lines(timeout):
     """The lines that came within the timeout; None once the input has ended."""
     global pending
     ready, _, _ = select.select([0], [], [], timeout)
     if not ready:
         return []
-    chunk = os.read(0, 65536)
+    chunk = read_input()
     if not chunk:
         return None
     received.write(chunk)
@@ -81,7 +91,7 @@ def follow():
     while True:
         ready, _, _ = select.select([0], [], [], 0.02)
         if ready:
-            chunk = os.read(0, 65536)
+            chunk = read_input()
             if not chunk:
                 for number in keys.values():
                     with open(path("print-%d.eof" % number), "w"):
@@ -129,7 +139,7 @@ if sys.argv[1:] == ["--follow"]:
 say(version)
 early = b""
 while not any(line.startswith(b"begin ") for line in early.split(b"\n")[:-1]):
-    chunk = os.read(0, 65536)
+    chunk = read_input()
     if not chunk:
         sys.exit(0)  # the window went before a Print began
     early += chunk
